@@ -1,0 +1,168 @@
+#include "app/tests/e2e/E2eSupport.h"
+#include "frames/FrameImage.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/framework/Menu.h"
+#include "shell/MainFrame.h"
+#include "views/StreamWnd.h"
+#include "views/VidView.h"
+#include "views/VidViewRegionAdapter.h"
+#include "views/VidViewToolAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <vector>
+
+// A user marks a zoom region on the sample's video window and opens it, then asks for the
+// histogram output of the mean pixel value; all through the video window's context menu.
+
+namespace {
+
+// Every video view of the program.
+std::vector<CVidView*> VideoViews() {
+    std::vector<CVidView*> views;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget)))
+            views.push_back(view);
+    return views;
+}
+
+// The enabled item with text in menu or its sub-menus (each updated as it opens), or null.
+QAction* FindItem(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            emit sub->aboutToShow();
+            if (QAction* found = FindItem(sub, text))
+                return found;
+        } else if (action->text() == text && action->isEnabled()) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// Opens the view's context menu as a right click does and chooses the item with text; false
+// when the menu has no such enabled item.
+bool ChooseFromContextMenu(CVidView* view, const QString& text) {
+    bool found = false;
+    const PopupMenuTracker previous =
+        AfxSetPopupMenuTracker([&](QMenu* menu, const QPoint&) -> QAction* {
+            QAction* item = FindItem(menu, text);
+            found = item != nullptr;
+            return item;
+        });
+    CStreamWnd* stream = view->GetStreamWnd();
+    CRect client;
+    stream->GetClientRect(&client);
+    CPoint centre = client.CenterPoint();
+    stream->ClientToScreen(&centre);
+    stream->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(centre.x, centre.y));
+    AfxSetPopupMenuTracker(previous);
+    return found;
+}
+
+// Pixels of the shot close to colour.
+int CountNear(const QImage& shot, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 40 &&
+                std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 40)
+                ++count;
+        }
+    return count;
+}
+
+using VideoToolsTest = ProgramTest;
+
+TEST_F(VideoToolsTest, ZoomRegionAndHistogramOutputFromTheContextMenu) {
+    CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+    ASSERT_NE(frame, nullptr);
+    QWidget* window = frame->GetQWidget();
+    ASSERT_EQ(VideoViews().size(), 1u);
+    CVidView* video = VideoViews().front();
+    CStreamWnd* stream = video->GetStreamWnd();
+    ASSERT_NE(stream, nullptr);
+    QWidget* area = stream->GetQWidget();
+    ASSERT_TRUE(WaitFor([&] { return Spread(GrabFromScreen(window, area)) > 10; }));
+    const QString title = video->GetParent()->GetWindowText();
+    ASSERT_FALSE(title.isEmpty());
+
+    // Define the region: with the reticle out of the way, drag a rectangle over the middle of
+    // the picture.
+    bool reticle = false;
+    video->IsReticleShown(&reticle);
+    if (reticle) {
+        ASSERT_TRUE(ChooseFromContextMenu(video, "Show Reticle"));
+    }
+    video->IsReticleShown(&reticle);
+    ASSERT_FALSE(reticle);
+    ASSERT_TRUE(ChooseFromContextMenu(video, "Define Zoom Region"));
+    const QPoint from(area->width() / 3, area->height() / 3);
+    const QPoint to(area->width() * 2 / 3, area->height() * 2 / 3);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(area, (from + to) / 2);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(ChooseFromContextMenu(video, "Set Zoom Region"));
+    ASSERT_FALSE(video->GetRegionAdapter()->GetDerivedSource().IsEmpty()) << "no region made";
+    // Its yellow outline marks the picture.
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), qRgb(255, 255, 0)) > 20;
+    })) << "no outline on the video";
+
+    // Show it: a zoom window of the play group shows the cut-out frames.
+    ASSERT_TRUE(ChooseFromContextMenu(video, "Show Zoom Region"));
+    ASSERT_TRUE(WaitFor([] { return VideoViews().size() == 2; })) << "no zoom window";
+    CVidView* zoom = VideoViews().front() == video ? VideoViews().back() : VideoViews().front();
+    EXPECT_EQ(zoom->GetParent()->GetWindowText(), "Zoom : " + title);
+    const CFrameSourcePtr cropped = zoom->GetFrameSource();
+    ASSERT_EQ(cropped.Get(), video->GetRegionAdapter()->GetDerivedSource().Get());
+    int width = 0;
+    int height = 0;
+    cropped->GetImageSize(&width, &height);
+    EXPECT_GT(width, 4);
+    EXPECT_EQ(width % 4, 0);
+    EXPECT_EQ(height % 4, 0);
+    EXPECT_EQ(zoom->GetFrameRate(), video->GetFrameRate()) << "the zoom window's times";
+    QWidget* zoomArea = zoom->GetStreamWnd()->GetQWidget();
+    EXPECT_TRUE(WaitFor([&] { return Spread(GrabFromScreen(window, zoomArea)) > 10; }))
+        << "the zoom window shows no picture";
+    // Showing it again brings the same window forward.
+    ASSERT_TRUE(ChooseFromContextMenu(video, "Show Zoom Region"));
+    EXPECT_EQ(VideoViews().size(), 2u);
+
+    // The histogram output measures the frames; its data window kind is not there yet, and
+    // the user is told so.
+    EXPECT_FALSE(ChooseFromContextMenu(video, " Remove Histogram Output.")) << "nothing to remove";
+    Prompter().ExpectMessageBox(
+        QStringLiteral("The window kind \"DT:PmoPlayVCF\" is not available yet."), IDOK);
+    ASSERT_TRUE(ChooseFromContextMenu(video, " Histogram Output."));
+    ASSERT_FALSE(video->GetToolAdapter()->GetDerivedSource().IsEmpty());
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), qRgb(255, 0, 0)) > 20;
+    })) << "no histogram mark on the video";
+    EXPECT_EQ(VideoViews().size(), 2u) << "no window stands in for the data window";
+    ASSERT_TRUE(ChooseFromContextMenu(video, " Remove Histogram Output."));
+    EXPECT_TRUE(video->GetToolAdapter()->GetDerivedSource().IsEmpty());
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), qRgb(255, 0, 0)) == 0;
+    })) << "the histogram mark stays";
+
+    // Removing the region takes its outline away; the zoom window keeps its frames.
+    ASSERT_TRUE(ChooseFromContextMenu(video, "Remove Zoom Region"));
+    EXPECT_TRUE(video->GetRegionAdapter()->GetDerivedSource().IsEmpty());
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), qRgb(255, 255, 0)) == 0;
+    })) << "the outline stays";
+    CFrameImage image;
+    EXPECT_EQ(cropped->GetFrame(3, &image, 0), 1);
+}
+
+}  // namespace
