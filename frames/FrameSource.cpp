@@ -890,7 +890,7 @@ int CFrameSource::Save(CSaveVideoParams* params) {
     return controller && controller->Save(params) == S_OK ? 1 : 0;
 }
 
-int CFrameSource::SaveAs(int) {
+int CFrameSource::SaveAs(int kind, ISaveDoneCallback* done) {
     CSaveControllerBase* controller = GetSaveController();
     if (!controller) {
         AfxMessageBox(QStringLiteral("Sorry, this feature is not available."), MB_ICONINFORMATION);
@@ -899,6 +899,9 @@ int CFrameSource::SaveAs(int) {
     CSaveVideoParams params;
     params.m_sourcePath = m_path;
     params.m_zeroOffset = -GetFirstFrameNumber();
+    if (kind > 0)
+        params.m_outputKind = kind;
+    params.m_doneCallback = done;
     return controller->PromptAndSave(&params) == S_OK ? 1 : 0;
 }
 

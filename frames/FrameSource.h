@@ -33,6 +33,7 @@ class CBayerColorFilter;
 class CCfgFileInfo;
 class CSaveControllerBase;
 class CSaveVideoParams;
+class ISaveDoneCallback;
 
 class CFrameSource : public CObject {
 public:
@@ -159,9 +160,10 @@ public:
     int PrepareSave(CSaveVideoParams* params);
     // Runs a prepared request: 1 on success (failures are reported by the save itself).
     int Save(CSaveVideoParams* params);
-    // Asks for and saves the whole source in one step: 1 on success. Without a controller the
-    // user is told that saving is not available.
-    int SaveAs(int kind);
+    // Asks for and saves the whole source in one step: 1 on success. The request starts as an
+    // output of kind (0 keeps the default, an AVI file) and hands the saved file to done (may
+    // be null). Without a controller the user is told that saving is not available.
+    int SaveAs(int kind, ISaveDoneCallback* done = nullptr);
     // Raised while a save of this source runs.
     int IsSaving() const { return m_saving.load(); }
     void SetSaving(int saving) { m_saving.store(saving); }

@@ -3,15 +3,18 @@
 #include "frames/BitWindow.h"
 #include "frames/FileNames.h"
 #include "frames/TiffCameraHeader.h"
+#include "platform/framework/IPrompter.h"
 #include "platform/imaging/FrameFiles.h"
 #include "platform/media/OpenFileRegistry.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -401,6 +404,8 @@ HRESULT CImageSequenceStream::ReadPixels(const BITMAPINFOHEADER& header, BYTE* o
     imaging::TiffFrameInfo tiff;
     if (!imaging::ReadTiffFrameInfo(m_cachedBytes, &tiff))
         return AVIERR_FILEOPEN;
+    if (!tiff.decodable)
+        return AVIERR_UNSUPPORTED;
     const size_t stride = DibRowBytes(header.biWidth, header.biBitCount);
     const int height = header.biHeight;
     const bool grey16 = tiff.layout == imaging::TiffRowLayout::kGrey16;
@@ -442,7 +447,7 @@ HRESULT CImageSequenceStream::Read(LONG start, LONG, void* buffer, LONG bufferSi
     const int member = MemberOfFrame(start, &missing);
     if (member < 0)
         return AVIERR_BADPARAM;
-    std::lock_guard lock(m_cacheMutex);
+    std::unique_lock lock(m_cacheMutex);
     const bool blank = missing && m_notDownloaded;
     if (!blank) {
         if (HRESULT loaded = LoadMember(member); loaded != AVIERR_OK)
@@ -461,8 +466,17 @@ HRESULT CImageSequenceStream::Read(LONG start, LONG, void* buffer, LONG bufferSi
         if (blank) {
             StampBlank(header, out);
         } else {
-            if (HRESULT read = ReadPixels(header, out, frameBytes); read != AVIERR_OK)
+            if (HRESULT read = ReadPixels(header, out, frameBytes); read != AVIERR_OK) {
+                // The box pumps messages, and a paint may read again: the cache is let go
+                // first. Reads on other threads fail without asking anyone.
+                lock.unlock();
+                QCoreApplication* app = QCoreApplication::instance();
+                if (read == AVIERR_UNSUPPORTED && app && QThread::currentThread() == app->thread())
+                    AfxMessageBox(
+                        QStringLiteral("Unhandled image format encountered.\nUnable to load."),
+                        MB_OK | MB_ICONWARNING);
                 return read;
+            }
             if (missing)
                 StampText(header, out, QStringLiteral("Missing Frame"));
             else if (m_stampFileName)

@@ -4,6 +4,7 @@
 #include "frames/FrameSourcePtr.h"
 #include "frames/IFrameChangeListener.h"
 #include "frames/IdObjectBase.h"
+#include "frames/SaveControllerBase.h"
 #include "frames/tests/SequenceFiles.h"
 #include "platform/media/AviStreamFunctions.h"
 #include "platform/media/tests/TestAviWriter.h"
@@ -610,6 +611,73 @@ TEST_F(FrameSourceTest, SaveAsSaysSavingIsNotAvailable) {
     Prompter().ExpectMessageBox("Sorry, this feature is not available.", IDOK);
     EXPECT_EQ(source.SaveAs(0), 0);
     EXPECT_EQ(Prompter().Prompts().size(), 1u);
+}
+
+// The one-step save hands its controller a request for the whole recording: its path, the
+// frames before number zero, the kind asked for (0: the default AVI) and the caller's
+// done-callback, which the controller tells about the saved file.
+TEST_F(FrameSourceTest, SaveAsHandsTheControllerTheKindAndTheDoneCallback) {
+    struct Keeper : ISaveDoneCallback {
+        HRESULT OnFileSaved(const QString& path, int) override {
+            saved.append(path);
+            return S_OK;
+        }
+        QStringList saved;
+    };
+    struct Asked {
+        QString source;
+        int zero = 0;
+        int kind = 0;
+        ISaveDoneCallback* done = nullptr;
+    };
+    class Recorder : public CSaveControllerBase {
+    public:
+        explicit Recorder(Asked* asked) : m_asked(asked) {}
+        HRESULT Prompt(CSaveVideoParams* params) override {
+            *m_asked = {params->m_sourcePath, params->m_zeroOffset, params->m_outputKind,
+                        params->m_doneCallback};
+            params->m_outputPath = params->m_sourcePath + QStringLiteral(".out");
+            params->m_firstWrittenFile = params->m_outputPath;
+            return S_OK;
+        }
+        HRESULT Save(CSaveVideoParams* params) override {
+            m_doneCallback = params->m_doneCallback;
+            return OnSaveDone(TRUE, params);
+        }
+
+    private:
+        Asked* m_asked;
+    };
+    for (int n : {7, 8, 9})
+        ASSERT_TRUE(WriteSequenceImage(WorkPath(QString("take%1.bmp").arg(n)),
+                                       SequenceImageKind::kBmp8, 8, 6, n));
+    struct Case {
+        int kind;
+        bool withCallback;
+        int expectedKind;
+    };
+    const Case cases[] = {
+        {0, true, CSaveVideoParams::kAvi},
+        {CSaveVideoParams::kSequence, true, CSaveVideoParams::kSequence},
+        {CSaveVideoParams::kDataFile, false, CSaveVideoParams::kDataFile},
+    };
+    for (const Case& c : cases) {
+        Asked asked;
+        CFrameSource::SetSaveControllerFactory(
+            [&asked](CFrameSource*) { return std::make_unique<Recorder>(&asked); });
+        CFrameSource source;
+        ASSERT_EQ(source.Open(WorkPath("take8.bmp")), 1);
+        Keeper keeper;
+        EXPECT_EQ(source.SaveAs(c.kind, c.withCallback ? &keeper : nullptr), 1) << c.kind;
+        CFrameSource::SetSaveControllerFactory(nullptr);
+        EXPECT_EQ(asked.source, WorkPath("take8.bmp")) << c.kind;
+        EXPECT_EQ(asked.zero, 7) << c.kind;
+        EXPECT_EQ(asked.kind, c.expectedKind) << c.kind;
+        EXPECT_EQ(asked.done, c.withCallback ? &keeper : nullptr) << c.kind;
+        EXPECT_EQ(keeper.saved,
+                  c.withCallback ? QStringList{WorkPath("take8.bmp.out")} : QStringList())
+            << c.kind;
+    }
 }
 
 TEST_F(FrameSourceTest, SharedSourceLivesUntilTheLastHolder) {

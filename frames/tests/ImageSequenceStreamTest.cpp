@@ -459,6 +459,35 @@ TEST_F(ImageSequenceTest, DamagedFilesAreRefused) {
     ASSERT_EQ(source.GetFrame(3, &image, 0), 1);
 }
 
+// A TIFF depth no reader decodes opens (its size is in the header) but its frame fails and
+// the user is told, once per read; depths the reader knows say nothing.
+TEST_F(ImageSequenceTest, TiffDepthsNoReaderDecodesAreReported) {
+    struct Case {
+        int bits;
+        bool decoded;
+    };
+    const Case cases[] = {{2, true}, {4, true}, {12, false}, {32, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        QDir(WorkDir()).removeRecursively();
+        QDir().mkpath(WorkDir());
+        const QString path =
+            WriteBytes("deep0001.tif", SequenceGreyTiffOfDepth(c.bits, kWidth, kHeight));
+        CFrameSource source;
+        ASSERT_EQ(source.Open(path), 1);
+        const size_t before = Prompter().Prompts().size();
+        if (!c.decoded)
+            Prompter().ExpectMessageBox("Unhandled image format encountered.\nUnable to load.",
+                                        IDOK);
+        CFrameImage image;
+        EXPECT_EQ(source.GetFrame(0, &image, 0), c.decoded ? 1 : 0);
+        ASSERT_EQ(Prompter().Prompts().size(), before + (c.decoded ? 0 : 1));
+        if (!c.decoded) {
+            EXPECT_EQ(Prompter().Prompts().back().type, UINT{MB_OK | MB_ICONWARNING});
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

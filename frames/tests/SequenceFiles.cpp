@@ -81,39 +81,25 @@ void Put32(QByteArray* out, uint32_t value) {
     Put16(out, static_cast<int>(value >> 16));
 }
 
-// An uncompressed little-endian TIFF of 16-bit samples in one strip, as camera software writes
-// it: the grey samples carry the level in their high byte and noise in the low one, the RGB
-// samples each colour byte twice. gap lies between the file header and the pixels.
-QByteArray Tiff16(bool rgb, bool bottomUp, int width, int height, int frame,
-                  const QByteArray& gap = QByteArray()) {
-    const int samples = rgb ? 3 : 1;
-    QByteArray pixels;
-    for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x) {
-            const int y = bottomUp ? height - 1 - row : row;
-            if (!rgb) {
-                Put16(&pixels, SequenceLevel(frame, x, y) << 8 | ((x * 31 + y) & 0xFF));
-                continue;
-            }
-            BYTE bgr[3];
-            SequenceColour(frame, x, y, bgr);
-            for (int c = 2; c >= 0; --c)
-                Put16(&pixels, bgr[c] * 257);
-        }
+// An uncompressed little-endian TIFF of one strip of pixels. Its header leaves room for three
+// bits-per-sample shorts (at byte 8), then gap, then the pixels.
+QByteArray UncompressedTiff(int width, int height, int samples, int bits, int photometric,
+                            bool bottomUp, const QByteArray& gap, const QByteArray& pixels) {
     struct Entry {
         int tag;
         int type;  // 3 short, 4 long
         uint32_t count;
         uint32_t value;
     };
-    const uint32_t bitsAt = 8;  // the three bits-per-sample shorts of an RGB image
+    const uint32_t bitsAt = 8;
     const uint32_t pixelsAt = 16 + static_cast<uint32_t>(gap.size());
     const std::vector<Entry> entries = {
         {256, 3, 1, static_cast<uint32_t>(width)},
         {257, 3, 1, static_cast<uint32_t>(height)},
-        {258, 3, static_cast<uint32_t>(samples), rgb ? bitsAt : 16},
+        {258, 3, static_cast<uint32_t>(samples),
+         samples > 1 ? bitsAt : static_cast<uint32_t>(bits)},
         {259, 3, 1, 1},
-        {262, 3, 1, rgb ? 2u : 1u},
+        {262, 3, 1, static_cast<uint32_t>(photometric)},
         {273, 4, 1, pixelsAt},
         {274, 3, 1, bottomUp ? 4u : 1u},
         {277, 3, 1, static_cast<uint32_t>(samples)},
@@ -124,7 +110,7 @@ QByteArray Tiff16(bool rgb, bool bottomUp, int width, int height, int frame,
     QByteArray out("II*\0", 4);
     Put32(&out, pixelsAt + static_cast<uint32_t>(pixels.size()));
     for (int i = 0; i < 3; ++i)
-        Put16(&out, 16);
+        Put16(&out, bits);
     Put16(&out, 0);
     out += gap;
     out += pixels;
@@ -144,6 +130,26 @@ QByteArray Tiff16(bool rgb, bool bottomUp, int width, int height, int frame,
     return out;
 }
 
+// A TIFF of 16-bit samples, as camera software writes it: the grey samples carry the level in
+// their high byte and noise in the low one, the RGB samples each colour byte twice.
+QByteArray Tiff16(bool rgb, bool bottomUp, int width, int height, int frame,
+                  const QByteArray& gap = QByteArray()) {
+    QByteArray pixels;
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            const int y = bottomUp ? height - 1 - row : row;
+            if (!rgb) {
+                Put16(&pixels, SequenceLevel(frame, x, y) << 8 | ((x * 31 + y) & 0xFF));
+                continue;
+            }
+            BYTE bgr[3];
+            SequenceColour(frame, x, y, bgr);
+            for (int c = 2; c >= 0; --c)
+                Put16(&pixels, bgr[c] * 257);
+        }
+    return UncompressedTiff(width, height, rgb ? 3 : 1, 16, rgb ? 2 : 1, bottomUp, gap, pixels);
+}
+
 }  // namespace
 
 QByteArray SequenceCameraBlock(const QByteArray& name) {
@@ -160,6 +166,12 @@ QByteArray SequenceTiffWithCameraHeader(int width, int height, int frame) {
     const QByteArray gap = QByteArray(128 - 16, '\0') + QByteArray("\0\0\x17\x85", 4) +
                            SequenceCameraBlock("FASTCAM-10");
     return Tiff16(false, false, width, height, frame, gap);
+}
+
+QByteArray SequenceGreyTiffOfDepth(int bits, int width, int height) {
+    const auto rowBytes = static_cast<qsizetype>((bits * width + 7) / 8);
+    return UncompressedTiff(width, height, 1, bits, 1, false, QByteArray(),
+                            QByteArray(rowBytes * height, '\x5a'));
 }
 
 bool IsGreyKind(SequenceImageKind kind) {

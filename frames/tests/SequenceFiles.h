@@ -42,3 +42,6 @@ QByteArray SequenceCameraBlock(const QByteArray& name);
 // A 16-bit grey TIFF (as kTiffGrey16) with the block of camera "FASTCAM-10" behind its marker
 // at byte 128, where cameras put it.
 QByteArray SequenceTiffWithCameraHeader(int width, int height, int frame);
+// An uncompressed grey TIFF of bits per sample, its pixels a plain pattern (for depths no
+// reader decodes, such as 12 or 32 bits).
+QByteArray SequenceGreyTiffOfDepth(int bits, int width, int height);

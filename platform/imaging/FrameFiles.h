@@ -33,11 +33,15 @@ struct TiffFrameInfo {
     int height = 0;
     TiffRowLayout layout = TiffRowLayout::kIndexed8;
     std::vector<RGBQUAD> colours;  // kIndexed8: the 256 colours of the levels
+    // False for a depth no reader here decodes (12- or 32-bit samples, say): the size is known
+    // but the pixels cannot be read.
+    bool decodable = true;
 };
 
 // The first image's size and row layout: 8-bit grey and 8-bit palette images as kIndexed8,
-// 16-bit grey as kGrey16, every other kind libtiff can show (RGB of any depth, tiles, other
-// photometrics) as kBgr24. False when libtiff cannot read it.
+// 16-bit grey as kGrey16, every other kind (RGB of any depth, tiles, other photometrics) as
+// kBgr24, not decodable when libtiff cannot show it either. False when libtiff cannot read the
+// file.
 bool ReadTiffFrameInfo(const QByteArray& bytes, TiffFrameInfo* info);
 // Hands every row of the first image to row(y, pixels), y counted from the top of the picture
 // as it is meant to be seen (the file's orientation applied), in the layout of info. False

@@ -354,8 +354,11 @@ bool ReadTiffFrameInfo(const QByteArray& bytes, TiffFrameInfo* info) {
     TiffFrameInfo result;
     result.width = static_cast<int>(tags.width);
     result.height = static_cast<int>(tags.height);
-    if (!ReadsStrips(tiff.get(), tags, &result.layout))
+    if (!ReadsStrips(tiff.get(), tags, &result.layout)) {
         result.layout = TiffRowLayout::kBgr24;
+        char why[1024] = {};
+        result.decodable = TIFFRGBAImageOK(tiff.get(), why) == 1;
+    }
     if (result.layout == TiffRowLayout::kIndexed8) {
         result.colours.resize(256);
         uint16_t* red = nullptr;
