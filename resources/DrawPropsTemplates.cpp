@@ -6,6 +6,7 @@ namespace {
 
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kCheck = kShown | BS_AUTOCHECKBOX;
+constexpr DWORD kSwatch = kShown | BS_OWNERDRAW;
 constexpr DWORD kGroup = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kList = kShown | CBS_DROPDOWNLIST | WS_VSCROLL;
@@ -23,7 +24,7 @@ DialogTemplate Shared(UINT id, const char* caption, int extraHeight) {
     const int b = 154 + extraHeight;
     t.items = {
         {C::Button, 0xFFFF, QStringLiteral("Line"), 4, 4, 142, 78, kGroup},
-        {C::Button, 1543, QStringLiteral("Color"), 10, 16, 40, 14, kShown},
+        {C::Button, 1543, QStringLiteral("Color"), 10, 16, 40, 14, kSwatch},
         {C::Static, 0xFFFF, QStringLiteral("Thickness"), 56, 18, 36, 9, kLabel},
         {C::ComboBox, 1538, QString(), 94, 16, 46, kComboHeight, kList},
         {C::Static, 0xFFFF, QStringLiteral("Style"), 10, 36, 30, 9, kLabel},
@@ -33,10 +34,10 @@ DialogTemplate Shared(UINT id, const char* caption, int extraHeight) {
         {C::Button, 1189, QStringLiteral("Closed"), 10, 66, 60, 10, kCheck},
         {C::Button, 0xFFFF, QStringLiteral("Fill"), 4, 86, 142, 30, kGroup},
         {C::Button, 1539, QStringLiteral("Filled"), 10, 100, 50, 10, kCheck},
-        {C::Button, 1544, QStringLiteral("Color"), 94, 97, 40, 14, kShown},
+        {C::Button, 1544, QStringLiteral("Color"), 94, 97, 40, 14, kSwatch},
         {C::Button, 0xFFFF, QStringLiteral("Text"), 152, 4, 144, 112, kGroup},
         {C::Edit, 1542, QString(), 158, 16, 132, 12, kShown | WS_BORDER},
-        {C::Button, 1545, QStringLiteral("Color"), 158, 32, 40, 14, kShown},
+        {C::Button, 1545, QStringLiteral("Color"), 158, 32, 40, 14, kSwatch},
         {C::Static, 0xFFFF, QStringLiteral("Size"), 204, 34, 20, 9, kLabel},
         {C::ComboBox, 1546, QString(), 226, 32, 64, kComboHeight, kList},
         {C::Static, 0xFFFF, QStringLiteral("Font"), 158, 52, 20, 9, kLabel},

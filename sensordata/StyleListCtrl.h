@@ -1,14 +1,14 @@
 #pragma once
 
 // CStyleListCtrl: the channel lists of the sensor settings dialogs. A click selects the row
-// under the mouse. Cells draw themselves by their text: "fooColor <colour>" is a swatch of the
-// colour word, "fooShape <colour> <shape> <size> <pen>" a plot marker, "fooIcon <id> <width>
-// <height>" the icon of that resource id; any other cell is its text on white, cut to the
-// column with an ellipsis. The selected row is highlighted and the focused row framed.
+// under the mouse. Cells draw themselves by their text, as every icon list's cells do
+// (CIconListCtrl: colour swatches, plot markers, resource icons); any other cell is its text
+// on white, cut to the column with an ellipsis. The selected row is highlighted and the
+// focused row framed.
 
-#include "platform/framework/ListCtrl.h"
+#include "views/IconListCtrl.h"
 
-class CStyleListCtrl : public CListCtrl {
+class CStyleListCtrl : public CIconListCtrl {
     DECLARE_DYNAMIC(CStyleListCtrl)
 
 public:

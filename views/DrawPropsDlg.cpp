@@ -7,6 +7,7 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/SysColor.h"
+#include "views/ColorSwatchButton.h"
 #include "views/DrawArc.h"
 #include "views/DrawDimAngle.h"
 #include "views/DrawDimLength.h"
@@ -359,22 +360,23 @@ void CDrawPropsDlg::OnApply() {
         m_redraw->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+CColorSwatchButton* CDrawPropsDlg::SwatchOf(int id) {
+    CColorSwatchButton& member = id == kLineColour   ? m_lineButton
+                                 : id == kFillColour ? m_fillButton
+                                                     : m_textButton;
+    if (!member.GetSafeHwnd() && GetSafeHwnd() && GetDlgItem(id))
+        member.SubclassDlgItem(id, this);
+    return member.GetSafeHwnd() ? &member : nullptr;
+}
+
 void CDrawPropsDlg::ChooseColour(COLORREF* colour, int id) {
-    ColorPrompt prompt;
-    prompt.initial = *colour;
-    prompt.owner = GetQWidget();
-    if (const std::optional<COLORREF> chosen = AfxPrompter().ChooseColor(prompt)) {
-        *colour = *chosen;
-        ShowColour(id, *colour);
+    if (CColorSwatchButton* button = SwatchOf(id)) {
+        button->SetColor(*colour);
+        *colour = button->ChooseColor();
     }
 }
 
 void CDrawPropsDlg::ShowColour(int id, COLORREF colour) {
-    CWnd* button = GetDlgItem(id);
-    if (!button || !button->GetQWidget())
-        return;
-    button->GetQWidget()->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);")
-                                            .arg(GetRValue(colour))
-                                            .arg(GetGValue(colour))
-                                            .arg(GetBValue(colour)));
+    if (CColorSwatchButton* button = SwatchOf(id))
+        button->SetColor(colour);
 }

@@ -9,6 +9,7 @@
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/Dialog.h"
 #include "platform/wintypes/ColorRef.h"
+#include "views/ColorSwatchButton.h"
 #include "views/FontNameCombo.h"
 
 #include <QString>
@@ -115,7 +116,13 @@ private:
     void OnFillColour() { ChooseColour(&m_fillColour, kFillColour); }
     void OnTextColour() { ChooseColour(&m_textColour, kTextColour); }
     void ShowColour(int id, COLORREF colour);
+    // The colour button of the id through its member (taken over on first use); null without
+    // it.
+    CColorSwatchButton* SwatchOf(int id);
 
+    CColorSwatchButton m_textButton;
+    CColorSwatchButton m_lineButton;
+    CColorSwatchButton m_fillButton;
     CComboBox m_thicknessList;
     CComboBox m_sizeList;
     CComboBox m_styleList;

@@ -62,3 +62,9 @@ void CFontPreviewWnd::ShowFace(int x, int y, const QString& face) {
     widget->raise();
     widget->repaint();
 }
+
+void CFontPreviewWnd::Hide() {
+    m_face.clear();
+    if (QWidget* widget = GetQWidget())
+        widget->hide();
+}

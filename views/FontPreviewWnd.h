@@ -23,6 +23,8 @@ public:
     // nothing, so the window stays where it was. An empty first face shows nothing.
     void ShowFace(int x, int y, const QString& face);
     QString GetFace() const { return m_face; }
+    // Hides the popup; the next face shown appears again, even the same one.
+    void Hide();
 
 private:
     QString m_face;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStringList>
 
+IMPLEMENT_DYNAMIC(CIconListCtrl, CListCtrl)
+
 namespace {
 
 constexpr int kMaskedColumns = 32;
@@ -44,14 +46,20 @@ CIconListCtrl::Cell CIconListCtrl::ParseCell(const QString& text) {
     Cell cell;
     if (words.isEmpty())
         return cell;
+    // A colour cell is never shown as its text: without a readable colour it is black.
+    if (text.startsWith(QLatin1String("fooColor"))) {
+        bool ok = false;
+        const int colour = words.size() > 1 ? words[1].toInt(&ok) : 0;
+        cell.kind = CellKind::Color;
+        cell.values = {ok ? colour : 0};
+        return cell;
+    }
     struct Kind {
         const char* word;
         CellKind kind;
         int count;
     };
-    const Kind kinds[] = {{"fooColor", CellKind::Color, 1},
-                          {"fooShape", CellKind::Shape, 4},
-                          {"fooIcon", CellKind::Icon, 3}};
+    const Kind kinds[] = {{"fooShape", CellKind::Shape, 4}, {"fooIcon", CellKind::Icon, 3}};
     for (const Kind& k : kinds) {
         if (words[0] != QLatin1String(k.word))
             continue;

@@ -1,9 +1,10 @@
 #pragma once
 
 // CIconListCtrl: a report list whose cells may show, instead of their text, a colour swatch
-// ("fooColor <colour>"), a marker ("fooShape <shape> <colour> <half size> <pen width>") or a
-// bitmap resource ("fooIcon <resource> <width> <height>"); other cells show their text, cut
-// with "..." to fit. Columns whose bit is set in the fixed mask cannot be resized.
+// ("fooColor <colour>", black without a readable colour), a marker ("fooShape <shape> <colour>
+// <half size> <pen width>") or a bitmap resource ("fooIcon <resource> <width> <height>"); other
+// cells show their text, cut with "..." to fit. Columns whose bit is set in the fixed mask cannot
+// be resized.
 
 #include "platform/framework/ListCtrl.h"
 #include "platform/wintypes/ColorRef.h"
@@ -15,6 +16,8 @@
 #include <vector>
 
 class CIconListCtrl : public CListCtrl {
+    DECLARE_DYNAMIC(CIconListCtrl)
+
 public:
     enum class CellKind { Text, Color, Shape, Icon };
     struct Cell {

@@ -84,6 +84,8 @@ public:
     void ShowRulers(BOOL show);
     void ShowReticle(BOOL show);
     BOOL IsReticleShown() const { return m_reticleShown; }
+    // While the left button that placed the reticle is held.
+    BOOL IsReticleDragged() const { return m_reticleDrag; }
     // FALSE while the reticle is hidden.
     BOOL GetReticlePosition(CPoint* point) const;
     BOOL AreRulersShown() const { return m_rulersShown; }

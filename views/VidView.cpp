@@ -5,6 +5,7 @@
 #include "frames/IDataChannel.h"
 #include "frames/IFrameWindowAdapter.h"
 #include "frames/IRegion.h"
+#include "frames/LinkedFrameSource.h"
 #include "platform/com/ComCreate.h"
 #include "platform/com/ComVariant.h"
 #include "platform/com/DispatchCall.h"
@@ -115,6 +116,9 @@ constexpr ToolCommand kToolCommands[] = {
 
 constexpr const char* kModifyStateProgId = "Levora.QnCBasicLutModifyState";
 constexpr DISPID kDispidTakeModifyState = 17;
+
+// The start of the frame title of a window that shows a zoom region.
+constexpr char kZoomWindowLabel[] = "Zoom :";
 
 // The stream window stands 2 pixels beyond the view on every side, hiding its own border.
 constexpr int kStreamOverlap = 2;
@@ -423,6 +427,7 @@ void CVidView::OnInitialUpdate() {
     m_pStream->SetInfoCorner(CPanZoomView::kHidden);
     // The tools' marks are drawn over the frame and repaint the stream window when they change.
     m_pStream->SetPaintCallback(&CVidView::PaintOverlays, this, &CVidView::OverlaysStill);
+    m_pStream->SetMouseCallback(this, &CVidView::OnStreamMouse);
     m_overlayHost.SetWindow(m_pStream->GetSafeHwnd());
     m_overlayHost.Add(&m_toolAdapter->GetOverlayListener());
     m_overlayHost.Add(&m_regionAdapter->GetOverlayListener());
@@ -430,6 +435,70 @@ void CVidView::OnInitialUpdate() {
     if (!m_source.IsEmpty())
         m_pStream->SetFrameSource(m_source);
     SetCurrentFrame(GetCurrentFrame(), 0);
+}
+
+void CVidView::OnStreamMouse(CWnd* context, UINT message, WPARAM, int, int) {
+    auto* view = static_cast<CVidView*>(context);
+    CStreamWnd* stream = view->m_pStream.get();
+    if (!stream || !stream->IsReticleShown())
+        return;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+        (message == WM_MOUSEMOVE && stream->IsReticleDragged()))
+        view->FollowReticle();
+}
+
+void CVidView::FollowReticle() {
+    CPoint reticle;
+    if (!m_pStream->GetReticlePosition(&reticle))
+        return;
+    CFrameWnd* frame = GetParentFrame();
+    const bool zoomWindow =
+        frame && frame->GetWindowText().startsWith(QLatin1String(kZoomWindowLabel));
+    CVidView* other = nullptr;
+    CPoint target;
+    if (!zoomWindow) {
+        CPoint origin;
+        if (!RegionOrigin(&origin))
+            return;
+        other = VideoViewShowing(m_regionAdapter->GetDerivedSource());
+        target = reticle - origin;
+    } else {
+        // A zoom-region window's recording is cut out of the recording of the window that
+        // made it.
+        auto* cut = m_source.IsEmpty()
+                        ? nullptr
+                        : dynamic_cast<CLinkedFrameSource*>(m_source->GetIdInterface());
+        other = cut ? VideoViewShowing(cut->GetInner()) : nullptr;
+        CPoint origin;
+        if (!other || !other->RegionOrigin(&origin))
+            return;
+        target = reticle + origin;
+    }
+    if (!other || other == this || !other->m_pStream)
+        return;
+    other->m_pStream->SetReticlePosition(target.x, target.y);
+    other->m_pStream->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+CVidView* CVidView::VideoViewShowing(const CFrameSourcePtr& source) const {
+    auto* group = reinterpret_cast<IFrameWindowAdapter*>(m_toolContext);
+    CFrameWnd* frame = nullptr;
+    if (!group || source.IsEmpty() || group->FindVideoWindow(source, &frame) != S_OK || !frame)
+        return nullptr;
+    return dynamic_cast<CVidView*>(frame->GetActiveView());
+}
+
+bool CVidView::RegionOrigin(CPoint* origin) const {
+    if (m_regionAdapter->GetDerivedSource().IsEmpty())
+        return false;
+    IIdUnknown* item = nullptr;
+    m_regionAdapter->GetSource(0, nullptr, &item);
+    auto* region = QueryId<IRegion>(item);
+    int rect[4] = {0, 0, 0, 0};
+    if (!region || region->GetRect(rect) != S_OK)
+        return false;
+    *origin = CPoint(rect[0], rect[1]);
+    return true;
 }
 
 void CVidView::ApplyDisplaySettings() {

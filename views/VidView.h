@@ -243,6 +243,16 @@ private:
     bool ShowsOpenSource() const;
     // Draws the adapters' marks over the frame at the end of each stream window paint.
     static void PaintOverlays(CWnd* context, CDC* pDC);
+    // The stream window's mouse: a reticle placed or dragged is handed on between this window
+    // and the window of its zoom region (FollowReticle).
+    static void OnStreamMouse(CWnd* context, UINT message, WPARAM wParam, int x, int y);
+    // In a video window, the reticle moves to the same picture point in the window of the
+    // zoom region; in a zoom-region window ("Zoom : ..."), in the window it was cut from.
+    void FollowReticle();
+    // The video view of the group's window that shows source; null without one.
+    CVidView* VideoViewShowing(const CFrameSourcePtr& source) const;
+    // Origin of this view's zoom region; false while the view has none.
+    bool RegionOrigin(CPoint* origin) const;
     // True while the overlays PaintOverlays draws cannot change from one frame to the next: no
     // analysis marks, no note marker, and no overlay listener that draws.
     static bool OverlaysStill(CWnd* context);

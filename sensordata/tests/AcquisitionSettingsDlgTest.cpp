@@ -310,7 +310,7 @@ TEST_F(AcquisitionSettingsDlgTest, ChannelCellsDrawByTheirText) {
     auto* tree = qobject_cast<QTreeWidget*>(m_dlg.GetDlgItem(Dlg::kChannelList)->GetQWidget());
     m_dlg.ShowWindow(SW_SHOW);
     tree->topLevelItem(0)->setText(1, QStringLiteral("fooColor 16711680"));     // 0xFF0000: blue
-    tree->topLevelItem(1)->setText(1, QStringLiteral("fooShape 65280 3 4 1"));  // green square
+    tree->topLevelItem(1)->setText(1, QStringLiteral("fooShape 3 65280 4 1"));  // green square
     tree->clearSelection();
     tree->setCurrentItem(nullptr);
     QCoreApplication::processEvents();
@@ -322,4 +322,11 @@ TEST_F(AcquisitionSettingsDlgTest, ChannelCellsDrawByTheirText) {
     const QPoint centre(marker.left() + marker.width() / 2, marker.top() + marker.height() / 2);
     EXPECT_EQ(QColor(image.pixel(centre - QPoint(4, 0))), QColor(0, 255, 0));
     EXPECT_EQ(QColor(image.pixel(centre)), QColor(255, 255, 255));
+
+    // A colour cell without its colour is still a swatch, never its text.
+    tree->topLevelItem(0)->setText(1, QStringLiteral("fooColor"));
+    QCoreApplication::processEvents();
+    const QImage bare = tree->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(bare.pixel(swatch.center())), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(bare.pixel(swatch.left() + 3, swatch.top() + 3)), QColor(0, 0, 0));
 }

@@ -5,6 +5,10 @@
 #include "views/FontNameCombo.h"
 #include "views/FontPreviewWnd.h"
 
+#include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 namespace {
@@ -63,6 +67,51 @@ TEST_F(FontPreviewTest, ListSortsFacesAndKeepsSixRecentOnTop) {
     for (int i = 0; i < combo.GetCount(); ++i)
         copies += combo.GetLBText(i) == "A3";
     EXPECT_EQ(copies, 1);
+    dialog.DestroyWindow();
+}
+
+// Every entry shows the icon of its face's kind; the preview goes when the list closes, by
+// closing or, should the list vanish unheard, at the next tick of the list's timer, and the
+// face chosen when the list closed becomes a recent one.
+TEST_F(FontPreviewTest, ListShowsKindIconsAndTheClosedListTakesItsChoice) {
+    CDrawPropsDlg dialog;
+    ASSERT_TRUE(dialog.Create(CDrawPropsDlg::kTemplate));
+    CFontNameCombo& combo = dialog.FaceList();
+    combo.FillFontList({"Times", "arial", "Courier", "Helvetica"});
+    auto* box = qobject_cast<QComboBox*>(combo.GetQWidget());
+    ASSERT_NE(box, nullptr);
+    const QImage icons[] = {CFontNameCombo::KindIcon(CFontNameCombo::kBitmapFace),
+                            CFontNameCombo::KindIcon(CFontNameCombo::kOutlineFace),
+                            CFontNameCombo::KindIcon(CFontNameCombo::kPrinterFace)};
+    EXPECT_NE(icons[0], icons[1]);
+    EXPECT_NE(icons[1], icons[2]);
+    EXPECT_NE(icons[0], icons[2]);
+    combo.SelectFace("Courier");
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage shown = box->itemIcon(i).pixmap(15, 15).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, icons[combo.GetFaceKind(combo.GetLBText(i))]);
+    }
+
+    QWidget* preview = combo.Preview().GetQWidget();
+    ASSERT_NE(preview, nullptr);
+    dialog.ShowWindow(SW_SHOW);
+    box->showPopup();
+    combo.PreviewItem(3);
+    EXPECT_TRUE(preview->isVisible());
+    box->setCurrentIndex(3);
+    const QString chosen = combo.GetLBText(3);
+    box->hidePopup();
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(combo.GetLBText(0), chosen);
+    EXPECT_EQ(combo.GetItemData(0), CFontNameCombo::kRecent);
+
+    // A preview left showing without its list goes at the timer's tick.
+    combo.Preview().ShowFace(10, 10, "Times");
+    ASSERT_TRUE(preview->isVisible());
+    combo.SendMessage(WM_TIMER, CFontNameCombo::kPreviewTimer, 0);
+    EXPECT_FALSE(preview->isVisible());
     dialog.DestroyWindow();
 }
 

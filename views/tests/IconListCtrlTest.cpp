@@ -17,6 +17,8 @@ TEST(IconListCtrlTest, CellTextsNameWhatTheyShow) {
     };
     const Case cases[] = {
         {"fooColor 255", Kind::Color, {255}},
+        {"fooColor", Kind::Color, {0}},  // never shown as text
+        {"fooColor blue", Kind::Color, {0}},
         {"fooShape 2 65280 5 1", Kind::Shape, {2, 65280, 5, 1}},
         {"fooIcon 388 32 32", Kind::Icon, {388, 32, 32}},
         {"fooShape 2 x 5 1", Kind::Text, {}},  // a malformed number

@@ -24,6 +24,7 @@
 #include "views/PleaseWaitDlg.h"
 #include "views/SliderPropsDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -214,6 +215,52 @@ TEST_F(MeasurePropsDlgTest, OpenDialogValidatesAndEnablesControls) {
     Prompter().ExpectMessageBox("Please enter a length greater than 0.", IDOK);
     EXPECT_FALSE(calibrationDlg.ApplyToObject(&calibration));
     calibrationDlg.DestroyWindow();
+}
+
+// Each colour button shows its colour as a swatch; the chooser it opens starts on that colour,
+// its OK changes button and field, its Cancel neither.
+TEST_F(MeasurePropsDlgTest, ColourButtonsShowTheirColourAndChooseAnother) {
+    struct Case {
+        int id;
+        COLORREF D::*field;
+    };
+    const Case cases[] = {
+        {D::kLineColour, &D::m_lineColour},
+        {D::kFillColour, &D::m_fillColour},
+        {D::kTextColour, &D::m_textColour},
+    };
+    CDrawPropsDlg dialog;
+    dialog.m_lineColour = RGB(200, 0, 0);
+    dialog.m_fillColour = RGB(0, 150, 0);
+    dialog.m_textColour = RGB(0, 0, 250);
+    ASSERT_TRUE(dialog.Create(D::kTemplate));
+    dialog.ShowWindow(SW_SHOW);
+    const auto centre = [&](int id) {
+        QWidget* button = dialog.GetDlgItem(id)->GetQWidget();
+        const QImage face = button->grab().toImage();
+        const QRgb p = face.pixel(face.width() / 2, face.height() / 2);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const COLORREF before = dialog.*c.field;
+        EXPECT_EQ(centre(c.id), before);
+        auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(c.id)->GetQWidget());
+        ASSERT_NE(button, nullptr);
+        Prompter().AnswerColor(std::nullopt);
+        button->click();
+        EXPECT_EQ(dialog.*c.field, before);
+        EXPECT_EQ(centre(c.id), before);
+        const size_t asked = Prompter().Prompts().size();
+        Prompter().AnswerColor(RGB(10, 20, 30));
+        button->click();
+        ASSERT_EQ(Prompter().Prompts().size(), asked + 1);
+        EXPECT_EQ(Prompter().Prompts().back().detail,
+                  QStringLiteral("0x%1").arg(before, 6, 16, QLatin1Char('0')));
+        EXPECT_EQ(dialog.*c.field, RGB(10, 20, 30));
+        EXPECT_EQ(centre(c.id), RGB(10, 20, 30));
+    }
+    dialog.DestroyWindow();
 }
 
 // The titles of the windows shown while it is installed.

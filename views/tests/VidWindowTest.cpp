@@ -10,6 +10,7 @@
 #include "frames/FrameSourcePtr.h"
 #include "frames/IFrameChangeListener.h"
 #include "frames/IFrameWindowAdapter.h"
+#include "frames/IRegion.h"
 #include "frames/SampleRecording.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -815,6 +816,97 @@ TEST_F(VidRenderTest, ZoomRegionFromTheSelectionShowsItsCroppedFrames) {
     m_frame->SendMessage(WM_COMMAND, CVidView::kRemoveZoomRegion, 0);
     EXPECT_TRUE(m_view->GetRegionAdapter()->GetDerivedSource().IsEmpty());
     EXPECT_NE(Render().pixel(x, static_cast<int>(top)), yellow);
+}
+
+// The group's windows by the recordings they show.
+class ShowingWindowAdapter : public RecordingWindowAdapter {
+public:
+    HRESULT FindVideoWindow(const CFrameSourcePtr& source, CFrameWnd** out) override {
+        for (const auto& [shown, frame] : windows)
+            if (shown.Get() == source.Get()) {
+                *out = frame;
+                return S_OK;
+            }
+        *out = nullptr;
+        return E_FAIL;
+    }
+    std::vector<std::pair<CFrameSourcePtr, CFrameWnd*>> windows;
+};
+
+// A reticle placed or dragged in a video window moves to the same picture point in the window
+// of its zoom region, and the other way round; a hidden reticle hands nothing on.
+TEST_F(VidRenderTest, TheReticleFollowsBetweenAWindowAndItsZoomRegion) {
+    OpenSample(0, 0, 0);
+    ShowingWindowAdapter group;
+    const auto context = reinterpret_cast<intptr_t>(static_cast<IFrameWindowAdapter*>(&group));
+    m_view->SetToolContext(context);
+    m_frame->SetWindowText("sample.raw");
+    CStreamWnd* stream = m_view->GetStreamWnd();
+    m_frame->SendMessage(WM_COMMAND, CVidView::kDefineZoomRegion, 0);
+    stream->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+    stream->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 70));
+    stream->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(90, 70));
+    m_frame->SendMessage(WM_COMMAND, CVidView::kSetZoomRegion, 0);
+    const CFrameSourcePtr cropped = m_view->GetRegionAdapter()->GetDerivedSource();
+    ASSERT_FALSE(cropped.IsEmpty());
+    int rect[4] = {0, 0, 0, 0};
+    IIdUnknown* item = nullptr;
+    m_view->GetRegionAdapter()->GetSource(0, nullptr, &item);
+    ASSERT_EQ(QueryId<IRegion>(item)->GetRect(rect), S_OK);
+    const CPoint origin(rect[0], rect[1]);
+    stream->ShowReticle(TRUE);
+
+    CDocument* zoomDoc = m_template->OpenDocumentFile(QString(), TRUE);
+    ASSERT_NE(zoomDoc, nullptr);
+    POSITION pos = zoomDoc->GetFirstViewPosition();
+    auto* zoom = dynamic_cast<CVidView*>(zoomDoc->GetNextView(pos));
+    ASSERT_NE(zoom, nullptr);
+    CFrameWnd* zoomFrame = zoom->GetParentFrame();
+    const std::weak_ptr<bool> zoomToken = zoomFrame->GetLifeToken();
+    zoomFrame->SetWindowText("Zoom : sample.raw");
+    zoom->MoveWindow(0, 0, 120, 100);
+    zoom->SetToolContext(context);
+    zoom->SetFrameSource(cropped);
+    zoom->GetStreamWnd()->ShowReticle(TRUE);
+    group.windows = {{m_view->GetFrameSource(), m_frame}, {cropped, zoomFrame}};
+
+    struct Case {
+        const char* name;
+        bool fromZoom;
+        UINT message;
+        WPARAM buttons;
+        CPoint at;
+    };
+    const Case cases[] = {
+        {"pressed in the video", false, WM_LBUTTONDOWN, MK_LBUTTON, {60, 50}},
+        {"dragged in the video", false, WM_MOUSEMOVE, MK_LBUTTON, {70, 55}},
+        {"let go in the video", false, WM_LBUTTONUP, 0, {72, 58}},
+        {"pressed in the zoom window", true, WM_LBUTTONDOWN, MK_LBUTTON, {10, 12}},
+        {"let go in the zoom window", true, WM_LBUTTONUP, 0, {20, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStreamWnd* from = c.fromZoom ? zoom->GetStreamWnd() : stream;
+        CStreamWnd* to = c.fromZoom ? stream : zoom->GetStreamWnd();
+        from->SendMessage(c.message, c.buttons, MAKELPARAM(c.at.x, c.at.y));
+        CPoint placed;
+        CPoint followed;
+        ASSERT_TRUE(from->GetReticlePosition(&placed));
+        ASSERT_TRUE(to->GetReticlePosition(&followed));
+        EXPECT_EQ(followed, c.fromZoom ? placed + origin : placed - origin);
+    }
+
+    // A hidden reticle is not handed on.
+    CPoint before;
+    ASSERT_TRUE(zoom->GetStreamWnd()->GetReticlePosition(&before));
+    stream->ShowReticle(FALSE);
+    stream->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
+    stream->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 30));
+    CPoint after;
+    ASSERT_TRUE(zoom->GetStreamWnd()->GetReticlePosition(&after));
+    EXPECT_EQ(after, before);
+    if (!zoomToken.expired())
+        zoomFrame->DestroyWindow();
 }
 
 TEST_F(VidWindowTest, OverlaysAddedToTheViewGetThePicturesWindow) {
