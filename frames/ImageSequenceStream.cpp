@@ -469,9 +469,13 @@ HRESULT CImageSequenceStream::Read(LONG start, LONG, void* buffer, LONG bufferSi
             if (HRESULT read = ReadPixels(header, out, frameBytes); read != AVIERR_OK) {
                 // The box pumps messages, and a paint may read again: the cache is let go
                 // first. Reads on other threads fail without asking anyone.
-                lock.unlock();
                 QCoreApplication* app = QCoreApplication::instance();
-                if (read == AVIERR_UNSUPPORTED && app && QThread::currentThread() == app->thread())
+                const bool tell = read == AVIERR_UNSUPPORTED && !m_toldUndecodable && app &&
+                                  QThread::currentThread() == app->thread();
+                if (tell)
+                    m_toldUndecodable = true;
+                lock.unlock();
+                if (tell)
                     AfxMessageBox(
                         QStringLiteral("Unhandled image format encountered.\nUnable to load."),
                         MB_OK | MB_ICONWARNING);

@@ -98,6 +98,9 @@ private:
     int64_t m_cachedPixelsAt = 0;      // where a BMP member's pixels begin
     std::vector<BYTE> m_cachedFormat;  // header and colour table
     int m_cachedKind = 0;
+    // The user heard that a file's depth cannot be decoded: a view reads its frame again and
+    // again, and one message says it all.
+    bool m_toldUndecodable = false;
 };
 
 // The stream of the set that path belongs to, with one reference, or null when no file of the

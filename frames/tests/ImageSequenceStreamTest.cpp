@@ -459,8 +459,9 @@ TEST_F(ImageSequenceTest, DamagedFilesAreRefused) {
     ASSERT_EQ(source.GetFrame(3, &image, 0), 1);
 }
 
-// A TIFF depth no reader decodes opens (its size is in the header) but its frame fails and
-// the user is told, once per read; depths the reader knows say nothing.
+// A TIFF depth no reader decodes opens (its size is in the header) but its frames fail and
+// the user is told, once for the recording however often it is read; depths the reader knows
+// say nothing.
 TEST_F(ImageSequenceTest, TiffDepthsNoReaderDecodesAreReported) {
     struct Case {
         int bits;
@@ -481,6 +482,7 @@ TEST_F(ImageSequenceTest, TiffDepthsNoReaderDecodesAreReported) {
                                         IDOK);
         CFrameImage image;
         EXPECT_EQ(source.GetFrame(0, &image, 0), c.decoded ? 1 : 0);
+        EXPECT_EQ(source.MoveToFrame(0, 0, 1), c.decoded ? 1 : 0);
         ASSERT_EQ(Prompter().Prompts().size(), before + (c.decoded ? 0 : 1));
         if (!c.decoded) {
             EXPECT_EQ(Prompter().Prompts().back().type, UINT{MB_OK | MB_ICONWARNING});

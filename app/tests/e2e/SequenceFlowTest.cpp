@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QFile>
 #include <QMainWindow>
 #include <QTest>
 
@@ -73,6 +76,34 @@ TEST_F(SequenceFlowTest, ANumberedTiffSequenceOpensFromTheMenuAndSteps) {
     EXPECT_GT(apart, 1.0);
     EXPECT_TRUE(WaitFor([&] { return distance(GrabFromScreen(window, area), first) < apart / 4; }))
         << "stepping back did not show the first file again";
+}
+
+// TIFF files of a depth the program cannot decode: the user is told so when the sequence
+// opened from File/Open Video File... shows its first frame.
+TEST_F(SequenceFlowTest, ATiffDepthThatCannotBeDecodedIsReported) {
+    for (int n : {1, 2}) {
+        QFile file(WorkPath(QString("deep%1.tif").arg(n, 4, 10, QChar('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SequenceGreyTiffOfDepth(12, 64, 48));
+    }
+    CMainFrame* frame = StartProgram({});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    const QString message = QStringLiteral("Unhandled image format encountered.\nUnable to load.");
+    Prompter().AnswerFileDialog({WorkPath(QStringLiteral("deep0001.tif"))});
+    Prompter().ExpectMessageBox(message, IDOK);
+    QAction* open = MenuAction(window, QStringLiteral("File/Open Video File..."));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    const auto told = [&] {
+        return std::count_if(Prompter().Prompts().begin(), Prompter().Prompts().end(),
+                             [&](const RecordedPrompt& p) { return p.text == message; });
+    };
+    ASSERT_TRUE(WaitFor([&] { return told() > 0; })) << "nobody was told";
+    EXPECT_EQ(Prompter().Prompts().back().type, UINT{MB_OK | MB_ICONWARNING});
+    // The window settles without asking again.
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(told(), 1);
 }
 
 }  // namespace

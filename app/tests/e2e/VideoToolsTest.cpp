@@ -1,5 +1,6 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "frames/FrameImage.h"
+#include "frames/IRegion.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Menu.h"
 #include "sensordata/DataPlayView.h"
@@ -91,6 +92,42 @@ TEST_F(VideoToolsTest, ZoomRegionAndHistogramOutputFromTheContextMenu) {
     // Showing it again brings the same window forward.
     ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Show Zoom Region"));
     EXPECT_EQ(VideoViews().size(), 2u);
+
+    // With the reticle shown in both, a click in either window puts the other's reticle on the
+    // same point of the picture.
+    IIdUnknown* item = nullptr;
+    video->GetRegionAdapter()->GetSource(0, nullptr, &item);
+    int region[4] = {0, 0, 0, 0};
+    ASSERT_EQ(QueryId<IRegion>(item)->GetRect(region), S_OK);
+    const CPoint origin(region[0], region[1]);
+    for (CVidView* view : {video, zoom}) {
+        bool shown = false;
+        view->IsReticleShown(&shown);
+        if (!shown) {
+            ASSERT_TRUE(ChooseFromContextMenu(view->GetStreamWnd(), "Show Reticle"));
+        }
+        view->IsReticleShown(&shown);
+        ASSERT_TRUE(shown);
+    }
+    struct Click {
+        CVidView* in;
+        CVidView* follows;
+        CPoint shift;
+    };
+    for (const Click& click :
+         {Click{video, zoom, CPoint(-origin.x, -origin.y)}, Click{zoom, video, origin}}) {
+        QWidget* clicked = click.in->GetStreamWnd()->GetQWidget();
+        const QPoint at(clicked->width() / 2 + 3, clicked->height() / 2 + 2);
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, at);
+        CPoint placed;
+        ASSERT_TRUE(click.in->GetStreamWnd()->GetReticlePosition(&placed));
+        CPoint followed;
+        EXPECT_TRUE(WaitFor([&] {
+            return click.follows->GetStreamWnd()->GetReticlePosition(&followed) &&
+                   followed == placed + click.shift;
+        })) << "the reticle stayed at "
+            << followed.x << "," << followed.y;
+    }
 
     // The histogram output measures the frames into a data window of the play group.
     EXPECT_FALSE(ChooseFromContextMenu(video->GetStreamWnd(), " Remove Histogram Output."))
