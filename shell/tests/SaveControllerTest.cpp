@@ -376,10 +376,13 @@ TEST_F(SaveControllerTest, SaveAsAsksForTheNameAndWritesTheWholeSequence) {
     CSaveController::Install();
     Prompter().AnswerFileDialog({WorkPath("clip.bmp")}, 2);
     Prompter().ExpectMessageBox("Save as sequence " + WorkPath("clip_*.bmp") + "?", IDOK);
-    EXPECT_EQ(m_source.SaveAs(0), 1);
+    CountingCallback callback;
+    EXPECT_EQ(m_source.SaveAs(0, &callback), 1);
     const QStringList written = Files("clip_*.bmp");
     ASSERT_EQ(written.size(), CSampleRecording::kFrames);
     EXPECT_EQ(written.front(), "clip_000.bmp");
+    // The caller hears of the set by its first file.
+    EXPECT_EQ(callback.saved, QStringList{WorkPath("clip_000.bmp")});
     EXPECT_TRUE(QFile::exists(WorkPath("clip.cfg")));
     ASSERT_EQ(Prompter().FilePrompts().size(), 1u);
     const FileDialogPrompt& asked = Prompter().FilePrompts().front();
