@@ -1,5 +1,6 @@
 #include "devices/AutoDownloadWnd.h"
 #include "devices/AutoRecordDlg.h"
+#include "devices/AutoRecordHost.h"
 #include "devices/CamDoc.h"
 #include "devices/CamFrmSimple.h"
 #include "devices/CamView.h"
@@ -62,6 +63,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1160,9 +1162,16 @@ TEST_F(RecordControllerFrameTest, AutoRecordDrivesTheControllersOwnGroupWithTheC
 // while the user closes what it reads from: the save ends as its own Cancel ends it, the cycle
 // stops with the recording still in the camera, and only then does the window go.
 enum class DownloadClose { CameraWindow, CardWindow, Controller, MainWindow, FileExit };
+// The controller's own download, or the Auto-Record Controller's over the open devices.
+enum class Downloader { Controller, AutoRecord };
+
+struct DownloadCase {
+    Downloader downloader;
+    DownloadClose path;
+};
 
 class CloseDuringDownloadTest : public RecordControllerFrameTest,
-                                public ::testing::WithParamInterface<DownloadClose> {
+                                public ::testing::WithParamInterface<DownloadCase> {
 protected:
     void TearDown() override {
         CFrameSource::SetSaveControllerFactory(nullptr);
@@ -1178,7 +1187,8 @@ protected:
 };
 
 TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) {
-    const DownloadClose path = GetParam();
+    const DownloadClose path = GetParam().path;
+    const bool autoRecord = GetParam().downloader == Downloader::AutoRecord;
     CSaveController::Install();
     CViewChildedFrame* camera = AddCamera(0);
     ASSERT_NE(camera, nullptr);
@@ -1206,7 +1216,12 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         ASSERT_EQ(cardDriver->SetMaxFrames(frames), 0);
         ASSERT_EQ(cardDriver->SetTriggerSetting(setting), 0);
     }
-    CAutoDownloadWnd* download = m_doc->GetAutoDownload();
+    // The Auto-Record Controller takes every open device, those of the controller's windows
+    // too.
+    std::optional<CAutoRecordHost> host;
+    if (autoRecord)
+        host.emplace();
+    CAutoDownloadWnd* download = host ? &host->GetDownload() : m_doc->GetAutoDownload();
     ASSERT_NE(download, nullptr);
     QDir().mkpath(WorkPath("out"));
     download->GetOptionStore().m_snapkeepValue.m_dirs = {WorkPath("out")};
@@ -1214,64 +1229,83 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
     download->LoadSettings();
 
     // One recording of the cycle, made to its end.
-    CRecordGroup* group = m_doc->GetRecordGroup();
-    download->Enable();
-    ASSERT_EQ(group->RecordAllDevices(), S_OK);
-    double rate = 0;
-    ASSERT_EQ(device->Driver()->GetRecordRate(&rate), 0);
-    m_clock.AtTick(50, rate);
-    ASSERT_EQ(group->Trigger(), 0);
-    m_clock.AtTick(60, rate);
-
-    // The group finds the recording ended, as the controller polls it, and the download saves
-    // it; the close comes with the first step of the save's progress.
     bool closed = false;
-    QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(CRunningOperation::IsRunning(m_doc));
-        EXPECT_TRUE(CRunningOperation::IsRunning(cameraDoc));
-        switch (path) {
-            case DownloadClose::CameraWindow:
-                camera->SendMessage(WM_CLOSE, 0, 0);
-                break;
-            case DownloadClose::CardWindow:
-                cardFrame->SendMessage(WM_CLOSE, 0, 0);
-                EXPECT_FALSE(cardAlive.expired());
-                break;
-            case DownloadClose::Controller:
-                m_frame->SendMessage(WM_CLOSE, 0, 0);
-                break;
-            case DownloadClose::MainWindow:
-                m_main->SendMessage(WM_CLOSE, 0, 0);
-                break;
-            case DownloadClose::FileExit:
-                m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
-                break;
-        }
-        closed = true;
-        EXPECT_FALSE(cameraAlive.expired()) << "nothing goes while the save runs";
-        EXPECT_FALSE(m_frameToken.expired());
-    });
-    group->GetMasterRecordState();
+    const auto recordAndDownload = [&](CRecordGroup* group) {
+        download->Enable();
+        ASSERT_EQ(group->RecordAllDevices(), S_OK);
+        double rate = 0;
+        ASSERT_EQ(device->Driver()->GetRecordRate(&rate), 0);
+        m_clock.AtTick(50, rate);
+        ASSERT_EQ(group->Trigger(), 0);
+        m_clock.AtTick(60, rate);
 
-    ASSERT_TRUE(closed);
-    EXPECT_FALSE(CRunningOperation::IsRunning(m_doc));
-    EXPECT_EQ(download->IsActive(), 0) << "a cancelled download stops the cycle";
-    EXPECT_EQ(download->GetCounter(), 0);
-    EXPECT_EQ(download->GetLastSaveFolder(), QString());
-    EXPECT_EQ(device->GetMode(), kModeStopped) << "the recording stays in the camera";
-    const int recorded = DeviceFrameSources::GetLatestRecording(device)->GetFrameCount();
-    EXPECT_GT(recorded, 1);
-    EXPECT_LT(QDir(WorkPath("out")).entryList({"*.bmp"}, QDir::Files).size(), recorded);
-
-    // Then the close goes on, with its own question about the recording the cancel left in the
-    // camera: No lets it go.
+        // The group finds the recording ended, as the controller polls it, and the download saves
+        // it; the close comes with the first step of the save's progress.
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(CRunningOperation::IsRunning(m_doc), !autoRecord);
+            EXPECT_TRUE(CRunningOperation::IsRunning(cameraDoc));
+            switch (path) {
+                case DownloadClose::CameraWindow:
+                    camera->SendMessage(WM_CLOSE, 0, 0);
+                    break;
+                case DownloadClose::CardWindow:
+                    cardFrame->SendMessage(WM_CLOSE, 0, 0);
+                    EXPECT_FALSE(cardAlive.expired());
+                    break;
+                case DownloadClose::Controller:
+                    m_frame->SendMessage(WM_CLOSE, 0, 0);
+                    break;
+                case DownloadClose::MainWindow:
+                    m_main->SendMessage(WM_CLOSE, 0, 0);
+                    break;
+                case DownloadClose::FileExit:
+                    m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
+                    break;
+            }
+            closed = true;
+            EXPECT_FALSE(cameraAlive.expired()) << "nothing goes while the save runs";
+            EXPECT_FALSE(m_frameToken.expired());
+        });
+        group->GetMasterRecordState();
+    };
     const QString question = QStringLiteral(
         "The memory of %1 holds a recording that has not been saved.\nSave it "
         "before it is lost?");
-    Prompter().ExpectMessageBox(
-        question.arg(path == DownloadClose::CardWindow ? "Simulated data card 1"
-                                                       : "Simulated camera 1"),
-        IDNO);
+    const auto endedAsCancelled = [&] {
+        ASSERT_TRUE(closed);
+        EXPECT_FALSE(CRunningOperation::IsRunning(m_doc));
+        EXPECT_FALSE(CRunningOperation::IsRunning(cameraDoc));
+        EXPECT_EQ(download->IsActive(), 0) << "a cancelled download stops the cycle";
+        EXPECT_EQ(download->GetCounter(), 0);
+        EXPECT_EQ(download->GetLastSaveFolder(), QString());
+        EXPECT_EQ(device->GetMode(), kModeStopped) << "the recording stays in the camera";
+        const int recorded = DeviceFrameSources::GetLatestRecording(device)->GetFrameCount();
+        EXPECT_GT(recorded, 1);
+        EXPECT_LT(QDir(WorkPath("out")).entryList({"*.bmp"}, QDir::Files).size(), recorded);
+
+        // Then the close goes on, with its own question about the recording the cancel left
+        // in the camera: No lets it go.
+        Prompter().ExpectMessageBox(
+            question.arg(path == DownloadClose::CardWindow ? "Simulated data card 1"
+                                                           : "Simulated camera 1"),
+            IDNO);
+    };
+    if (host) {
+        // From the Auto-Record Controller's own dialog, which the user then closes.
+        QTimer::singleShot(0, [&] {
+            recordAndDownload(&host->GetGroup());
+            endedAsCancelled();
+            CWnd* dialog = CWnd::FromWidgetPermanent(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        EXPECT_EQ(host->Run(nullptr), IDCANCEL);
+    } else {
+        recordAndDownload(m_doc->GetRecordGroup());
+        endedAsCancelled();
+    }
+    if (HasFatalFailure())
+        return;
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     const bool windowOnly =
@@ -1295,17 +1329,26 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         Prompter().ExpectMessageBox(question.arg("Simulated camera 1"), IDNO);
 }
 
-std::string DownloadCloseName(const ::testing::TestParamInfo<DownloadClose>& info) {
+std::vector<DownloadCase> AllDownloadCloses() {
+    std::vector<DownloadCase> cases;
+    for (Downloader downloader : {Downloader::Controller, Downloader::AutoRecord})
+        for (DownloadClose path :
+             {DownloadClose::CameraWindow, DownloadClose::CardWindow, DownloadClose::Controller,
+              DownloadClose::MainWindow, DownloadClose::FileExit})
+            cases.push_back({downloader, path});
+    return cases;
+}
+
+std::string DownloadCloseName(const ::testing::TestParamInfo<DownloadCase>& info) {
+    static const char* const downloaders[] = {"", "AutoRecord"};
     static const char* const names[] = {"CameraWindow", "CardWindow", "Controller", "MainWindow",
                                         "FileExit"};
-    return names[static_cast<int>(info.param)];
+    return std::string(downloaders[static_cast<int>(info.param.downloader)]) +
+           names[static_cast<int>(info.param.path)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringDownloadTest,
-                         ::testing::Values(DownloadClose::CameraWindow, DownloadClose::CardWindow,
-                                           DownloadClose::Controller, DownloadClose::MainWindow,
-                                           DownloadClose::FileExit),
-                         DownloadCloseName);
+                         ::testing::ValuesIn(AllDownloadCloses()), DownloadCloseName);
 
 }  // namespace
 
