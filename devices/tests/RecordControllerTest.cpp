@@ -1350,6 +1350,64 @@ std::string DownloadCloseName(const ::testing::TestParamInfo<DownloadCase>& info
 INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringDownloadTest,
                          ::testing::ValuesIn(AllDownloadCloses()), DownloadCloseName);
 
+// A card's live acquisition runs on the card's timer and never inside a message loop of its
+// own, so every close of its window comes between two ticks: the card stops or draws on into
+// its own display, and the ticks after the close find nothing freed.
+class CloseDuringAcquisitionTest : public RecordControllerFrameTest,
+                                   public ::testing::WithParamInterface<DownloadClose> {};
+
+TEST_P(CloseDuringAcquisitionTest, TicksAfterTheCloseFindNothingFreed) {
+    const DownloadClose path = GetParam();
+    CView* view = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+    ASSERT_NE(view, nullptr);
+    auto* card = dynamic_cast<CDataAcqWnd*>(CRecordControllerDoc::DeviceOfView(view));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->IsAcquiring(), 1);
+    int handle = -1;
+    card->GetHandle(&handle);
+    const std::weak_ptr<bool> windowAlive = view->GetParentFrame()->GetLifeToken();
+    m_clock.nowNs += 100000000;
+    card->Tick();
+    switch (path) {
+        case DownloadClose::CardWindow:
+            view->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
+            break;
+        case DownloadClose::Controller:
+            m_frame->SendMessage(WM_CLOSE, 0, 0);
+            break;
+        case DownloadClose::MainWindow:
+            m_main->SendMessage(WM_CLOSE, 0, 0);
+            break;
+        case DownloadClose::FileExit:
+            m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
+            break;
+        case DownloadClose::CameraWindow:
+            FAIL() << "no camera here";
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windowAlive.expired());
+    EXPECT_EQ(m_app->m_pMainWnd == nullptr,
+              path == DownloadClose::MainWindow || path == DownloadClose::FileExit);
+    // A card still open draws only into its own display.
+    if (auto* open = dynamic_cast<CDataAcqWnd*>(OpenDevices::FindOpenDeviceByHandle(handle))) {
+        EXPECT_EQ(open->GetDataDisplay(), open->GetPanelHost().GetDataDisplay());
+        m_clock.nowNs += 100000000;
+        open->Tick();
+    }
+}
+
+std::string AcquisitionCloseName(const ::testing::TestParamInfo<DownloadClose>& info) {
+    static const char* const names[] = {"CameraWindow", "CardWindow", "Controller", "MainWindow",
+                                        "FileExit"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringAcquisitionTest,
+                         ::testing::Values(DownloadClose::CardWindow, DownloadClose::Controller,
+                                           DownloadClose::MainWindow, DownloadClose::FileExit),
+                         AcquisitionCloseName);
+
 }  // namespace
 
 // Bars that the frame docks in another frame's window (the frame that holds it) go with the
