@@ -48,7 +48,8 @@ private:
 };
 
 enum class Operation { BmpSequence, Avi, Resave };
-enum class ClosePath { VideoWindow, Group, Document, CloseAll, MainWindow, FileExit };
+// Logout: the desktop ends its session.
+enum class ClosePath { VideoWindow, Group, Document, CloseAll, MainWindow, FileExit, Logout };
 // None: the group is unchanged, so nobody is asked.
 enum class Answer { None, No, Cancel };
 
@@ -141,6 +142,10 @@ protected:
             case ClosePath::FileExit:
                 m_app.OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
                 break;
+            case ClosePath::Logout:
+                EXPECT_FALSE(m_app.CommitSessionData([] { return true; }))
+                    << "the session cannot wait for the save to end";
+                break;
         }
     }
 
@@ -197,7 +202,7 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
         m_group->SetModifiedFlag(TRUE);
     const bool asksGroup = c.answer != Answer::None &&
                            (c.path == ClosePath::Group || c.path == ClosePath::MainWindow ||
-                            c.path == ClosePath::FileExit);
+                            c.path == ClosePath::FileExit || c.path == ClosePath::Logout);
 
     POSITION pos = m_group->GetFirstViewPosition();
     const QPointer<QWidget> groupView = m_group->GetNextView(pos)->GetQWidget();
@@ -235,8 +240,8 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
     const bool kept = c.answer == Answer::Cancel && asksGroup;
     EXPECT_EQ(videoWindow.isNull(), !kept);
     EXPECT_EQ(groupView.isNull(), !kept && c.path != ClosePath::VideoWindow);
-    const bool mainGoes =
-        !kept && (c.path == ClosePath::MainWindow || c.path == ClosePath::FileExit);
+    const bool mainGoes = !kept && (c.path == ClosePath::MainWindow ||
+                                    c.path == ClosePath::FileExit || c.path == ClosePath::Logout);
     EXPECT_EQ(m_app.m_pMainWnd == nullptr, mainGoes);
     EXPECT_EQ(HashOf(m_recording), recordingHash) << "the recording is never written";
     if (kept) {
@@ -261,7 +266,8 @@ std::vector<Case> AllCases() {
     for (Operation op : {Operation::BmpSequence, Operation::Avi, Operation::Resave}) {
         for (ClosePath path : {ClosePath::VideoWindow, ClosePath::Document, ClosePath::CloseAll})
             cases.push_back({op, path, Answer::None});
-        for (ClosePath path : {ClosePath::Group, ClosePath::MainWindow, ClosePath::FileExit})
+        for (ClosePath path :
+             {ClosePath::Group, ClosePath::MainWindow, ClosePath::FileExit, ClosePath::Logout})
             for (Answer answer : {Answer::None, Answer::No, Answer::Cancel})
                 cases.push_back({op, path, answer});
     }
@@ -270,8 +276,8 @@ std::vector<Case> AllCases() {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const operations[] = {"BmpSequence", "Avi", "Resave"};
-    static const char* const paths[] = {"VideoWindow", "Group",      "Document",
-                                        "CloseAll",    "MainWindow", "FileExit"};
+    static const char* const paths[] = {"VideoWindow", "Group",    "Document", "CloseAll",
+                                        "MainWindow",  "FileExit", "Logout"};
     static const char* const answers[] = {"Unchanged", "No", "Cancel"};
     return std::string(operations[static_cast<int>(info.param.operation)]) +
            paths[static_cast<int>(info.param.path)] + answers[static_cast<int>(info.param.answer)];

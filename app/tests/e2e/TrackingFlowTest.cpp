@@ -300,7 +300,8 @@ TEST_F(TrackingFlowTest, AFeatureSetByClickIsTrackedAutomaticallyAndShownAsATrai
 // it, with each answer to the question that close asks about the play group: the run stops
 // as Stop Auto Tracking stops it, keeping the points it found, and only then does the close go
 // on; its Cancel keeps every window open and working.
-enum class RunClose { VideoWindow, PlayGroup, Project, CloseAll, FileExit, MainWindow };
+// Logout: the desktop ends its session.
+enum class RunClose { VideoWindow, PlayGroup, Project, CloseAll, FileExit, MainWindow, Logout };
 // None: the group is unchanged, so nobody is asked.
 enum class Answer { None, No, Cancel };
 
@@ -368,6 +369,10 @@ TEST_P(TrackingCloseTest, ClosingDuringAnAutomaticRunStopsTheRunFirst) {
             case RunClose::MainWindow:
                 window->close();
                 break;
+            case RunClose::Logout:
+                EXPECT_FALSE(m_app.CommitSessionData([] { return true; }))
+                    << "the session cannot wait for the run to end";
+                break;
         }
     });
     timer->start();
@@ -392,7 +397,8 @@ TEST_P(TrackingCloseTest, ClosingDuringAnAutomaticRunStopsTheRunFirst) {
     }
     const bool kept = c.answer == Answer::Cancel;
     const bool programGoes =
-        !kept && (c.path == RunClose::FileExit || c.path == RunClose::MainWindow);
+        !kept && (c.path == RunClose::FileExit || c.path == RunClose::MainWindow ||
+                  c.path == RunClose::Logout);
     // Close All Windows leaves the project's own window.
     const bool projectGoes = programGoes || (!kept && c.path == RunClose::Project);
     // Close All Windows closes the project's windows one by one, the video window (whose own
@@ -418,15 +424,15 @@ TEST_P(TrackingCloseTest, ClosingDuringAnAutomaticRunStopsTheRunFirst) {
 std::vector<RunCloseCase> AllRunCloses() {
     std::vector<RunCloseCase> cases{{RunClose::VideoWindow, Answer::None}};
     for (RunClose path : {RunClose::PlayGroup, RunClose::Project, RunClose::CloseAll,
-                          RunClose::FileExit, RunClose::MainWindow})
+                          RunClose::FileExit, RunClose::MainWindow, RunClose::Logout})
         for (Answer answer : {Answer::None, Answer::No, Answer::Cancel})
             cases.push_back({path, answer});
     return cases;
 }
 
 std::string RunCloseName(const ::testing::TestParamInfo<RunCloseCase>& info) {
-    static const char* const paths[] = {"VideoWindow", "PlayGroup", "Project",
-                                        "CloseAll",    "FileExit",  "MainWindow"};
+    static const char* const paths[] = {"VideoWindow", "PlayGroup",  "Project", "CloseAll",
+                                        "FileExit",    "MainWindow", "Logout"};
     static const char* const answers[] = {"Unchanged", "No", "Cancel"};
     return std::string(paths[static_cast<int>(info.param.path)]) +
            answers[static_cast<int>(info.param.answer)];
