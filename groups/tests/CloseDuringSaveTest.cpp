@@ -48,8 +48,18 @@ private:
 };
 
 enum class Operation { BmpSequence, Avi, Resave };
-// Logout: the desktop ends its session.
-enum class ClosePath { VideoWindow, Group, Document, CloseAll, MainWindow, FileExit, Logout };
+// Logout: the desktop ends its session; OpenInGroup: another recording opens into the group,
+// which closes the group's playbacks first.
+enum class ClosePath {
+    VideoWindow,
+    Group,
+    Document,
+    CloseAll,
+    MainWindow,
+    FileExit,
+    Logout,
+    OpenInGroup
+};
 // None: the group is unchanged, so nobody is asked.
 enum class Answer { None, No, Cancel };
 
@@ -146,6 +156,11 @@ protected:
                 EXPECT_FALSE(m_app.CommitSessionData([] { return true; }))
                     << "the session cannot wait for the save to end";
                 break;
+            case ClosePath::OpenInGroup:
+                ASSERT_TRUE(CSampleRecording::Write(WorkPath("other.raw")));
+                m_group->SetPendingPath(WorkPath("other.raw"));
+                m_group->LoadPlayGroup(0);
+                break;
         }
     }
 
@@ -200,6 +215,8 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
     ASSERT_FALSE(recordingHash.isEmpty());
     if (c.answer != Answer::None)
         m_group->SetModifiedFlag(TRUE);
+    if (c.path == ClosePath::OpenInGroup)
+        SetIntSetting("AppBehave:bCloseOthersFirst", 1);
     const bool asksGroup = c.answer != Answer::None &&
                            (c.path == ClosePath::Group || c.path == ClosePath::MainWindow ||
                             c.path == ClosePath::FileExit || c.path == ClosePath::Logout);
@@ -239,7 +256,13 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
 
     const bool kept = c.answer == Answer::Cancel && asksGroup;
     EXPECT_EQ(videoWindow.isNull(), !kept);
-    EXPECT_EQ(groupView.isNull(), !kept && c.path != ClosePath::VideoWindow);
+    EXPECT_EQ(groupView.isNull(),
+              !kept && c.path != ClosePath::VideoWindow && c.path != ClosePath::OpenInGroup);
+    if (c.path == ClosePath::OpenInGroup) {
+        // Then the recording opens into the group.
+        ASSERT_GT(m_group->GetVideoCount(), 0);
+        EXPECT_EQ(m_group->GetVideoPath(m_group->GetVideoCount() - 1), WorkPath("other.raw"));
+    }
     const bool mainGoes = !kept && (c.path == ClosePath::MainWindow ||
                                     c.path == ClosePath::FileExit || c.path == ClosePath::Logout);
     EXPECT_EQ(m_app.m_pMainWnd == nullptr, mainGoes);
@@ -264,7 +287,8 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
 std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (Operation op : {Operation::BmpSequence, Operation::Avi, Operation::Resave}) {
-        for (ClosePath path : {ClosePath::VideoWindow, ClosePath::Document, ClosePath::CloseAll})
+        for (ClosePath path : {ClosePath::VideoWindow, ClosePath::Document, ClosePath::CloseAll,
+                               ClosePath::OpenInGroup})
             cases.push_back({op, path, Answer::None});
         for (ClosePath path :
              {ClosePath::Group, ClosePath::MainWindow, ClosePath::FileExit, ClosePath::Logout})
@@ -277,7 +301,7 @@ std::vector<Case> AllCases() {
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const operations[] = {"BmpSequence", "Avi", "Resave"};
     static const char* const paths[] = {"VideoWindow", "Group",    "Document", "CloseAll",
-                                        "MainWindow",  "FileExit", "Logout"};
+                                        "MainWindow",  "FileExit", "Logout",   "OpenInGroup"};
     static const char* const answers[] = {"Unchanged", "No", "Cancel"};
     return std::string(operations[static_cast<int>(info.param.operation)]) +
            paths[static_cast<int>(info.param.path)] + answers[static_cast<int>(info.param.answer)];
