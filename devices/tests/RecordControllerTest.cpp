@@ -1158,10 +1158,52 @@ TEST_F(RecordControllerFrameTest, AutoRecordDrivesTheControllersOwnGroupWithTheC
     EXPECT_EQ(group->GetState(), CRecordGroup::kLive);
 }
 
+// The ways the user closes a device's window, its controller or the program while work runs.
+// Logout: the desktop ends its session.
+enum class DownloadClose { CameraWindow, CardWindow, Controller, MainWindow, FileExit, Logout };
+
+const char* CloseName(DownloadClose path) {
+    static const char* const names[] = {"CameraWindow", "CardWindow", "Controller",
+                                        "MainWindow",   "FileExit",   "Logout"};
+    return names[static_cast<int>(path)];
+}
+
+bool ProgramGoes(DownloadClose path) {
+    return path == DownloadClose::MainWindow || path == DownloadClose::FileExit ||
+           path == DownloadClose::Logout;
+}
+
+// Closes as path says; deviceWindow is the window of the device for the device window paths.
+class CloseDuringWorkTest : public RecordControllerFrameTest {
+protected:
+    void Close(DownloadClose path, CWnd* deviceWindow) {
+        switch (path) {
+            case DownloadClose::CameraWindow:
+            case DownloadClose::CardWindow:
+                deviceWindow->SendMessage(WM_CLOSE, 0, 0);
+                break;
+            case DownloadClose::Controller:
+                m_frame->SendMessage(WM_CLOSE, 0, 0);
+                break;
+            case DownloadClose::MainWindow:
+                m_main->SendMessage(WM_CLOSE, 0, 0);
+                break;
+            case DownloadClose::FileExit:
+                m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
+                break;
+            case DownloadClose::Logout:
+                m_logoutGoesOn = m_app->CommitSessionData([] { return true; });
+                break;
+        }
+    }
+
+    // What the logout's close answered the session.
+    bool m_logoutGoesOn = false;
+};
+
 // An automatic download saving a camera's recording (its progress window lets messages through)
 // while the user closes what it reads from: the save ends as its own Cancel ends it, the cycle
 // stops with the recording still in the camera, and only then does the window go.
-enum class DownloadClose { CameraWindow, CardWindow, Controller, MainWindow, FileExit };
 // The controller's own download, or the Auto-Record Controller's over the open devices.
 enum class Downloader { Controller, AutoRecord };
 
@@ -1170,12 +1212,12 @@ struct DownloadCase {
     DownloadClose path;
 };
 
-class CloseDuringDownloadTest : public RecordControllerFrameTest,
+class CloseDuringDownloadTest : public CloseDuringWorkTest,
                                 public ::testing::WithParamInterface<DownloadCase> {
 protected:
     void TearDown() override {
         CFrameSource::SetSaveControllerFactory(nullptr);
-        RecordControllerFrameTest::TearDown();
+        CloseDuringWorkTest::TearDown();
     }
     void SetText(CAutoDownloadWnd* download, const char* key, const QString& text) {
         VARIANT v;
@@ -1244,25 +1286,12 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         QTimer::singleShot(0, [&] {
             EXPECT_EQ(CRunningOperation::IsRunning(m_doc), !autoRecord);
             EXPECT_TRUE(CRunningOperation::IsRunning(cameraDoc));
-            switch (path) {
-                case DownloadClose::CameraWindow:
-                    camera->SendMessage(WM_CLOSE, 0, 0);
-                    break;
-                case DownloadClose::CardWindow:
-                    cardFrame->SendMessage(WM_CLOSE, 0, 0);
-                    EXPECT_FALSE(cardAlive.expired());
-                    break;
-                case DownloadClose::Controller:
-                    m_frame->SendMessage(WM_CLOSE, 0, 0);
-                    break;
-                case DownloadClose::MainWindow:
-                    m_main->SendMessage(WM_CLOSE, 0, 0);
-                    break;
-                case DownloadClose::FileExit:
-                    m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
-                    break;
+            Close(path, path == DownloadClose::CardWindow ? static_cast<CWnd*>(cardFrame) : camera);
+            if (cardFrame) {
+                EXPECT_FALSE(cardAlive.expired());
             }
             closed = true;
+            EXPECT_FALSE(m_logoutGoesOn) << "the session cannot wait for the save to end";
             EXPECT_FALSE(cameraAlive.expired()) << "nothing goes while the save runs";
             EXPECT_FALSE(m_frameToken.expired());
         });
@@ -1315,7 +1344,7 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         EXPECT_TRUE(cardAlive.expired());
     }
     EXPECT_EQ(m_frameToken.expired(), !windowOnly);
-    const bool mainGoes = path == DownloadClose::MainWindow || path == DownloadClose::FileExit;
+    const bool mainGoes = ProgramGoes(path);
     EXPECT_EQ(m_app->m_pMainWnd == nullptr, mainGoes);
     if (!mainGoes) {
         // The program still answers: the camera opens again in a new window of a controller.
@@ -1334,17 +1363,14 @@ std::vector<DownloadCase> AllDownloadCloses() {
     for (Downloader downloader : {Downloader::Controller, Downloader::AutoRecord})
         for (DownloadClose path :
              {DownloadClose::CameraWindow, DownloadClose::CardWindow, DownloadClose::Controller,
-              DownloadClose::MainWindow, DownloadClose::FileExit})
+              DownloadClose::MainWindow, DownloadClose::FileExit, DownloadClose::Logout})
             cases.push_back({downloader, path});
     return cases;
 }
 
 std::string DownloadCloseName(const ::testing::TestParamInfo<DownloadCase>& info) {
-    static const char* const downloaders[] = {"", "AutoRecord"};
-    static const char* const names[] = {"CameraWindow", "CardWindow", "Controller", "MainWindow",
-                                        "FileExit"};
-    return std::string(downloaders[static_cast<int>(info.param.downloader)]) +
-           names[static_cast<int>(info.param.path)];
+    return std::string(info.param.downloader == Downloader::AutoRecord ? "AutoRecord" : "") +
+           CloseName(info.param.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringDownloadTest,
@@ -1353,7 +1379,7 @@ INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringDownloadTest,
 // A card's live acquisition runs on the card's timer and never inside a message loop of its
 // own, so every close of its window comes between two ticks: the card stops or draws on into
 // its own display, and the ticks after the close find nothing freed.
-class CloseDuringAcquisitionTest : public RecordControllerFrameTest,
+class CloseDuringAcquisitionTest : public CloseDuringWorkTest,
                                    public ::testing::WithParamInterface<DownloadClose> {};
 
 TEST_P(CloseDuringAcquisitionTest, TicksAfterTheCloseFindNothingFreed) {
@@ -1368,27 +1394,12 @@ TEST_P(CloseDuringAcquisitionTest, TicksAfterTheCloseFindNothingFreed) {
     const std::weak_ptr<bool> windowAlive = view->GetParentFrame()->GetLifeToken();
     m_clock.nowNs += 100000000;
     card->Tick();
-    switch (path) {
-        case DownloadClose::CardWindow:
-            view->GetParentFrame()->SendMessage(WM_CLOSE, 0, 0);
-            break;
-        case DownloadClose::Controller:
-            m_frame->SendMessage(WM_CLOSE, 0, 0);
-            break;
-        case DownloadClose::MainWindow:
-            m_main->SendMessage(WM_CLOSE, 0, 0);
-            break;
-        case DownloadClose::FileExit:
-            m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
-            break;
-        case DownloadClose::CameraWindow:
-            FAIL() << "no camera here";
-    }
+    Close(path, view->GetParentFrame());
+    EXPECT_EQ(m_logoutGoesOn, path == DownloadClose::Logout) << "nothing to wait for";
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windowAlive.expired());
-    EXPECT_EQ(m_app->m_pMainWnd == nullptr,
-              path == DownloadClose::MainWindow || path == DownloadClose::FileExit);
+    EXPECT_EQ(m_app->m_pMainWnd == nullptr, ProgramGoes(path));
     // A card still open draws only into its own display.
     if (auto* open = dynamic_cast<CDataAcqWnd*>(OpenDevices::FindOpenDeviceByHandle(handle))) {
         EXPECT_EQ(open->GetDataDisplay(), open->GetPanelHost().GetDataDisplay());
@@ -1398,14 +1409,13 @@ TEST_P(CloseDuringAcquisitionTest, TicksAfterTheCloseFindNothingFreed) {
 }
 
 std::string AcquisitionCloseName(const ::testing::TestParamInfo<DownloadClose>& info) {
-    static const char* const names[] = {"CameraWindow", "CardWindow", "Controller", "MainWindow",
-                                        "FileExit"};
-    return names[static_cast<int>(info.param)];
+    return CloseName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringAcquisitionTest,
                          ::testing::Values(DownloadClose::CardWindow, DownloadClose::Controller,
-                                           DownloadClose::MainWindow, DownloadClose::FileExit),
+                                           DownloadClose::MainWindow, DownloadClose::FileExit,
+                                           DownloadClose::Logout),
                          AcquisitionCloseName);
 
 }  // namespace
