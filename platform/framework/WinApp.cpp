@@ -6,6 +6,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/RecentFileList.h"
+#include "platform/framework/RunningOperation.h"
 #include "platform/framework/Wnd.h"
 #include "platform/registry/Registry.h"
 #include "platform/wintypes/Assert.h"
@@ -117,8 +118,13 @@ void CWinApp::AttachToQt() {
 
 bool CWinApp::CommitSessionData(const std::function<bool()>& mayAsk) {
     CWnd* main = m_pMainWnd;
-    if (!main || !mayAsk())
+    if (!main)
         return true;
+    if (!mayAsk()) {
+        // Nothing closes without its questions; what runs still ends as its Cancel ends it.
+        CRunningOperation::CancelBeforeClose(CRunningOperation::AllDocuments(), nullptr, [] {});
+        return true;
+    }
     // The main window's close cancels what runs and comes again once it has ended; the
     // session cannot wait for that, so it stays.
     main->SendMessage(WM_CLOSE);

@@ -43,7 +43,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -1033,22 +1035,24 @@ TEST_F(AppTest, CloseDuringAnOperationCancelsItFirstAndGoesOnAfterIt) {
     }
 }
 
-// With nothing under way the desktop's logout closes the program as its main window's close
-// does, and a Cancel to its question stops the logout; questions come only when the session
-// lets the program ask.
+// The desktop's logout closes the program as its main window's close does, and a Cancel to its
+// question stops the logout; questions come only when the session lets the program ask, and
+// without them nothing closes, though an operation under way still ends as its Cancel ends it.
 TEST_F(AppTest, LogoutClosesAsTheMainWindowDoesAndItsCancelStopsIt) {
     const struct {
         const char* name;
         bool modified;
         bool mayAsk;
-        int answer;  // to "Save changes to Alpha1?"; 0: not asked
+        bool operation;  // one runs with the document
+        int answer;      // to "Save changes to Alpha1?"; 0: not asked
         bool logoutGoesOn;
         bool programGoes;
     } cases[] = {
-        {"unchanged", false, true, 0, true, true},
-        {"No", true, true, IDNO, true, true},
-        {"Cancel", true, true, IDCANCEL, false, false},
-        {"no asking", true, false, 0, true, false},
+        {"unchanged", false, true, false, 0, true, true},
+        {"No", true, true, false, IDNO, true, true},
+        {"Cancel", true, true, false, IDCANCEL, false, false},
+        {"no asking", true, false, false, 0, true, false},
+        {"no asking, an operation", true, false, true, 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1059,7 +1063,15 @@ TEST_F(AppTest, LogoutClosesAsTheMainWindowDoesAndItsCancelStopsIt) {
         const std::size_t promptsBefore = Prompter().Prompts().size();
         if (c.answer != 0)
             Prompter().ExpectMessageBox("Save changes to Alpha1?", c.answer);
-        EXPECT_EQ(m_app->CommitSessionData([&c] { return c.mayAsk; }), c.logoutGoesOn);
+        int cancels = 0;
+        {
+            std::optional<CRunningOperation> operation;
+            if (c.operation)
+                operation.emplace(std::vector<CDocument*>{doc}, [&cancels] { ++cancels; });
+            EXPECT_EQ(m_app->CommitSessionData([&c] { return c.mayAsk; }), c.logoutGoesOn);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cancels, c.operation ? 1 : 0);
         EXPECT_EQ(Prompter().Prompts().size(), promptsBefore + (c.answer != 0 ? 1u : 0u));
         EXPECT_EQ(m_app->m_pMainWnd == nullptr, c.programGoes);
         EXPECT_EQ(g_docsAlive, c.programGoes ? 0 : 1);
