@@ -98,8 +98,9 @@ public:
 
     // The desktop session is ending: the main window closes as its own close does, the
     // operations under way cancelled first, then its questions; mayAsk says whether questions
-    // may come now (nothing is closed when they may not). False when the session's end is to
-    // stop: a question was cancelled, or an operation has still to end before it is asked.
+    // may come now (when they may not, the operations are cancelled and nothing is closed).
+    // False when the session's end is to stop: a question was cancelled, or an operation has
+    // still to end before it is asked.
     bool CommitSessionData(const std::function<bool()>& mayAsk);
 
 protected:
