@@ -11,6 +11,7 @@
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/MessageMap.h"
+#include "platform/framework/RunningOperation.h"
 #include "shell/VidraFrameWnd.h"
 #include "shell/ViewChildedFrame.h"
 #include "views/PlaybackView.h"
@@ -310,13 +311,24 @@ LRESULT CGeneralView::OnAnswerOne(WPARAM, LPARAM) {
 
 void CGeneralView::CloseGroupPlaybacksAndRearm() {
     auto* groupView = dynamic_cast<CMeasurementView*>(PlayGroupView());
-    if (auto* group =
-            groupView ? dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument()) : nullptr) {
+    auto* group =
+        groupView ? dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument()) : nullptr;
+    // A save or run inside the playbacks ends first; the devices record again only after it.
+    CGeneralFrame* projectFrame = GetProjectFrame();
+    const std::weak_ptr<bool> alive =
+        projectFrame ? projectFrame->GetLifeToken() : std::weak_ptr<bool>();
+    if (group &&
+        CRunningOperation::CancelBeforeClose(group->PlaybackDocuments(), this, [this, alive] {
+            if (!alive.expired())
+                CloseGroupPlaybacksAndRearm();
+        }))
+        return;
+    if (group) {
         group->CloseAllPlaybacks();
         groupView->GetPlayControl().Clear();
     }
-    if (CGeneralFrame* frame = GetProjectFrame())
-        frame->SetGroupMode(kRecordGroupMode);
+    if (projectFrame)
+        projectFrame->SetGroupMode(kRecordGroupMode);
     if (auto* project = dynamic_cast<CGeneralDoc*>(GetDocument()))
         project->UpdateProjectTitle();
     // The devices record again, ready for the next event.

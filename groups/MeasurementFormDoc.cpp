@@ -1034,15 +1034,30 @@ std::vector<HWND> CMeasurementFormDoc::PlaybackFrames(int sourceKind) const {
     return frames;
 }
 
-BOOL CMeasurementFormDoc::CloseAllPlaybacks() {
+std::vector<CWnd*> CMeasurementFormDoc::OwnPlaybackFrames() const {
+    std::vector<CWnd*> frames;
     for (HWND handle : ChildWindows(GetContainer())) {
         CWnd* child = CWnd::FromHandle(handle);
         const CPlaybackView* playback = PlaybackOfFrame(child);
         // Another group's members may share the container (groups alone in the main window).
         if (playback && (!playback->GetGroupDocument() || playback->GetGroupDocument() == this))
-            child->SendMessage(kClosePlaybackMessage);
+            frames.push_back(child);
     }
+    return frames;
+}
+
+BOOL CMeasurementFormDoc::CloseAllPlaybacks() {
+    for (CWnd* frame : OwnPlaybackFrames())
+        frame->SendMessage(kClosePlaybackMessage);
     return TRUE;
+}
+
+std::vector<CDocument*> CMeasurementFormDoc::PlaybackDocuments() {
+    std::vector<CDocument*> documents{this};
+    for (CWnd* frame : OwnPlaybackFrames())
+        if (CDocument* document = PlaybackOfFrame(frame)->GetDocument())
+            documents.push_back(document);
+    return documents;
 }
 
 BOOL CMeasurementFormDoc::CloseLatestRecordingPlaybacks() {

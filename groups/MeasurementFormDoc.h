@@ -200,6 +200,8 @@ public:
     // the visible ones that show a device's latest recording.
     BOOL CloseAllPlaybacks();
     BOOL CloseLatestRecordingPlaybacks();
+    // The group and the documents of the playbacks CloseAllPlaybacks closes.
+    std::vector<CDocument*> PlaybackDocuments();
     // The visible member frame whose playback carries deviceHandle as member parameter.
     CFrameWnd* FindDevicePlaybackFrame(int deviceHandle) const;
     CPlayGroupAdapter* GetPlayGroupAdapter() const { return m_groupAdapter.get(); }
@@ -290,6 +292,8 @@ protected:
 
 private:
     IPlayGroupView* GetGroupView() const;
+    // The hosted frames of this group's playbacks in the container, top first.
+    std::vector<CWnd*> OwnPlaybackFrames() const;
     // The group file's extension: from this document's template, else from "DT:Meas2".
     QString GroupFilterExtension() const;
     BOOL AddVideoFile(const QString& path, BOOL fullTitles, int viewFlag, int takePathName,

@@ -1,5 +1,6 @@
 #include "devices/AutoDownloadWnd.h"
 #include "devices/AutoRecordDlg.h"
+#include "devices/AutoRecordHost.h"
 #include "devices/CamDoc.h"
 #include "devices/CamFrmSimple.h"
 #include "devices/CamView.h"
@@ -62,6 +63,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1156,17 +1158,66 @@ TEST_F(RecordControllerFrameTest, AutoRecordDrivesTheControllersOwnGroupWithTheC
     EXPECT_EQ(group->GetState(), CRecordGroup::kLive);
 }
 
+// The ways the user closes a device's window, its controller or the program while work runs.
+// Logout: the desktop ends its session.
+enum class DownloadClose { CameraWindow, CardWindow, Controller, MainWindow, FileExit, Logout };
+
+const char* CloseName(DownloadClose path) {
+    static const char* const names[] = {"CameraWindow", "CardWindow", "Controller",
+                                        "MainWindow",   "FileExit",   "Logout"};
+    return names[static_cast<int>(path)];
+}
+
+bool ProgramGoes(DownloadClose path) {
+    return path == DownloadClose::MainWindow || path == DownloadClose::FileExit ||
+           path == DownloadClose::Logout;
+}
+
+// Closes as path says; deviceWindow is the window of the device for the device window paths.
+class CloseDuringWorkTest : public RecordControllerFrameTest {
+protected:
+    void Close(DownloadClose path, CWnd* deviceWindow) {
+        switch (path) {
+            case DownloadClose::CameraWindow:
+            case DownloadClose::CardWindow:
+                deviceWindow->SendMessage(WM_CLOSE, 0, 0);
+                break;
+            case DownloadClose::Controller:
+                m_frame->SendMessage(WM_CLOSE, 0, 0);
+                break;
+            case DownloadClose::MainWindow:
+                m_main->SendMessage(WM_CLOSE, 0, 0);
+                break;
+            case DownloadClose::FileExit:
+                m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
+                break;
+            case DownloadClose::Logout:
+                m_logoutGoesOn = m_app->CommitSessionData([] { return true; });
+                break;
+        }
+    }
+
+    // What the logout's close answered the session.
+    bool m_logoutGoesOn = false;
+};
+
 // An automatic download saving a camera's recording (its progress window lets messages through)
 // while the user closes what it reads from: the save ends as its own Cancel ends it, the cycle
 // stops with the recording still in the camera, and only then does the window go.
-enum class DownloadClose { CameraWindow, CardWindow, Controller, MainWindow, FileExit };
+// The controller's own download, or the Auto-Record Controller's over the open devices.
+enum class Downloader { Controller, AutoRecord };
 
-class CloseDuringDownloadTest : public RecordControllerFrameTest,
-                                public ::testing::WithParamInterface<DownloadClose> {
+struct DownloadCase {
+    Downloader downloader;
+    DownloadClose path;
+};
+
+class CloseDuringDownloadTest : public CloseDuringWorkTest,
+                                public ::testing::WithParamInterface<DownloadCase> {
 protected:
     void TearDown() override {
         CFrameSource::SetSaveControllerFactory(nullptr);
-        RecordControllerFrameTest::TearDown();
+        CloseDuringWorkTest::TearDown();
     }
     void SetText(CAutoDownloadWnd* download, const char* key, const QString& text) {
         VARIANT v;
@@ -1178,7 +1229,8 @@ protected:
 };
 
 TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) {
-    const DownloadClose path = GetParam();
+    const DownloadClose path = GetParam().path;
+    const bool autoRecord = GetParam().downloader == Downloader::AutoRecord;
     CSaveController::Install();
     CViewChildedFrame* camera = AddCamera(0);
     ASSERT_NE(camera, nullptr);
@@ -1206,7 +1258,12 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         ASSERT_EQ(cardDriver->SetMaxFrames(frames), 0);
         ASSERT_EQ(cardDriver->SetTriggerSetting(setting), 0);
     }
-    CAutoDownloadWnd* download = m_doc->GetAutoDownload();
+    // The Auto-Record Controller takes every open device, those of the controller's windows
+    // too.
+    std::optional<CAutoRecordHost> host;
+    if (autoRecord)
+        host.emplace();
+    CAutoDownloadWnd* download = host ? &host->GetDownload() : m_doc->GetAutoDownload();
     ASSERT_NE(download, nullptr);
     QDir().mkpath(WorkPath("out"));
     download->GetOptionStore().m_snapkeepValue.m_dirs = {WorkPath("out")};
@@ -1214,64 +1271,70 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
     download->LoadSettings();
 
     // One recording of the cycle, made to its end.
-    CRecordGroup* group = m_doc->GetRecordGroup();
-    download->Enable();
-    ASSERT_EQ(group->RecordAllDevices(), S_OK);
-    double rate = 0;
-    ASSERT_EQ(device->Driver()->GetRecordRate(&rate), 0);
-    m_clock.AtTick(50, rate);
-    ASSERT_EQ(group->Trigger(), 0);
-    m_clock.AtTick(60, rate);
-
-    // The group finds the recording ended, as the controller polls it, and the download saves
-    // it; the close comes with the first step of the save's progress.
     bool closed = false;
-    QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(CRunningOperation::IsRunning(m_doc));
-        EXPECT_TRUE(CRunningOperation::IsRunning(cameraDoc));
-        switch (path) {
-            case DownloadClose::CameraWindow:
-                camera->SendMessage(WM_CLOSE, 0, 0);
-                break;
-            case DownloadClose::CardWindow:
-                cardFrame->SendMessage(WM_CLOSE, 0, 0);
+    const auto recordAndDownload = [&](CRecordGroup* group) {
+        download->Enable();
+        ASSERT_EQ(group->RecordAllDevices(), S_OK);
+        double rate = 0;
+        ASSERT_EQ(device->Driver()->GetRecordRate(&rate), 0);
+        m_clock.AtTick(50, rate);
+        ASSERT_EQ(group->Trigger(), 0);
+        m_clock.AtTick(60, rate);
+
+        // The group finds the recording ended, as the controller polls it, and the download saves
+        // it; the close comes with the first step of the save's progress.
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(CRunningOperation::IsRunning(m_doc), !autoRecord);
+            EXPECT_TRUE(CRunningOperation::IsRunning(cameraDoc));
+            Close(path, path == DownloadClose::CardWindow ? static_cast<CWnd*>(cardFrame) : camera);
+            if (cardFrame) {
                 EXPECT_FALSE(cardAlive.expired());
-                break;
-            case DownloadClose::Controller:
-                m_frame->SendMessage(WM_CLOSE, 0, 0);
-                break;
-            case DownloadClose::MainWindow:
-                m_main->SendMessage(WM_CLOSE, 0, 0);
-                break;
-            case DownloadClose::FileExit:
-                m_app->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
-                break;
-        }
-        closed = true;
-        EXPECT_FALSE(cameraAlive.expired()) << "nothing goes while the save runs";
-        EXPECT_FALSE(m_frameToken.expired());
-    });
-    group->GetMasterRecordState();
-
-    ASSERT_TRUE(closed);
-    EXPECT_FALSE(CRunningOperation::IsRunning(m_doc));
-    EXPECT_EQ(download->IsActive(), 0) << "a cancelled download stops the cycle";
-    EXPECT_EQ(download->GetCounter(), 0);
-    EXPECT_EQ(download->GetLastSaveFolder(), QString());
-    EXPECT_EQ(device->GetMode(), kModeStopped) << "the recording stays in the camera";
-    const int recorded = DeviceFrameSources::GetLatestRecording(device)->GetFrameCount();
-    EXPECT_GT(recorded, 1);
-    EXPECT_LT(QDir(WorkPath("out")).entryList({"*.bmp"}, QDir::Files).size(), recorded);
-
-    // Then the close goes on, with its own question about the recording the cancel left in the
-    // camera: No lets it go.
+            }
+            closed = true;
+            EXPECT_FALSE(m_logoutGoesOn) << "the session cannot wait for the save to end";
+            EXPECT_FALSE(cameraAlive.expired()) << "nothing goes while the save runs";
+            EXPECT_FALSE(m_frameToken.expired());
+        });
+        group->GetMasterRecordState();
+    };
     const QString question = QStringLiteral(
         "The memory of %1 holds a recording that has not been saved.\nSave it "
         "before it is lost?");
-    Prompter().ExpectMessageBox(
-        question.arg(path == DownloadClose::CardWindow ? "Simulated data card 1"
-                                                       : "Simulated camera 1"),
-        IDNO);
+    const auto endedAsCancelled = [&] {
+        ASSERT_TRUE(closed);
+        EXPECT_FALSE(CRunningOperation::IsRunning(m_doc));
+        EXPECT_FALSE(CRunningOperation::IsRunning(cameraDoc));
+        EXPECT_EQ(download->IsActive(), 0) << "a cancelled download stops the cycle";
+        EXPECT_EQ(download->GetCounter(), 0);
+        EXPECT_EQ(download->GetLastSaveFolder(), QString());
+        EXPECT_EQ(device->GetMode(), kModeStopped) << "the recording stays in the camera";
+        const int recorded = DeviceFrameSources::GetLatestRecording(device)->GetFrameCount();
+        EXPECT_GT(recorded, 1);
+        EXPECT_LT(QDir(WorkPath("out")).entryList({"*.bmp"}, QDir::Files).size(), recorded);
+
+        // Then the close goes on, with its own question about the recording the cancel left
+        // in the camera: No lets it go.
+        Prompter().ExpectMessageBox(
+            question.arg(path == DownloadClose::CardWindow ? "Simulated data card 1"
+                                                           : "Simulated camera 1"),
+            IDNO);
+    };
+    if (host) {
+        // From the Auto-Record Controller's own dialog, which the user then closes.
+        QTimer::singleShot(0, [&] {
+            recordAndDownload(&host->GetGroup());
+            endedAsCancelled();
+            CWnd* dialog = CWnd::FromWidgetPermanent(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        EXPECT_EQ(host->Run(nullptr), IDCANCEL);
+    } else {
+        recordAndDownload(m_doc->GetRecordGroup());
+        endedAsCancelled();
+    }
+    if (HasFatalFailure())
+        return;
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     const bool windowOnly =
@@ -1281,7 +1344,7 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         EXPECT_TRUE(cardAlive.expired());
     }
     EXPECT_EQ(m_frameToken.expired(), !windowOnly);
-    const bool mainGoes = path == DownloadClose::MainWindow || path == DownloadClose::FileExit;
+    const bool mainGoes = ProgramGoes(path);
     EXPECT_EQ(m_app->m_pMainWnd == nullptr, mainGoes);
     if (!mainGoes) {
         // The program still answers: the camera opens again in a new window of a controller.
@@ -1295,17 +1358,65 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         Prompter().ExpectMessageBox(question.arg("Simulated camera 1"), IDNO);
 }
 
-std::string DownloadCloseName(const ::testing::TestParamInfo<DownloadClose>& info) {
-    static const char* const names[] = {"CameraWindow", "CardWindow", "Controller", "MainWindow",
-                                        "FileExit"};
-    return names[static_cast<int>(info.param)];
+std::vector<DownloadCase> AllDownloadCloses() {
+    std::vector<DownloadCase> cases;
+    for (Downloader downloader : {Downloader::Controller, Downloader::AutoRecord})
+        for (DownloadClose path :
+             {DownloadClose::CameraWindow, DownloadClose::CardWindow, DownloadClose::Controller,
+              DownloadClose::MainWindow, DownloadClose::FileExit, DownloadClose::Logout})
+            cases.push_back({downloader, path});
+    return cases;
+}
+
+std::string DownloadCloseName(const ::testing::TestParamInfo<DownloadCase>& info) {
+    return std::string(info.param.downloader == Downloader::AutoRecord ? "AutoRecord" : "") +
+           CloseName(info.param.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringDownloadTest,
-                         ::testing::Values(DownloadClose::CameraWindow, DownloadClose::CardWindow,
-                                           DownloadClose::Controller, DownloadClose::MainWindow,
-                                           DownloadClose::FileExit),
-                         DownloadCloseName);
+                         ::testing::ValuesIn(AllDownloadCloses()), DownloadCloseName);
+
+// A card's live acquisition runs on the card's timer and never inside a message loop of its
+// own, so every close of its window comes between two ticks: the card stops or draws on into
+// its own display, and the ticks after the close find nothing freed.
+class CloseDuringAcquisitionTest : public CloseDuringWorkTest,
+                                   public ::testing::WithParamInterface<DownloadClose> {};
+
+TEST_P(CloseDuringAcquisitionTest, TicksAfterTheCloseFindNothingFreed) {
+    const DownloadClose path = GetParam();
+    CView* view = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+    ASSERT_NE(view, nullptr);
+    auto* card = dynamic_cast<CDataAcqWnd*>(CRecordControllerDoc::DeviceOfView(view));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->IsAcquiring(), 1);
+    int handle = -1;
+    card->GetHandle(&handle);
+    const std::weak_ptr<bool> windowAlive = view->GetParentFrame()->GetLifeToken();
+    m_clock.nowNs += 100000000;
+    card->Tick();
+    Close(path, view->GetParentFrame());
+    EXPECT_EQ(m_logoutGoesOn, path == DownloadClose::Logout) << "nothing to wait for";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windowAlive.expired());
+    EXPECT_EQ(m_app->m_pMainWnd == nullptr, ProgramGoes(path));
+    // A card still open draws only into its own display.
+    if (auto* open = dynamic_cast<CDataAcqWnd*>(OpenDevices::FindOpenDeviceByHandle(handle))) {
+        EXPECT_EQ(open->GetDataDisplay(), open->GetPanelHost().GetDataDisplay());
+        m_clock.nowNs += 100000000;
+        open->Tick();
+    }
+}
+
+std::string AcquisitionCloseName(const ::testing::TestParamInfo<DownloadClose>& info) {
+    return CloseName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClose, CloseDuringAcquisitionTest,
+                         ::testing::Values(DownloadClose::CardWindow, DownloadClose::Controller,
+                                           DownloadClose::MainWindow, DownloadClose::FileExit,
+                                           DownloadClose::Logout),
+                         AcquisitionCloseName);
 
 }  // namespace
 

@@ -48,7 +48,18 @@ private:
 };
 
 enum class Operation { BmpSequence, Avi, Resave };
-enum class ClosePath { VideoWindow, Group, Document, CloseAll, MainWindow, FileExit };
+// Logout: the desktop ends its session; OpenInGroup: another recording opens into the group,
+// which closes the group's playbacks first.
+enum class ClosePath {
+    VideoWindow,
+    Group,
+    Document,
+    CloseAll,
+    MainWindow,
+    FileExit,
+    Logout,
+    OpenInGroup
+};
 // None: the group is unchanged, so nobody is asked.
 enum class Answer { None, No, Cancel };
 
@@ -141,6 +152,15 @@ protected:
             case ClosePath::FileExit:
                 m_app.OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
                 break;
+            case ClosePath::Logout:
+                EXPECT_FALSE(m_app.CommitSessionData([] { return true; }))
+                    << "the session cannot wait for the save to end";
+                break;
+            case ClosePath::OpenInGroup:
+                ASSERT_TRUE(CSampleRecording::Write(WorkPath("other.raw")));
+                m_group->SetPendingPath(WorkPath("other.raw"));
+                m_group->LoadPlayGroup(0);
+                break;
         }
     }
 
@@ -195,9 +215,11 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
     ASSERT_FALSE(recordingHash.isEmpty());
     if (c.answer != Answer::None)
         m_group->SetModifiedFlag(TRUE);
+    if (c.path == ClosePath::OpenInGroup)
+        SetIntSetting("AppBehave:bCloseOthersFirst", 1);
     const bool asksGroup = c.answer != Answer::None &&
                            (c.path == ClosePath::Group || c.path == ClosePath::MainWindow ||
-                            c.path == ClosePath::FileExit);
+                            c.path == ClosePath::FileExit || c.path == ClosePath::Logout);
 
     POSITION pos = m_group->GetFirstViewPosition();
     const QPointer<QWidget> groupView = m_group->GetNextView(pos)->GetQWidget();
@@ -234,9 +256,15 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
 
     const bool kept = c.answer == Answer::Cancel && asksGroup;
     EXPECT_EQ(videoWindow.isNull(), !kept);
-    EXPECT_EQ(groupView.isNull(), !kept && c.path != ClosePath::VideoWindow);
-    const bool mainGoes =
-        !kept && (c.path == ClosePath::MainWindow || c.path == ClosePath::FileExit);
+    EXPECT_EQ(groupView.isNull(),
+              !kept && c.path != ClosePath::VideoWindow && c.path != ClosePath::OpenInGroup);
+    if (c.path == ClosePath::OpenInGroup) {
+        // Then the recording opens into the group.
+        ASSERT_GT(m_group->GetVideoCount(), 0);
+        EXPECT_EQ(m_group->GetVideoPath(m_group->GetVideoCount() - 1), WorkPath("other.raw"));
+    }
+    const bool mainGoes = !kept && (c.path == ClosePath::MainWindow ||
+                                    c.path == ClosePath::FileExit || c.path == ClosePath::Logout);
     EXPECT_EQ(m_app.m_pMainWnd == nullptr, mainGoes);
     EXPECT_EQ(HashOf(m_recording), recordingHash) << "the recording is never written";
     if (kept) {
@@ -259,9 +287,11 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
 std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (Operation op : {Operation::BmpSequence, Operation::Avi, Operation::Resave}) {
-        for (ClosePath path : {ClosePath::VideoWindow, ClosePath::Document, ClosePath::CloseAll})
+        for (ClosePath path : {ClosePath::VideoWindow, ClosePath::Document, ClosePath::CloseAll,
+                               ClosePath::OpenInGroup})
             cases.push_back({op, path, Answer::None});
-        for (ClosePath path : {ClosePath::Group, ClosePath::MainWindow, ClosePath::FileExit})
+        for (ClosePath path :
+             {ClosePath::Group, ClosePath::MainWindow, ClosePath::FileExit, ClosePath::Logout})
             for (Answer answer : {Answer::None, Answer::No, Answer::Cancel})
                 cases.push_back({op, path, answer});
     }
@@ -270,8 +300,8 @@ std::vector<Case> AllCases() {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const operations[] = {"BmpSequence", "Avi", "Resave"};
-    static const char* const paths[] = {"VideoWindow", "Group",      "Document",
-                                        "CloseAll",    "MainWindow", "FileExit"};
+    static const char* const paths[] = {"VideoWindow", "Group",    "Document", "CloseAll",
+                                        "MainWindow",  "FileExit", "Logout",   "OpenInGroup"};
     static const char* const answers[] = {"Unchanged", "No", "Cancel"};
     return std::string(operations[static_cast<int>(info.param.operation)]) +
            paths[static_cast<int>(info.param.path)] + answers[static_cast<int>(info.param.answer)];

@@ -11,6 +11,7 @@
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/MultiDocTemplate.h"
+#include "platform/framework/RunningOperation.h"
 #include "resources/ProgramResources.h"
 #include "shell/DlgOptionsBase.h"
 #include "shell/MainFrame.h"
@@ -18,11 +19,13 @@
 #include "shell/ViewChildedFrame.h"
 #include "testsupport/IsolatedTest.h"
 #include "views/PlaybackView.h"
+#include "views/VidFrame.h"
 #include "views/panels/TabDlg.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -142,6 +145,23 @@ public:
 };
 IMPLEMENT_DYNCREATE(CFakeGroupPlayback, CPlaybackView)
 
+// A member window that, as the video and data windows do, closes at once when its group
+// closes its playbacks.
+class CFakeMemberFrame : public CViewChildedFrame {
+    DECLARE_DYNCREATE(CFakeMemberFrame)
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    LRESULT OnClosePlayback(WPARAM, LPARAM) {
+        OnClose();
+        return 0;
+    }
+};
+IMPLEMENT_DYNCREATE(CFakeMemberFrame, CViewChildedFrame)
+BEGIN_MESSAGE_MAP(CFakeMemberFrame, CViewChildedFrame)
+ON_MESSAGE(kClosePlaybackMessage, OnClosePlayback)
+END_MESSAGE_MAP()
+
 class CFakeGroupDoc : public CDocument {
     DECLARE_DYNCREATE(CFakeGroupDoc)
 };
@@ -239,8 +259,8 @@ protected:
     }
 
     // A visible member frame with a view of viewClass hosted in the group view.
-    static CFrameWnd* AddMember(CView* groupView, const CRuntimeClass* viewClass) {
-        auto* frame = new CViewChildedFrame;
+    static CFrameWnd* AddMember(CView* groupView, const CRuntimeClass* viewClass,
+                                CViewChildedFrame* frame = new CViewChildedFrame) {
         EXPECT_TRUE(frame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
         auto* view = static_cast<CView*>(viewClass->CreateObject());
         EXPECT_TRUE(view->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50),
@@ -808,6 +828,42 @@ TEST_F(MeasurementFormFrameTest, RearmCommandsTurnTheProjectBackToItsRecordGroup
         EXPECT_EQ(frame->GetGroupMode(), c.modeAfter) << c.command << " " << c.recordAfterSave;
         // Re-arming empties the group's play controls for the next recording.
         EXPECT_EQ(playControl.GetCurrentFrame(), c.recordAfterSave ? 0 : 50) << c.command;
+        QCoreApplication::processEvents();
+    }
+}
+
+// A save or tracking run in the play group lets messages through; re-arming from its message
+// loop would close the playbacks it reads. The command cancels it and waits for it to end.
+TEST_F(MeasurementFormFrameTest, RearmCommandsCancelAnOperationInThePlaybacksAndWaitForIt) {
+    SetSetting("AppBehave:bRecordAfterSave", 1);
+    for (const UINT command : {ID_ZERO_BRACKET_SAVE_REARM, ID_CLOSE_PLAYBACKS_REARM}) {
+        SCOPED_TRACE(command);
+        CGeneralDoc* project = OpenProject();
+        ASSERT_NE(project, nullptr);
+        CGeneralFrame* frame = FrameOf(project);
+        CView* groupView = project->FindPlayGroupView();
+        ASSERT_NE(groupView, nullptr);
+        const QPointer<QWidget> member =
+            AddMember(ViewOf(project), RUNTIME_CLASS(CFakeGroupPlayback), new CFakeMemberFrame)
+                ->GetQWidget();
+        frame->SetGroupMode(kPlayGroupMode);
+        int cancels = 0;
+        {
+            const CRunningOperation save({groupView->GetDocument()}, [&cancels] { ++cancels; });
+            // From the operation's message loop.
+            EXPECT_TRUE(ViewOf(project)->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr));
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(cancels, 1);
+            EXPECT_FALSE(member.isNull()) << "a playback closed under the operation";
+            EXPECT_EQ(frame->GetGroupMode(), kPlayGroupMode);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(member.isNull()) << "the playbacks close once the operation has ended";
+        EXPECT_EQ(frame->GetGroupMode(), kRecordGroupMode);
+        project->OnCloseDocument();
         QCoreApplication::processEvents();
     }
 }

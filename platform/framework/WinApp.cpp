@@ -6,6 +6,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/RecentFileList.h"
+#include "platform/framework/RunningOperation.h"
 #include "platform/framework/Wnd.h"
 #include "platform/registry/Registry.h"
 #include "platform/wintypes/Assert.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSessionManager>
 #include <QWidget>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -103,7 +105,30 @@ void CWinApp::AttachToQt() {
     if (!m_inputFilter) {
         m_inputFilter = std::make_unique<InputFilter>(this);
         QCoreApplication::instance()->installEventFilter(m_inputFilter.get());
+        // The filter lives as long as this object: the connection goes with it.
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(
+                gui, &QGuiApplication::commitDataRequest, m_inputFilter.get(),
+                [this](QSessionManager& manager) {
+                    if (!CommitSessionData([&manager] { return manager.allowsInteraction(); }))
+                        manager.cancel();
+                });
     }
+}
+
+bool CWinApp::CommitSessionData(const std::function<bool()>& mayAsk) {
+    CWnd* main = m_pMainWnd;
+    if (!main)
+        return true;
+    if (!mayAsk()) {
+        // Nothing closes without its questions; what runs still ends as its Cancel ends it.
+        CRunningOperation::CancelBeforeClose(CRunningOperation::AllDocuments(), nullptr, [] {});
+        return true;
+    }
+    // The main window's close cancels what runs and comes again once it has ended; the
+    // session cannot wait for that, so it stays.
+    main->SendMessage(WM_CLOSE);
+    return m_pMainWnd != main;
 }
 
 CWinApp::~CWinApp() {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CDocManager;
@@ -94,6 +95,13 @@ public:
 
     // Whether Run's loop is going.
     bool IsRunning() const { return m_running; }
+
+    // The desktop session is ending: the main window closes as its own close does, the
+    // operations under way cancelled first, then its questions; mayAsk says whether questions
+    // may come now (when they may not, the operations are cancelled and nothing is closed).
+    // False when the session's end is to stop: a question was cancelled, or an operation has
+    // still to end before it is asked.
+    bool CommitSessionData(const std::function<bool()>& mayAsk);
 
 protected:
     void OnFileNew();

@@ -34,7 +34,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -177,6 +179,38 @@ TEST_F(LiveSensorTest, TheWindowShowsTheCardsLiveDataWhileItIsThere) {
     // Closed, the window gives the card back its own display.
     view->GetParentFrame()->DestroyWindow();
     EXPECT_EQ(card->GetDataDisplay(), card->GetPanelHost().GetDataDisplay());
+}
+
+// The acquisition runs on the card's timer and never inside a message loop of its own, so a
+// close comes between two ticks: every way the window that shows the data goes gives the card
+// its own display back first, and the ticks after it draw into nothing freed.
+TEST_F(LiveSensorTest, ClosesBetweenTicksLeaveTheAcquisitionNothingFreed) {
+    const struct {
+        const char* name;
+        std::function<void(CDataSensorView*)> close;
+    } cases[] = {
+        {"its window",
+         [](CDataSensorView* view) { view->GetParentFrame()->SendMessage(WM_CLOSE); }},
+        {"its document", [](CDataSensorView* view) { view->GetDocument()->OnCloseDocument(); }},
+        {"close all", [this](CDataSensorView*) { m_template->CloseAllDocuments(FALSE); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDataSensorView* view = Open(QStringLiteral("sensorXXX#2#1#0#"));
+        ASSERT_NE(view, nullptr);
+        auto* card = dynamic_cast<CDataAcqWnd*>(view->GetDevice());
+        ASSERT_NE(card, nullptr);
+        const QPointer<QWidget> display = view->GetPanelHost().GetDataDisplay()->GetQWidget();
+        m_clock.nowNs += 100000000;
+        card->Tick();
+        c.close(view);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(display.isNull());
+        EXPECT_EQ(card->GetDataDisplay(), card->GetPanelHost().GetDataDisplay());
+        EXPECT_EQ(card->IsAcquiring(), 1) << "the card acquires on for its next window";
+        m_clock.nowNs += 100000000;
+        card->Tick();
+    }
 }
 
 TEST_F(LiveSensorTest, ContextMenuAndCurrentDataDevice) {

@@ -1,9 +1,11 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "groups/GeneralFrame.h"
 #include "groups/MeasurementFormFrame.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/ResourceChain.h"
 #include "shell/MainFrame.h"
+#include "shell/VidraFrameWnd.h"
 #include "tracking/CalibrationPanel.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/VideoAnalysis.h"
@@ -26,6 +28,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
 // A user opens a recording of a moving target, sets a feature on it with a click and the video
@@ -291,15 +296,42 @@ TEST_F(TrackingFlowTest, AFeatureSetByClickIsTrackedAutomaticallyAndShownAsATrai
     EXPECT_TRUE(found);
 }
 
-// The user closes the project window while the run is under way: the run stops as Stop Auto
-// Tracking stops it, keeping the points it found, and only then does the project close.
-TEST_F(TrackingFlowTest, ClosingTheProjectDuringAnAutomaticRunStopsTheRunFirst) {
+// The user closes a window the run uses while it is under way, each way there is to close
+// it, with each answer to the question that close asks about the play group: the run stops
+// as Stop Auto Tracking stops it, keeping the points it found, and only then does the close go
+// on; its Cancel keeps every window open and working.
+// Logout: the desktop ends its session.
+enum class RunClose { VideoWindow, PlayGroup, Project, CloseAll, FileExit, MainWindow, Logout };
+// None: the group is unchanged, so nobody is asked.
+enum class Answer { None, No, Cancel };
+
+struct RunCloseCase {
+    RunClose path;
+    Answer answer;
+};
+
+class TrackingCloseTest : public TrackingFlowTest,
+                          public ::testing::WithParamInterface<RunCloseCase> {};
+
+TEST_P(TrackingCloseTest, ClosingDuringAnAutomaticRunStopsTheRunFirst) {
+    const RunCloseCase c = GetParam();
     OpenTargetAndSetFeature();
     if (HasFatalFailure())
         return;
     CTrackFeatureSet& set = analysis->GetFeatureSet();
     CGeneralFrame* project = FindWindowOf<CGeneralFrame>();
     ASSERT_NE(project, nullptr) << "no project window";
+    CDocument* group = video->GetGroupDocument();
+    ASSERT_NE(group, nullptr) << "the video is not in a play group";
+    CFrameWnd* groupFrame = FindWindowOf<CMeasurementFormFrame>();
+    ASSERT_NE(groupFrame, nullptr);
+    CFrameWnd* main = m_app.m_pMainWnd ? dynamic_cast<CFrameWnd*>(m_app.m_pMainWnd) : nullptr;
+    ASSERT_NE(main, nullptr);
+    const std::weak_ptr<bool> videoAlive = video->GetParentFrame()->GetLifeToken();
+    const std::weak_ptr<bool> groupAlive = groupFrame->GetLifeToken();
+    const std::weak_ptr<bool> projectAlive = project->GetLifeToken();
+    if (c.answer != Answer::None)
+        group->SetModifiedFlag(TRUE);
     video->SetCurrentFrame(0, 0);
     QApplication::processEvents();
 
@@ -318,24 +350,95 @@ TEST_F(TrackingFlowTest, ClosingTheProjectDuringAnAutomaticRunStopsTheRunFirst) 
         bool tracking = false;
         set.IsTracking(&tracking);
         closedDuringRun = tracking;
-        project->GetQWidget()->close();
+        switch (c.path) {
+            case RunClose::VideoWindow:
+                video->GetParentFrame()->GetQWidget()->close();
+                break;
+            case RunClose::PlayGroup:
+                groupFrame->SendMessage(WM_CLOSE);
+                break;
+            case RunClose::Project:
+                project->GetQWidget()->close();
+                break;
+            case RunClose::CloseAll:
+                main->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL);
+                break;
+            case RunClose::FileExit:
+                main->SendMessage(WM_COMMAND, ID_APP_EXIT);
+                break;
+            case RunClose::MainWindow:
+                window->close();
+                break;
+            case RunClose::Logout:
+                EXPECT_FALSE(m_app.CommitSessionData([] { return true; }))
+                    << "the session cannot wait for the run to end";
+                break;
+        }
     });
     timer->start();
     ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Start Auto Tracking"));
     ASSERT_TRUE(closedDuringRun) << "the run ended before the close came";
-    // Stopped early, with what it found kept, and the project still there for its close.
+    // Stopped early, with what it found kept, and every window still there for the close.
     bool found = false;
     CTrackPoint p;
     set.GetPoint(20, 0, &found, &p);
     EXPECT_TRUE(found);
     set.GetPoint(kFrames - 1, 0, &found, &p);
     EXPECT_FALSE(found) << "the run went on to the end";
-    EXPECT_EQ(FindWindowOf<CGeneralFrame>(), project);
+    EXPECT_FALSE(videoAlive.expired());
+    EXPECT_FALSE(projectAlive.expired());
 
-    EXPECT_TRUE(WaitFor([] { return FindWindowOf<CGeneralFrame>() == nullptr; }, 5000));
-    EXPECT_TRUE(VideoViews().empty());
-    EXPECT_EQ(m_app.m_pMainWnd != nullptr, true);
-    EXPECT_TRUE(window->isVisible()) << "the program went with the project";
+    // Then the close goes on and asks what it always asks.
+    if (c.answer != Answer::None) {
+        const std::size_t promptsBefore = Prompter().Prompts().size();
+        Prompter().ExpectMessageBox(QStringLiteral("Save changes to %1?").arg(group->GetTitle()),
+                                    c.answer == Answer::No ? IDNO : IDCANCEL);
+        EXPECT_TRUE(WaitFor([&] { return Prompter().Prompts().size() > promptsBefore; }, 5000));
+    }
+    const bool kept = c.answer == Answer::Cancel;
+    const bool programGoes =
+        !kept && (c.path == RunClose::FileExit || c.path == RunClose::MainWindow ||
+                  c.path == RunClose::Logout);
+    // Close All Windows leaves the project's own window.
+    const bool projectGoes = programGoes || (!kept && c.path == RunClose::Project);
+    // Close All Windows closes the project's windows one by one, the video window (whose own
+    // close asks nothing) before the group that asks.
+    const bool videoKept = kept && c.path != RunClose::CloseAll;
+    EXPECT_TRUE(WaitFor([&] { return videoAlive.expired() != videoKept; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return projectAlive.expired() == projectGoes; }, 5000));
+    EXPECT_EQ(groupAlive.expired(), !kept && c.path != RunClose::VideoWindow);
+    EXPECT_EQ(m_app.m_pMainWnd == nullptr, programGoes);
+    if (!programGoes) {
+        EXPECT_TRUE(window->isVisible()) << "the program went with the close";
+    }
+    if (kept)
+        group->SetModifiedFlag(FALSE);
+    if (videoKept) {
+        // The program still answers: the run goes again, to the end.
+        ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Start Auto Tracking"));
+        set.GetPoint(kFrames - 1, 0, &found, &p);
+        EXPECT_TRUE(found);
+    }
 }
+
+std::vector<RunCloseCase> AllRunCloses() {
+    std::vector<RunCloseCase> cases{{RunClose::VideoWindow, Answer::None}};
+    for (RunClose path : {RunClose::PlayGroup, RunClose::Project, RunClose::CloseAll,
+                          RunClose::FileExit, RunClose::MainWindow, RunClose::Logout})
+        for (Answer answer : {Answer::None, Answer::No, Answer::Cancel})
+            cases.push_back({path, answer});
+    return cases;
+}
+
+std::string RunCloseName(const ::testing::TestParamInfo<RunCloseCase>& info) {
+    static const char* const paths[] = {"VideoWindow", "PlayGroup",  "Project", "CloseAll",
+                                        "FileExit",    "MainWindow", "Logout"};
+    static const char* const answers[] = {"Unchanged", "No", "Cancel"};
+    return std::string(paths[static_cast<int>(info.param.path)]) +
+           answers[static_cast<int>(info.param.answer)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCloseEveryAnswer, TrackingCloseTest,
+                         ::testing::ValuesIn(AllRunCloses()), RunCloseName);
 
 }  // namespace

@@ -43,7 +43,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -959,6 +961,10 @@ TEST_F(AppTest, CloseDuringAnOperationCancelsItFirstAndGoesOnAfterIt) {
     const Close closeAll = [this](CDocument*) { m_app->CloseAllDocuments(FALSE); };
     const Close mainWindow = [this](CDocument*) { Main()->SendMessage(WM_CLOSE); };
     const Close exit = [this](CDocument*) { Main()->SendMessage(WM_COMMAND, ID_APP_EXIT); };
+    // The desktop logging out; the session cannot wait for the operation, so it stays.
+    const Close logout = [this](CDocument*) {
+        EXPECT_FALSE(m_app->CommitSessionData([] { return true; }));
+    };
     struct Case {
         const char* name;
         Close close;
@@ -979,6 +985,9 @@ TEST_F(AppTest, CloseDuringAnOperationCancelsItFirstAndGoesOnAfterIt) {
         {"main window, Cancel", mainWindow, true, IDCANCEL, 2, false},
         {"exit, No", exit, true, IDNO, 0, true},
         {"exit, Cancel", exit, true, IDCANCEL, 2, false},
+        {"logout", logout, false, 0, 0, true},
+        {"logout, No", logout, true, IDNO, 0, true},
+        {"logout, Cancel", logout, true, IDCANCEL, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1023,6 +1032,51 @@ TEST_F(AppTest, CloseDuringAnOperationCancelsItFirstAndGoesOnAfterIt) {
             EXPECT_EQ(g_docsAlive, 1);
             EXPECT_NE(m_app->m_beta->GetFirstDocPosition(), nullptr);
         }
+    }
+}
+
+// The desktop's logout closes the program as its main window's close does, and a Cancel to its
+// question stops the logout; questions come only when the session lets the program ask, and
+// without them nothing closes, though an operation under way still ends as its Cancel ends it.
+TEST_F(AppTest, LogoutClosesAsTheMainWindowDoesAndItsCancelStopsIt) {
+    const struct {
+        const char* name;
+        bool modified;
+        bool mayAsk;
+        bool operation;  // one runs with the document
+        int answer;      // to "Save changes to Alpha1?"; 0: not asked
+        bool logoutGoesOn;
+        bool programGoes;
+    } cases[] = {
+        {"unchanged", false, true, false, 0, true, true},
+        {"No", true, true, false, IDNO, true, true},
+        {"Cancel", true, true, false, IDCANCEL, false, false},
+        {"no asking", true, false, false, 0, true, false},
+        {"no asking, an operation", true, false, true, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TestDoc* doc = NewAlpha();
+        doc->SetModifiedFlag(c.modified);
+        const std::size_t promptsBefore = Prompter().Prompts().size();
+        if (c.answer != 0)
+            Prompter().ExpectMessageBox("Save changes to Alpha1?", c.answer);
+        int cancels = 0;
+        {
+            std::optional<CRunningOperation> operation;
+            if (c.operation)
+                operation.emplace(std::vector<CDocument*>{doc}, [&cancels] { ++cancels; });
+            EXPECT_EQ(m_app->CommitSessionData([&c] { return c.mayAsk; }), c.logoutGoesOn);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cancels, c.operation ? 1 : 0);
+        EXPECT_EQ(Prompter().Prompts().size(), promptsBefore + (c.answer != 0 ? 1u : 0u));
+        EXPECT_EQ(m_app->m_pMainWnd == nullptr, c.programGoes);
+        EXPECT_EQ(g_docsAlive, c.programGoes ? 0 : 1);
+        if (!c.programGoes)
+            doc->SetModifiedFlag(FALSE);
     }
 }
 
