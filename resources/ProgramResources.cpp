@@ -202,6 +202,10 @@ const CResourceModule& CProgramResources::Module() {
             // The capture wizard's zoom buttons.
             {108, QStringLiteral(":/bitmaps/zoom_in.png")},
             {109, QStringLiteral(":/bitmaps/zoom_out.png")},
+            // The title bars of a play group's video, data and notes windows.
+            {138, kThemeIconPrefix + QStringLiteral("video-x-generic")},
+            {151, kThemeIconPrefix + QStringLiteral("x-office-spreadsheet")},
+            {153, kThemeIconPrefix + QStringLiteral("text-x-generic")},
         };
         m.strings = {
             {100, QStringLiteral("OLE initialization failed.  Make sure that the OLE libraries "

@@ -3,6 +3,7 @@
 #include "groups/NotesFile.h"
 #include "groups/RecordingNotes.h"
 #include "groups/tests/GroupFixture.h"
+#include "platform/framework/ResourceChain.h"
 #include "shell/PlaceholderDoc.h"
 #include "views/VidView.h"
 
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
@@ -190,6 +194,38 @@ TEST_F(MeasurementFormDocTest, NewMembersAreRecordedAndSizedInTheContainer) {
     auto* groupView = dynamic_cast<CTestGroupView*>(group->GetNextView(pos));
     EXPECT_EQ(groupView->setUpFlags, (std::vector<int>{7, 0}));
     group->OnCloseDocument();
+}
+
+// Each kind of member window shows its own icon in its title bar.
+TEST_F(MeasurementFormDocTest, MemberWindowsShowTheIconOfTheirKind) {
+    const struct {
+        const char* file;
+        UINT icon;
+        QRgb colour;
+    } cases[] = {{"a.raw", 138, qRgb(200, 0, 0)}, {"run.mdat", 151, qRgb(0, 0, 200)}};
+    CResourceModule icons;
+    icons.name = QStringLiteral("member icons");
+    for (const auto& c : cases) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(c.colour);
+        const QString path = WorkPath(QStringLiteral("icon%1.png").arg(c.icon));
+        ASSERT_TRUE(image.save(path));
+        icons.icons.push_back({c.icon, path});
+    }
+    CResourceChain::AddModule(&icons);
+    WriteVideo(WorkPath("a.raw"));
+    WriteDataFile(WorkPath("run.mdat"));
+    CMeasurementFormDoc* group = NewGroup();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CView* view = nullptr;
+        ASSERT_TRUE(group->AddPlaybackFromFile(WorkPath(c.file), 0, 0, nullptr, &view));
+        const QIcon shown = view->GetParentFrame()->GetQWidget()->windowIcon();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.pixmap(16, 16).toImage().pixel(8, 8), c.colour);
+    }
+    group->OnCloseDocument();
+    CResourceChain::RemoveModule(&icons);
 }
 
 // A data file that cannot be read adds no member, leaves no window behind and says so.

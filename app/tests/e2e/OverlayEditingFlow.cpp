@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTest>
@@ -73,6 +74,8 @@ TEST_F(OverlayEditingFlow, JumpNoteLinePropertiesAndPlayButtonPictures) {
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     CVidView* video = FindWindowOf<CVidView>();
     ASSERT_NE(video, nullptr);
+    // The video's window carries the icon of its kind in its title bar.
+    EXPECT_FALSE(video->GetParentFrame()->GetQWidget()->windowIcon().isNull());
     CStreamWnd* stream = video->GetStreamWnd();
     ASSERT_NE(stream, nullptr);
     QWidget* area = stream->GetQWidget();
