@@ -33,7 +33,8 @@ DialogTemplate ControlPanel() {
     panel.items = {
         // Down the left side: the bar shows its pages to the right of the tabs.
         {DlgControl::Tab, 1004, QString(), 0, 2, 12, 296, WS_CHILD | WS_TABSTOP | TCS_VERTICAL},
-        {DlgControl::Static, 2204, QString(), 2, 300, 196, 26, kVisible},
+        // Shown once the bar has put its picture on it.
+        {DlgControl::Button, 2204, QString(), 2, 300, 196, 26, WS_CHILD},
     };
     return panel;
 }

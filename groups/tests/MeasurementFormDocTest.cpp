@@ -4,6 +4,7 @@
 #include "groups/RecordingNotes.h"
 #include "groups/tests/GroupFixture.h"
 #include "platform/framework/ResourceChain.h"
+#include "platform/framework/ResourceModuleScope.h"
 #include "shell/PlaceholderDoc.h"
 #include "views/VidView.h"
 
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include <unistd.h>
@@ -213,6 +215,10 @@ TEST_F(MeasurementFormDocTest, MemberWindowsShowTheIconOfTheirKind) {
         icons.icons.push_back({c.icon, path});
     }
     CResourceChain::AddModule(&icons);
+    const std::unique_ptr<CResourceModule, void (*)(CResourceModule*)> removed(
+        &icons, [](CResourceModule* module) { CResourceChain::RemoveModule(module); });
+    // Searched before the program's own icons of those ids.
+    const CResourceModuleScope first(icons.name);
     WriteVideo(WorkPath("a.raw"));
     WriteDataFile(WorkPath("run.mdat"));
     CMeasurementFormDoc* group = NewGroup();
@@ -225,7 +231,6 @@ TEST_F(MeasurementFormDocTest, MemberWindowsShowTheIconOfTheirKind) {
         EXPECT_EQ(shown.pixmap(16, 16).toImage().pixel(8, 8), c.colour);
     }
     group->OnCloseDocument();
-    CResourceChain::RemoveModule(&icons);
 }
 
 // A data file that cannot be read adds no member, leaves no window behind and says so.

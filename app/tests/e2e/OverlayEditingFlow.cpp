@@ -157,6 +157,17 @@ TEST_F(OverlayEditingFlow, JumpNoteLinePropertiesAndPlayButtonPictures) {
     EXPECT_GE(shownByCode.size(), 2u) << "the tabs are of one colour";
     for (const auto& [code, shown] : shownByCode)
         EXPECT_GT(shown, 0) << "no tab shows the colour of code " << code;
+    // Below the pages, the panel's picture button shows the panel's bitmap.
+    CWnd* pictureButton = panel->GetDlgItem(kControlPanelPictureButton);
+    ASSERT_NE(pictureButton, nullptr);
+    const QImage picture = CResourceChain::LoadBitmap(kControlPanelPictureBitmap);
+    ASSERT_FALSE(picture.isNull());
+    double pictureMatch = 0.0;
+    EXPECT_TRUE(WaitFor([&] {
+        pictureMatch = IconMatch(GrabFromScreen(window, pictureButton->GetQWidget()), picture);
+        return pictureMatch > 0.8;
+    })) << "the picture button shows "
+        << pictureMatch << " of the bitmap";
 
     // The transport buttons of both pages show their pictures, not their captions.
     const auto showsPicture = [&](QWidget* widget, const QImage& icon) {
