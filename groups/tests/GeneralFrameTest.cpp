@@ -1,5 +1,7 @@
 #include "groups/GeneralFrame.h"
 
+#include "devices/core/DeviceLink.h"
+#include "devices/core/RecordGroupListener.h"
 #include "groups/GeneralDoc.h"
 #include "groups/GeneralView.h"
 #include "groups/IControlPanelPages.h"
@@ -564,10 +566,21 @@ TEST_F(GeneralFrameTest, ActivatingAWindowSelectsItsGroup) {
             reinterpret_cast<WPARAM>(group->GetParentFrame()->GetSafeHwnd()),
             kChildedActivatedByNestedView);
     };
+    // The record pages hear of every activation, through their device links and as listeners.
+    struct CountingLink : CDeviceLink {
+        void OnDeviceUpdate() override { ++heard; }
+        int heard = 0;
+    } link;
+    struct CountingListener : CRecordGroupListener {
+        void OnGroupChanged() override { ++heard; }
+        int heard = 0;
+    } listener;
     EXPECT_EQ(activate(play), 1);
     EXPECT_EQ(frame->GetGroupMode(), kPlayGroupMode) << "a video window is the play group's";
     EXPECT_EQ(activate(record), 1);
     EXPECT_EQ(frame->GetGroupMode(), kRecordGroupMode) << "a camera window is the record group's";
+    EXPECT_EQ(link.heard, 2);
+    EXPECT_EQ(listener.heard, 2);
 }
 
 TEST_F(GeneralFrameTest, PlayControlCommandsGoToTheGroupsFirst) {
