@@ -254,6 +254,17 @@ bool CVideoAnalysis::OnAnalysisCommand(UINT id) {
         case CVidView::kClearAutoTrackedPoints:
             m_features.ClearByKind(selected, kSetByRun);
             return true;
+        case CVidView::kLockFeature: {
+            bool defined = false;
+            CTrackFeature feature;
+            if (m_features.GetFeature(selected, &defined, &feature) == S_OK && defined) {
+                BYTE editable = 1;
+                feature.GetFlag2(&editable);
+                feature.SetFlag2(editable ? 0 : 1);
+                m_features.SetFeature(selected, nullptr, &feature);
+            }
+            return true;
+        }
         case CVidView::kStopAutoTracking:
             m_features.StopAutoTracking();
             return true;
@@ -301,6 +312,18 @@ bool CVideoAnalysis::OnUpdateAnalysisCommand(CCmdUI* cmdUI) {
         case CVidView::kStopAutoTracking:
             cmdUI->Enable(tracking);
             return true;
+        case CVidView::kLockFeature: {
+            int selected = 0;
+            m_features.GetSelectedFeature(&selected);
+            bool defined = false;
+            CTrackFeature feature;
+            BYTE editable = 1;
+            if (m_features.GetFeature(selected, &defined, &feature) == S_OK && defined)
+                feature.GetFlag2(&editable);
+            cmdUI->Enable(defined && !tracking);
+            cmdUI->SetCheck(defined && editable == 0 ? 1 : 0);
+            return true;
+        }
         case CVidView::kSetFeature:
         case CVidView::kAddFeature:
         case CVidView::kDeleteFeature:

@@ -42,6 +42,7 @@ const std::vector<std::pair<UINT, const char*>>& CVidView::TrackingMenuItems() {
         {kAddFeature, "Add Feature"},
         {kDeleteFeature, "Delete Feature"},
         {kAutoTrackFeature, "Auto Track This Feature"},
+        {kLockFeature, "Lock Feature"},
         {0, ""},
         {kStartAutoTracking, "Start Auto Tracking"},
         {kStartAutoTrackingBackward, "Start Auto Tracking Backward"},

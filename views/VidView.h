@@ -97,6 +97,7 @@ public:
         kClearFeatureUpToHere = 33142,
         kClearFeatureAtThisFrame = 33143,
         kClearAutoTrackedPoints = 33144,
+        kLockFeature = 33145,
         kLastTrackEditCommand = 33149,
     };
     // The "Tracking" pop-up of the context menu in its order; id 0 is a separator.

@@ -333,8 +333,21 @@ TEST_F(TrackingFlowTest, OneFrameAndBackwardRunsAndTheFeaturesClearings) {
         EXPECT_NEAR(y * 0.1, PathY(f), 2.0) << f;
     }
 
+    // A locked feature asks before it changes: No keeps the frame, Yes clears it.
+    ASSERT_TRUE(choose(70, "Lock Feature"));
+    ContextMenuChoice lock = ChooseFromContextMenu(video->GetStreamWnd(), "Lock Feature", true);
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock.checked);
+    const QString overRide = QStringLiteral(
+        "Do you want to over ride the feature lock and perform the selected action?");
+    Prompter().ExpectMessageBox(overRide, IDNO);
+    ASSERT_TRUE(choose(70, "Clear Feature At This Frame"));
+    EXPECT_TRUE(tracked(70)) << "the lock did not hold";
+    Prompter().ExpectMessageBox(overRide, IDYES);
     ASSERT_TRUE(choose(70, "Clear Feature At This Frame"));
     EXPECT_FALSE(tracked(70));
+    ASSERT_TRUE(choose(70, "Lock Feature"));
+    EXPECT_FALSE(ChooseFromContextMenu(video->GetStreamWnd(), "Lock Feature", true).checked);
     EXPECT_TRUE(tracked(69));
     EXPECT_TRUE(tracked(71));
     // What the runs found goes; nothing the user set is left after the first clearing.
