@@ -90,6 +90,7 @@ int CGeneralFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_controlPanelBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
         DockControlBar(&m_controlPanelBar);
         m_controlPanelBar.AttachTabControl(TRUE);
+        m_controlPanelBar.LoadButtonBitmap();
     }
 
     PlaceInCascade();

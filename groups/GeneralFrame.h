@@ -15,7 +15,6 @@
 inline constexpr UINT kGroupBarTemplate = 30048;
 inline constexpr UINT kProjectControlPanelTemplate = 30088;
 inline constexpr int kGroupBarPicture = 2021;
-inline constexpr int kControlPanelPicture = 2204;
 // Posted to the frame itself when the group mode changed; wParam the mode.
 inline constexpr UINT kGroupModeChanged = 0x6BC;
 inline constexpr UINT kProjectFrameQuery = 0x5286;

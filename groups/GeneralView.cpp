@@ -1,6 +1,8 @@
 #include "groups/GeneralView.h"
 
+#include "devices/core/DeviceLink.h"
 #include "devices/core/RecordGroup.h"
+#include "devices/core/RecordGroupListener.h"
 #include "groups/GeneralDoc.h"
 #include "groups/GeneralFrame.h"
 #include "groups/GroupSettings.h"
@@ -191,6 +193,9 @@ LRESULT CGeneralView::OnChildFrameActivate(WPARAM wParam, LPARAM lParam) {
         if (CGeneralFrame* projectFrame = GetProjectFrame())
             projectFrame->ReloadImageProcessPage();
     }
+    // The record pages follow the window the user works in.
+    NotifyDeviceLinks();
+    NotifyRecordGroupListeners();
     return result;
 }
 

@@ -15,4 +15,6 @@ public:
     // Adds a measurement point for every tracked point of the shown features; changed
     // (optional) tells whether one was added.
     virtual HRESULT PullTrackPoints(bool* changed) = 0;
+    // The two counters behind the play controller's marks 0 and 1 (0 for any other index).
+    virtual int GetCounter(int index) const = 0;
 };

@@ -30,6 +30,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
+#include "platform/framework/ResourceChain.h"
 #include "platform/framework/RunningOperation.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
@@ -44,10 +45,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -88,6 +92,10 @@ constexpr const char* kGroupTemplate = "DT:Meas2";
 
 // How a new member frame is sized inside the container.
 enum SizeRule { kSizeVideo, kSizeData, kSizeKept };
+// The member frames' title-bar icons.
+constexpr UINT kVideoMemberIcon = 138;
+constexpr UINT kDataMemberIcon = 151;
+constexpr UINT kNotesMemberIcon = 153;
 
 CMeasurementFormDoc::DataSetFactory& DataSetFactoryRef() {
     static CMeasurementFormDoc::DataSetFactory s_factory;
@@ -678,21 +686,25 @@ BOOL CMeasurementFormDoc::OpenPendingFiles() {
 
 BOOL CMeasurementFormDoc::ParentVideoFrame(const QString& path, CDocument** outDoc, CView** outView,
                                            BOOL show) {
-    return ParentFrame(kVideoTemplate, path, kSizeVideo, show, outDoc, outView, nullptr);
+    return ParentFrame(kVideoTemplate, path, kSizeVideo, kVideoMemberIcon, show, outDoc, outView,
+                       nullptr);
 }
 
 BOOL CMeasurementFormDoc::ParentDataFrame(const QString& path, CDocument** outDoc, CView** outView,
                                           CFrameWnd** outFrame, BOOL show) {
-    return ParentFrame(kDataTemplate, path, kSizeData, show, outDoc, outView, outFrame);
+    return ParentFrame(kDataTemplate, path, kSizeData, kDataMemberIcon, show, outDoc, outView,
+                       outFrame);
 }
 
 BOOL CMeasurementFormDoc::ParentNotesFrame(const QString& path, CDocument** outDoc, CView** outView,
                                            CFrameWnd** outFrame) {
-    return ParentFrame(kNotesTemplate, path, kSizeKept, TRUE, outDoc, outView, outFrame);
+    return ParentFrame(kNotesTemplate, path, kSizeKept, kNotesMemberIcon, TRUE, outDoc, outView,
+                       outFrame);
 }
 
-BOOL CMeasurementFormDoc::ParentFrame(const char* key, const QString& path, int sizeRule, BOOL show,
-                                      CDocument** outDoc, CView** outView, CFrameWnd** outFrame) {
+BOOL CMeasurementFormDoc::ParentFrame(const char* key, const QString& path, int sizeRule, UINT icon,
+                                      BOOL show, CDocument** outDoc, CView** outView,
+                                      CFrameWnd** outFrame) {
     if (outDoc)
         *outDoc = nullptr;
     if (outView)
@@ -735,6 +747,8 @@ BOOL CMeasurementFormDoc::ParentFrame(const char* key, const QString& path, int 
     else if (sizeRule == kSizeData)
         frame->SetWindowPos(nullptr, 0, 0, (2 * w - 4) / 3, (2 * h - 4) / 3,
                             SWP_NOMOVE | SWP_NOZORDER);
+    if (const QImage image = CResourceChain::LoadIcon(icon); !image.isNull() && frame->GetQWidget())
+        frame->GetQWidget()->setWindowIcon(QIcon(QPixmap::fromImage(image)));
     if (auto* video = dynamic_cast<CVidView*>(view))
         video->SetToolContext(
             reinterpret_cast<intptr_t>(static_cast<IFrameWindowAdapter*>(m_frameAdapter.get())));

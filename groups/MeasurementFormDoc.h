@@ -305,7 +305,8 @@ private:
     // not found (no member then).
     void AddDeviceMemory(const QString& markerPath, int viewFlag, CDocument** outDoc,
                          CView** outView);
-    BOOL ParentFrame(const char* key, const QString& path, int sizeRule, BOOL show,
+    // The member frame's title bar shows icon resource icon.
+    BOOL ParentFrame(const char* key, const QString& path, int sizeRule, UINT icon, BOOL show,
                      CDocument** outDoc, CView** outView, CFrameWnd** outFrame);
     void SetUpMember(CView* view, int viewFlag);
     void UpdateMembersAndArrange();

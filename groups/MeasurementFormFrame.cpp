@@ -90,7 +90,8 @@ void CMeasurementFormFrame::CreateControlPanel() {
     DockControlBar(&m_controlPanelBar);
     m_controlPanelBar.AttachTabControl(TRUE);
     if (m_playbackTab.Create(&m_controlPanelBar))
-        m_controlPanelBar.AddPage(&m_playbackTab, QStringLiteral("Playback"), 0);
+        m_playbackTabIndex =
+            m_controlPanelBar.AddPage(&m_playbackTab, QStringLiteral("Playback"), 0);
     if (m_playControlTab.Create(&m_controlPanelBar, GetActiveView()))
         m_playControlTabIndex =
             m_controlPanelBar.AddPage(&m_playControlTab, QStringLiteral("Play Control"), 0);
@@ -224,8 +225,12 @@ void CMeasurementFormFrame::AttachToControlPanel(CControlPanelBar* bar) {
         if (insideRecordController)
             m_playControlTab.ShowWindow(SW_HIDE);
         else
-            m_projectTabs[0] = bar->AddPage(&m_playControlTab, QStringLiteral("Playback"), 0);
+            m_projectTabs[kProjectPlayControlSlot] =
+                bar->AddPage(&m_playControlTab, QStringLiteral("Playback"), 0);
     }
+    // The group's own panel stays hidden in a project: its playback list moves over too.
+    MovePageToProject(m_playbackTab, m_playbackTabIndex, kProjectPlaybackSlot, bar,
+                      QStringLiteral("Playback"), insideRecordController);
     AttachCalibrationPage(bar, insideRecordController);
     BindPages();
     if (!m_measurePalette.GetSafeHwnd() && m_measurePalette.Create(IDD_MEASURE, bar)) {
@@ -234,24 +239,28 @@ void CMeasurementFormFrame::AttachToControlPanel(CControlPanelBar* bar) {
             m_measurePalette.ShowWindow(SW_HIDE);
             bar->SelectTab(0, 0);
         } else {
-            m_projectTabs[1] = bar->AddPage(&m_measurePalette, QStringLiteral("Measurement"), 0);
+            m_projectTabs[kProjectMeasurementSlot] =
+                bar->AddPage(&m_measurePalette, QStringLiteral("Measurement"), 0);
         }
     }
-    AttachAnalysisPage(bar, insideRecordController);
+    MovePageToProject(m_analysisTab, m_analysisTabIndex, kProjectAnalysisSlot, bar,
+                      QStringLiteral("Analysis"), insideRecordController);
     bar->SelectTab(0, 0);
 }
 
-void CMeasurementFormFrame::AttachAnalysisPage(CControlPanelBar* bar, BOOL hidden) {
-    if (!m_analysisTab.GetSafeHwnd() || m_projectTabs[2] >= 0)
+void CMeasurementFormFrame::MovePageToProject(CDialog& page, int ownTab, int slot,
+                                              CControlPanelBar* bar, const QString& name,
+                                              BOOL hidden) {
+    if (!page.GetSafeHwnd() || m_projectTabs[slot] >= 0)
         return;
     // The page leaves the group's own panel for the project's, as the play-control page does.
-    if (m_analysisTabIndex >= 0)
-        m_controlPanelBar.SetTabPage(nullptr, m_analysisTabIndex, 0);
-    m_analysisTab.SetParent(bar);
+    if (ownTab >= 0)
+        m_controlPanelBar.SetTabPage(nullptr, ownTab, 0);
+    page.SetParent(bar);
     if (hidden)
-        m_analysisTab.ShowWindow(SW_HIDE);
+        page.ShowWindow(SW_HIDE);
     else
-        m_projectTabs[2] = bar->AddPage(&m_analysisTab, QStringLiteral("Analysis"), 0);
+        m_projectTabs[slot] = bar->AddPage(&page, name, 0);
 }
 
 void CMeasurementFormFrame::AttachCalibrationPage(CControlPanelBar* bar, BOOL hidden) {
@@ -317,6 +326,8 @@ void CMeasurementFormFrame::OnDestroy() {
         m_measurePalette.SetParent(this);
     if (m_analysisTab.GetSafeHwnd())
         m_analysisTab.SetParent(this);
+    if (m_playbackTab.GetSafeHwnd())
+        m_playbackTab.SetParent(this);
     if (CTabDlg* page = m_calibrationPanel ? m_calibrationPanel->GetPage() : nullptr;
         page && page->GetSafeHwnd()) {
         // A project's bar that stays must not show the page of a group that is gone.

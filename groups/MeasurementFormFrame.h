@@ -4,8 +4,8 @@
 // main window. It holds the group view and owns the panels that act on the group's playbacks:
 // the group and view toolbars, the group's control-panel bar with its "Playback" and "Analysis"
 // pages, the play-control page and measurement palette, which go into the project's control
-// panel when the group is hosted in a project, the calibration panel of the group's active video
-// and two advanced video-trigger pages.
+// panel with those two pages when the group is hosted in a project, the calibration panel of the
+// group's active video and two advanced video-trigger pages.
 
 #include "groups/ICalibrationPanel.h"
 #include "groups/IControlPanelPages.h"
@@ -53,9 +53,10 @@ public:
     // frame stands alone (not hosted in a view) or has no bar.
     void ActivateFrame(int nCmdShow = -1) override;
 
-    // Puts the play-control page, the calibration page, the measurement palette and the
-    // analysis page into a project's control panel as "Playback", "Calibration", "Measurement"
-    // and "Analysis"; inside a record controller's project they are made but stay hidden.
+    // Puts the play-control page, the playback page, the calibration page, the measurement
+    // palette and the analysis page into a project's control panel as "Playback", "Playback",
+    // "Calibration", "Measurement" and "Analysis"; inside a record controller's project they
+    // are made but stay hidden.
     void AttachToControlPanel(CControlPanelBar* bar) override;
 
     // The member list of the group view, or null when the active view is not a group view.
@@ -107,8 +108,10 @@ private:
     void BindPages();
     // Moves the calibration page into bar as "Calibration"; hidden, it gets no tab.
     void AttachCalibrationPage(CControlPanelBar* bar, BOOL hidden);
-    // Moves the analysis page into bar as "Analysis"; hidden, it gets no tab.
-    void AttachAnalysisPage(CControlPanelBar* bar, BOOL hidden);
+    // Moves page from tab ownTab of the group's own panel into bar as name, remembered in the
+    // project slot; hidden, it gets no tab.
+    void MovePageToProject(CDialog& page, int ownTab, int slot, CControlPanelBar* bar,
+                           const QString& name, BOOL hidden);
 
     static int s_frameCount;
 
@@ -128,13 +131,21 @@ private:
     int m_serial = 0;
     // The tab of the group's own control panel that holds the play-control page, -1 for none.
     int m_playControlTabIndex = -1;
-    // The same for the analysis page.
+    // The same for the analysis page and the playback page.
     int m_analysisTabIndex = -1;
+    int m_playbackTabIndex = -1;
     // The project's control panel that shows this group's pages, while its frame lives, and the
     // tabs they stand in there (-1 for none).
     CControlPanelBar* m_projectBar = nullptr;
     std::weak_ptr<bool> m_projectBarLife;
-    int m_projectTabs[3] = {-1, -1, -1};
+    enum ProjectSlot {
+        kProjectPlayControlSlot,
+        kProjectMeasurementSlot,
+        kProjectAnalysisSlot,
+        kProjectPlaybackSlot,
+        kProjectSlotCount
+    };
+    int m_projectTabs[kProjectSlotCount] = {-1, -1, -1, -1};
     // Made after the bar, so that it goes before the bar that shows it.
     std::unique_ptr<ICalibrationPanel> m_calibrationPanel;
     // The bar that shows the calibration page (the group's own, or a project's) and its tab.

@@ -75,6 +75,13 @@ constexpr UINT kCmdSettingsFromSlowest = 32947;
 constexpr UINT kCmdToolsNotes = CRecordingNotes::kToolsNotesCommand;
 constexpr UINT kCmdDataCentricGraph = 32846;
 constexpr UINT kCmdVideoCentricGraph = 32847;
+// Handled here so that they stay enabled; the view has nothing to do for them.
+constexpr UINT kCmdCloseAllPlaybacks = 32848;
+constexpr UINT kCmdLinkedSnapkeepFromDevice = 32863;
+constexpr UINT kCmdLinkedSnapkeepFromFile = 32864;
+// Checked from the play-data gatherer's two counters.
+constexpr UINT kCmdGathererMarkFirst = 32957;
+constexpr UINT kCmdGathererMarkSecond = 32958;
 
 // One synchronisation at a time in the whole program: moving a member reports back through
 // its callbacks, which would otherwise start another.
@@ -152,6 +159,11 @@ ON_UPDATE_COMMAND_UI(kCmdSettingsFromActive, OnUpdateSettingsFromActive)
 ON_UPDATE_COMMAND_UI(kCmdSettingsFromSlowest, OnUpdateSettingsFromSlowest)
 // The one-step save has nothing to save yet.
 ON_UPDATE_COMMAND_UI(kCmdSnapkeepActive, OnUpdateDisabled)
+ON_COMMAND(kCmdCloseAllPlaybacks, OnNoAction)
+ON_COMMAND(kCmdLinkedSnapkeepFromDevice, OnNoAction)
+ON_COMMAND(kCmdLinkedSnapkeepFromFile, OnNoAction)
+ON_COMMAND_RANGE(kCmdGathererMarkFirst, kCmdGathererMarkSecond, OnGathererMark)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdGathererMarkFirst, kCmdGathererMarkSecond, OnUpdateGathererMark)
 END_MESSAGE_MAP()
 
 void CMeasurementView::SetPlayDataFactory(PlayDataFactory factory) {
@@ -1056,6 +1068,15 @@ void CMeasurementView::OnUpdateSettingsFromSlowest(CCmdUI* pCmdUI) {
 
 void CMeasurementView::OnUpdateDisabled(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
+}
+
+void CMeasurementView::OnNoAction() {}
+
+void CMeasurementView::OnGathererMark(UINT) {}
+
+void CMeasurementView::OnUpdateGathererMark(CCmdUI* pCmdUI) {
+    const int index = static_cast<int>(pCmdUI->m_nID - kCmdGathererMarkFirst);
+    pCmdUI->SetCheck(m_playData && m_playData->GetCounter(index) != 0 ? 1 : 0);
 }
 
 BOOL CMeasurementView::RewindCallback(void* context, int frame, int* target) {

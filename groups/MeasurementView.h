@@ -193,6 +193,9 @@ protected:
     void OnUpdateSettingsFromActive(CCmdUI* pCmdUI);
     void OnUpdateSettingsFromSlowest(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI);
+    void OnNoAction();
+    void OnGathererMark(UINT nID);
+    void OnUpdateGathererMark(CCmdUI* pCmdUI);
     void OnToolsNotes();
     void OnUpdateToolsNotes(CCmdUI* pCmdUI);
 

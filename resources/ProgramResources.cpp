@@ -188,6 +188,8 @@ const CResourceModule& CProgramResources::Module() {
             {232, QStringLiteral(":/bitmaps/device_timing.png")},
             // The record pages' device tree: detail, data card, devices, camera.
             {185, QStringLiteral(":/bitmaps/record_tree.png")},
+            // The picture button of a project's control panel.
+            {414, QStringLiteral(":/bitmaps/control_panel.png")},
         };
         // The buttons that add devices (and videos and data to a play group) and the record
         // buttons.
@@ -202,6 +204,10 @@ const CResourceModule& CProgramResources::Module() {
             // The capture wizard's zoom buttons.
             {108, QStringLiteral(":/bitmaps/zoom_in.png")},
             {109, QStringLiteral(":/bitmaps/zoom_out.png")},
+            // The title bars of a play group's video, data and notes windows.
+            {138, kThemeIconPrefix + QStringLiteral("video-x-generic")},
+            {151, kThemeIconPrefix + QStringLiteral("x-office-spreadsheet")},
+            {153, kThemeIconPrefix + QStringLiteral("text-x-generic")},
         };
         m.strings = {
             {100, QStringLiteral("OLE initialization failed.  Make sure that the OLE libraries "

@@ -29,11 +29,13 @@ DialogTemplate ControlPanel() {
     panel.caption = QStringLiteral("Generic Control Panel");
     panel.style = WS_CHILD;
     panel.cx = 200;
-    panel.cy = 330;
+    panel.cy = 400;
     panel.items = {
-        // Down the left side: the bar shows its pages to the right of the tabs.
-        {DlgControl::Tab, 1004, QString(), 0, 2, 12, 296, WS_CHILD | WS_TABSTOP | TCS_VERTICAL},
-        {DlgControl::Static, 2204, QString(), 2, 300, 196, 26, kVisible},
+        // Down the left side: the bar shows its pages to the right of the tabs, long enough
+        // for the tabs of a play group and a record group together.
+        {DlgControl::Tab, 1004, QString(), 0, 2, 12, 366, WS_CHILD | WS_TABSTOP | TCS_VERTICAL},
+        // Shown once the bar has put its picture on it.
+        {DlgControl::Button, 2204, QString(), 2, 370, 196, 26, WS_CHILD},
     };
     return panel;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageQueue.h"
+#include "platform/framework/WinApp.h"
 
 #include <algorithm>
 
@@ -37,16 +38,25 @@ CFeatureTracker* CFeatureTrackerSet::GetTracker(int index) const {
 
 void CFeatureTrackerSet::PumpMessages() {
     MSG msg;
-    if (PeekMessage(&msg, nullptr, kStopMessage, kStopMessage, PM_NOREMOVE))
-        m_running = 0;
-    if (!AfxPumpMessage()) {
-        // The program is closing: the request is left, with exit code 1, for the main loop
-        // to see when the run is over.
-        AfxTakeQuitRequest(nullptr);
-        PostQuitMessage(1);
-    }
+    // Handles what waits until nothing does: a stop that a handled message posts is seen before
+    // the next tracker, not after it.
+    do {
+        if (PeekMessage(&msg, nullptr, kStopMessage, kStopMessage, PM_NOREMOVE))
+            m_running = 0;
+        if (!AfxPumpMessage()) {
+            // The program is closing: the request is left, with exit code 1, for the main
+            // loop to see when the run is over.
+            AfxTakeQuitRequest(nullptr);
+            PostQuitMessage(1);
+            break;
+        }
+    } while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
     if (TakeTrackingStopRequest())
         m_running = 0;
+    // The idle work the main loop would do (menus and bars follow the run).
+    if (CWinApp* app = AfxGetApp())
+        for (LONG count = 0; app->OnIdle(count); ++count) {
+        }
 }
 
 void CFeatureTrackerSet::Run(int startFrame) {

@@ -49,6 +49,10 @@ HRESULT CPlayDataCallback::PullTrackPoints(bool* changed) {
     return Pull(view, set, changed, &m_pulled);
 }
 
+int CPlayDataCallback::GetCounter(int index) const {
+    return index == 0 || index == 1 ? m_counters[index] : 0;
+}
+
 HRESULT CPlayDataCallback::PushMeasurementPointsToTracks() {
     IMeasurementPointHost* view = nullptr;
     CTrackFeatureSet* set = nullptr;

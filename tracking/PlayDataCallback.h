@@ -29,6 +29,7 @@ public:
     HRESULT PushMeasurementPointsToTracks() override;
     // S_OK always; changed (optional) is left alone without a track set.
     HRESULT PullTrackPoints(bool* changed) override;
+    int GetCounter(int index) const override;
 
     // The active video view's measurement points and the track set of its recording: the view
     // null unless it shows a video member, the set null unless that member is a file video of
@@ -52,4 +53,6 @@ private:
     // What the last pull showed, and from which set (compared only, never followed).
     PulledPoints m_pulled;
     const CTrackFeatureSet* m_pulledFrom = nullptr;
+    // Start at zero; neither direction counts in them.
+    int m_counters[2] = {0, 0};
 };

@@ -17,6 +17,10 @@
 namespace {
 
 constexpr int kInitialFeatures = 1;
+// StartAutoTracking's modes and the ClearByKind kind of what runs set.
+constexpr int kRunToEnd = 0;
+constexpr int kRunOneFrame = 1;
+constexpr int kSetByRun = 4;
 
 }  // namespace
 
@@ -228,13 +232,37 @@ bool CVideoAnalysis::OnAnalysisCommand(UINT id) {
         case CVidView::kAutoTrackFeature:
             m_features.SwitchAutoTrackedFeature(selected, true);
             return true;
-        case CVidView::kStartAutoTracking: {
-            // The run lets messages through: a close of its window, group or project stops it
-            // first, as Stop Auto Tracking does.
-            const CRunningOperation running({m_view ? m_view->GetDocument() : nullptr,
-                                             m_view ? m_view->GetGroupDocument() : nullptr},
-                                            [this] { m_features.StopAutoTracking(); });
-            m_features.StartAutoTracking(0, 1);
+        case CVidView::kStartAutoTracking:
+            RunAutoTracking(kRunToEnd, 1);
+            return true;
+        case CVidView::kStartAutoTrackingBackward:
+            RunAutoTracking(kRunToEnd, -1);
+            return true;
+        case CVidView::kTrackOneFrame:
+            RunAutoTracking(kRunOneFrame, 1);
+            return true;
+        case CVidView::kClearFeatureUpToHere:
+        case CVidView::kClearFeatureAtThisFrame: {
+            int frame = -1;
+            GetCurrentFrame(&frame);
+            if (frame >= 0 && id == CVidView::kClearFeatureUpToHere)
+                m_features.ClearUpTo(frame, selected);
+            else if (frame >= 0)
+                m_features.ClearAt(selected, frame);
+            return true;
+        }
+        case CVidView::kClearAutoTrackedPoints:
+            m_features.ClearByKind(selected, kSetByRun);
+            return true;
+        case CVidView::kLockFeature: {
+            bool defined = false;
+            CTrackFeature feature;
+            if (m_features.GetFeature(selected, &defined, &feature) == S_OK && defined) {
+                BYTE editable = 1;
+                feature.GetFlag2(&editable);
+                feature.SetFlag2(editable ? 0 : 1);
+                m_features.SetFeature(selected, nullptr, &feature);
+            }
             return true;
         }
         case CVidView::kStopAutoTracking:
@@ -266,6 +294,15 @@ bool CVideoAnalysis::OnAnalysisCommand(UINT id) {
     }
 }
 
+void CVideoAnalysis::RunAutoTracking(int mode, int direction) {
+    // The run lets messages through: a close of its window, group or project stops it first,
+    // as Stop Auto Tracking does.
+    const CRunningOperation running(
+        {m_view ? m_view->GetDocument() : nullptr, m_view ? m_view->GetGroupDocument() : nullptr},
+        [this] { m_features.StopAutoTracking(); });
+    m_features.StartAutoTracking(mode, direction);
+}
+
 bool CVideoAnalysis::OnUpdateAnalysisCommand(CCmdUI* cmdUI) {
     if (!cmdUI)
         return false;
@@ -275,11 +312,28 @@ bool CVideoAnalysis::OnUpdateAnalysisCommand(CCmdUI* cmdUI) {
         case CVidView::kStopAutoTracking:
             cmdUI->Enable(tracking);
             return true;
+        case CVidView::kLockFeature: {
+            int selected = 0;
+            m_features.GetSelectedFeature(&selected);
+            bool defined = false;
+            CTrackFeature feature;
+            BYTE editable = 1;
+            if (m_features.GetFeature(selected, &defined, &feature) == S_OK && defined)
+                feature.GetFlag2(&editable);
+            cmdUI->Enable(defined && !tracking);
+            cmdUI->SetCheck(defined && editable == 0 ? 1 : 0);
+            return true;
+        }
         case CVidView::kSetFeature:
         case CVidView::kAddFeature:
         case CVidView::kDeleteFeature:
         case CVidView::kAutoTrackFeature:
         case CVidView::kStartAutoTracking:
+        case CVidView::kStartAutoTrackingBackward:
+        case CVidView::kTrackOneFrame:
+        case CVidView::kClearFeatureUpToHere:
+        case CVidView::kClearFeatureAtThisFrame:
+        case CVidView::kClearAutoTrackedPoints:
         case CVidView::kClearAllTracks:
         case CVidView::kClearAllForward:
         case CVidView::kCalibrationPanel:

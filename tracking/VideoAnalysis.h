@@ -101,6 +101,9 @@ private:
     void ExportAnalysis(int kind);
     bool ToggleSwitch(UINT id);
     bool SwitchState(UINT id) const;
+    // A run of the auto-tracked feature from the current frame (StartAutoTracking's mode and
+    // direction) that a close of the video, its group or project stops first.
+    void RunAutoTracking(int mode, int direction);
 
     CFrameSourcePtr m_source;
     CVidView* m_view = nullptr;

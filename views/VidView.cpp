@@ -43,8 +43,11 @@ const std::vector<std::pair<UINT, const char*>>& CVidView::TrackingMenuItems() {
         {kAddFeature, "Add Feature"},
         {kDeleteFeature, "Delete Feature"},
         {kAutoTrackFeature, "Auto Track This Feature"},
+        {kLockFeature, "Lock Feature"},
         {0, ""},
         {kStartAutoTracking, "Start Auto Tracking"},
+        {kStartAutoTrackingBackward, "Start Auto Tracking Backward"},
+        {kTrackOneFrame, "Track One Frame"},
         {kStopAutoTracking, "Stop Auto Tracking"},
         {0, ""},
         {kShowWholeTrail, "Show Whole Trail"},
@@ -54,6 +57,9 @@ const std::vector<std::pair<UINT, const char*>>& CVidView::TrackingMenuItems() {
         {kShowSearchWindows, "Show Search Windows"},
         {kShowLegend, "Show Legend"},
         {0, ""},
+        {kClearFeatureUpToHere, "Clear Feature Up To This Frame"},
+        {kClearFeatureAtThisFrame, "Clear Feature At This Frame"},
+        {kClearAutoTrackedPoints, "Clear Auto-Tracked Points of Feature"},
         {kClearAllTracks, "Clear All Tracks"},
         {kShowTrackPoints, "Show Track Points as Measurement Points"},
         {0, ""},
@@ -517,7 +523,8 @@ void CVidView::OnDraw(CDC* pDC) {
 
 BOOL CVidView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     const bool analysisCommand = nID == kCalibration || nID == kClearAllForward ||
-                                 (nID >= kFirstTrackingCommand && nID <= kLastTrackingCommand);
+                                 (nID >= kFirstTrackingCommand && nID <= kLastTrackingCommand) ||
+                                 (nID >= kFirstTrackEditCommand && nID <= kLastTrackEditCommand);
     if (m_analysis && analysisCommand) {
         if (pHandlerInfo)
             return TRUE;

@@ -90,6 +90,15 @@ public:
         kExportAnalysisTemplate = 32986,
         kShowTrackPoints = 32987,
         kLastTrackingCommand = 32989,
+        // The runs and clearings of the selected feature, also handled by the analysis objects.
+        kFirstTrackEditCommand = 33140,
+        kTrackOneFrame = 33140,
+        kStartAutoTrackingBackward = 33141,
+        kClearFeatureUpToHere = 33142,
+        kClearFeatureAtThisFrame = 33143,
+        kClearAutoTrackedPoints = 33144,
+        kLockFeature = 33145,
+        kLastTrackEditCommand = 33149,
     };
     // The "Tracking" pop-up of the context menu in its order; id 0 is a separator.
     static const std::vector<std::pair<UINT, const char*>>& TrackingMenuItems();

@@ -1,5 +1,7 @@
 #include "groups/GeneralFrame.h"
 
+#include "devices/core/DeviceLink.h"
+#include "devices/core/RecordGroupListener.h"
 #include "groups/GeneralDoc.h"
 #include "groups/GeneralView.h"
 #include "groups/IControlPanelPages.h"
@@ -584,10 +586,21 @@ TEST_F(GeneralFrameTest, ActivatingAWindowSelectsItsGroup) {
             reinterpret_cast<WPARAM>(group->GetParentFrame()->GetSafeHwnd()),
             kChildedActivatedByNestedView);
     };
+    // The record pages hear of every activation, through their device links and as listeners.
+    struct CountingLink : CDeviceLink {
+        void OnDeviceUpdate() override { ++heard; }
+        int heard = 0;
+    } link;
+    struct CountingListener : CRecordGroupListener {
+        void OnGroupChanged() override { ++heard; }
+        int heard = 0;
+    } listener;
     EXPECT_EQ(activate(play), 1);
     EXPECT_EQ(frame->GetGroupMode(), kPlayGroupMode) << "a video window is the play group's";
     EXPECT_EQ(activate(record), 1);
     EXPECT_EQ(frame->GetGroupMode(), kRecordGroupMode) << "a camera window is the record group's";
+    EXPECT_EQ(link.heard, 2);
+    EXPECT_EQ(listener.heard, 2);
 }
 
 TEST_F(GeneralFrameTest, PlayControlCommandsGoToTheGroupsFirst) {
@@ -641,8 +654,8 @@ TEST_F(MeasurementFormFrameTest, PlayControlPageMovesIntoTheProjectsControlPanel
     ASSERT_NE(play, nullptr);
     CControlPanelBar& panel = FrameOf(project)->GetControlPanelBar();
     EXPECT_EQ(TabNames(panel),
-              QStringList({"Playback", "Measurement", "Analysis", "Image Process"}));
-    EXPECT_EQ(panel.GetTabPage(2, 0), &play->GetAnalysisTab());
+              QStringList({"Playback", "Playback", "Measurement", "Analysis", "Image Process"}));
+    EXPECT_EQ(panel.GetTabPage(3, 0), &play->GetAnalysisTab());
     EXPECT_EQ(play->GetAnalysisTab().GetParent(), &panel);
     CPlayControlTab& page = play->GetPlayControlTab();
     ASSERT_NE(page.GetSafeHwnd(), nullptr);
@@ -656,9 +669,9 @@ TEST_F(MeasurementFormFrameTest, PlayControlPageMovesIntoTheProjectsControlPanel
               dynamic_cast<IPlayGroupMembers*>(project->FindPlayGroupView()));
     CDlgMeasure& palette = play->GetMeasurePalette();
     EXPECT_EQ(palette.GetParent(), &panel);
-    EXPECT_EQ(panel.GetTabPage(1, 0), &palette);
+    EXPECT_EQ(panel.GetTabPage(2, 0), &palette);
     EXPECT_FALSE(palette.IsWindowVisible()) << "the first tab is the one shown";
-    panel.SelectTab(1, 0);
+    panel.SelectTab(2, 0);
     EXPECT_TRUE(palette.IsWindowVisible());
     EXPECT_FALSE(page.IsWindowVisible());
 
@@ -677,19 +690,21 @@ TEST_F(MeasurementFormFrameTest, APlayGroupMadeLaterPutsItsPageIntoTheProjectsCo
     ASSERT_TRUE(project->CreatePlayGroup(QString(), nullptr));
     CMeasurementFormFrame* play = PlayFrame(project);
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(TabNames(panel), before + QStringList({"Playback", "Measurement", "Analysis"}));
+    EXPECT_EQ(TabNames(panel),
+              before + QStringList({"Playback", "Playback", "Measurement", "Analysis"}));
     const int first = static_cast<int>(before.size());
-    EXPECT_EQ(panel.GetTabPage(first, 0), &play->GetPlayControlTab());
-    EXPECT_EQ(panel.GetTabPage(first + 1, 0), &play->GetMeasurePalette());
-    EXPECT_EQ(panel.GetTabPage(first + 2, 0), &play->GetAnalysisTab());
+    const CDialog* pages[] = {&play->GetPlayControlTab(), &play->GetPlaybackTab(),
+                              &play->GetMeasurePalette(), &play->GetAnalysisTab()};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(panel.GetTabPage(first + i, 0), pages[i]) << i;
 
     // A group that goes while its project stays takes its pages out of the project's panel.
     play->DestroyWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(panel.GetTabPage(first, 0), nullptr);
-    EXPECT_EQ(panel.GetTabPage(first + 1, 0), nullptr);
-    EXPECT_EQ(panel.GetTabPage(first + 2, 0), nullptr);
-    panel.SelectTab(first + 2, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(panel.GetTabPage(first + i, 0), nullptr) << i;
+        panel.SelectTab(first + i, 0);
+    }
 }
 
 TEST_F(MeasurementFormFrameTest, InsideARecordControllersProjectThePageStaysHidden) {
@@ -701,6 +716,7 @@ TEST_F(MeasurementFormFrameTest, InsideARecordControllersProjectThePageStaysHidd
     EXPECT_EQ(TabNames(FrameOf(project)->GetControlPanelBar()),
               QStringList({"Devices", "Image Process"}));
     for (CWnd* page : {static_cast<CWnd*>(&play->GetPlayControlTab()),
+                       static_cast<CWnd*>(&play->GetPlaybackTab()),
                        static_cast<CWnd*>(&play->GetMeasurePalette()),
                        static_cast<CWnd*>(&play->GetAnalysisTab())}) {
         ASSERT_NE(page->GetSafeHwnd(), nullptr) << "made all the same";
@@ -763,7 +779,7 @@ TEST_F(MeasurementFormFrameTest, NegativeActivationsShowAndHideTheControlPanelBa
     }
 }
 
-TEST_F(MeasurementFormFrameTest, TheGroupsOwnControlPanelHoldsItsPlaybackPage) {
+TEST_F(MeasurementFormFrameTest, ThePlaybackPageLeavesTheGroupsHiddenPanelForTheProjects) {
     CGeneralDoc* project = OpenProjectAt("_xxx3456empthplaygropXXX", true);
     ASSERT_NE(project, nullptr);
     CMeasurementFormFrame* play = PlayFrame(project);
@@ -772,20 +788,30 @@ TEST_F(MeasurementFormFrameTest, TheGroupsOwnControlPanelHoldsItsPlaybackPage) {
     ASSERT_NE(own.GetSafeHwnd(), nullptr);
     EXPECT_EQ(TabNames(own),
               QStringList({"Playback", "Play Control", "Image Process", "Analysis"}));
+    // The group's own panel is never on screen inside a project: each page that moved is no
+    // longer the group's.
+    for (int tab : {0, 1, 3})
+        EXPECT_EQ(own.GetTabPage(tab, 0), nullptr) << tab;
+    CControlPanelBar& panel = FrameOf(project)->GetControlPanelBar();
     CPlaybackTab& playback = play->GetPlaybackTab();
     ASSERT_NE(playback.GetSafeHwnd(), nullptr);
-    EXPECT_EQ(own.GetTabPage(0, 0), &playback);
+    EXPECT_EQ(playback.GetParent(), &panel);
+    EXPECT_EQ(panel.GetTabPage(1, 0), &playback);
     EXPECT_EQ(playback.GetOwnerLink(),
               dynamic_cast<IPlaybackSourceOwner*>(project->FindPlayGroupView()));
-    // The play-control page went to the project's panel and is no longer the group's.
-    EXPECT_EQ(own.GetTabPage(1, 0), nullptr);
-    EXPECT_EQ(play->GetPlayControlTab().GetParent(), &FrameOf(project)->GetControlPanelBar());
-    // So did the analysis page.
-    EXPECT_EQ(own.GetTabPage(3, 0), nullptr);
+    EXPECT_EQ(play->GetPlayControlTab().GetParent(), &panel);
+    panel.SelectTab(1, 0);
+    EXPECT_TRUE(playback.IsWindowVisible());
+    EXPECT_FALSE(play->GetPlayControlTab().IsWindowVisible());
     // Its play buttons reach the group's play control through the frame.
     auto* view = dynamic_cast<CMeasurementView*>(project->FindPlayGroupView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetPlayControl().GetPlayBar(), &play->GetPlayControlTab());
+
+    // A group closed while its project stays takes the page back with it.
+    play->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel.GetTabPage(1, 0), nullptr);
 }
 
 TEST_F(MeasurementFormFrameTest, SerialNumbersCountTheFramesAlive) {

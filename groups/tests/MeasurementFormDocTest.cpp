@@ -3,6 +3,8 @@
 #include "groups/NotesFile.h"
 #include "groups/RecordingNotes.h"
 #include "groups/tests/GroupFixture.h"
+#include "platform/framework/ResourceChain.h"
+#include "platform/framework/ResourceModuleScope.h"
 #include "shell/PlaceholderDoc.h"
 #include "views/VidView.h"
 
@@ -10,9 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include <unistd.h>
@@ -189,6 +195,41 @@ TEST_F(MeasurementFormDocTest, NewMembersAreRecordedAndSizedInTheContainer) {
     POSITION pos = group->GetFirstViewPosition();
     auto* groupView = dynamic_cast<CTestGroupView*>(group->GetNextView(pos));
     EXPECT_EQ(groupView->setUpFlags, (std::vector<int>{7, 0}));
+    group->OnCloseDocument();
+}
+
+// Each kind of member window shows its own icon in its title bar.
+TEST_F(MeasurementFormDocTest, MemberWindowsShowTheIconOfTheirKind) {
+    const struct {
+        const char* file;
+        UINT icon;
+        QRgb colour;
+    } cases[] = {{"a.raw", 138, qRgb(200, 0, 0)}, {"run.mdat", 151, qRgb(0, 0, 200)}};
+    CResourceModule icons;
+    icons.name = QStringLiteral("member icons");
+    for (const auto& c : cases) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(c.colour);
+        const QString path = WorkPath(QStringLiteral("icon%1.png").arg(c.icon));
+        ASSERT_TRUE(image.save(path));
+        icons.icons.push_back({c.icon, path});
+    }
+    CResourceChain::AddModule(&icons);
+    const std::unique_ptr<CResourceModule, void (*)(CResourceModule*)> removed(
+        &icons, [](CResourceModule* module) { CResourceChain::RemoveModule(module); });
+    // Searched before the program's own icons of those ids.
+    const CResourceModuleScope first(icons.name);
+    WriteVideo(WorkPath("a.raw"));
+    WriteDataFile(WorkPath("run.mdat"));
+    CMeasurementFormDoc* group = NewGroup();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CView* view = nullptr;
+        ASSERT_TRUE(group->AddPlaybackFromFile(WorkPath(c.file), 0, 0, nullptr, &view));
+        const QIcon shown = view->GetParentFrame()->GetQWidget()->windowIcon();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.pixmap(16, 16).toImage().pixel(8, 8), c.colour);
+    }
     group->OnCloseDocument();
 }
 

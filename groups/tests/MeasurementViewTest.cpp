@@ -420,6 +420,21 @@ TEST_F(MeasurementViewTest, MenuStatesFollowTheViewsSettings) {
     fromSlowest.DoUpdate(m_view, TRUE);
     EXPECT_EQ(fromActive.checked, 0);
     EXPECT_EQ(fromSlowest.checked, 1);
+
+    // Commands the group answers without acting: enabled, and the gatherer's marks unchecked
+    // while its counters stand at zero.
+    const struct {
+        UINT id;
+        int checked;  // -1: not a check mark
+    } quiet[] = {{32848, -1}, {32863, -1}, {32864, -1}, {32957, 0}, {32958, 0}};
+    for (const auto& q : quiet) {
+        SCOPED_TRACE(q.id);
+        EXPECT_TRUE(m_view->OnCmdMsg(q.id, CN_COMMAND, nullptr, nullptr));
+        CProbe probe(q.id);
+        probe.DoUpdate(m_view, TRUE);
+        EXPECT_NE(probe.enabled, FALSE);
+        EXPECT_EQ(probe.checked, q.checked);
+    }
 }
 
 TEST_F(MeasurementViewTest, ZeroMakesTheCurrentFrameTheZeroOfEverySyncedMember) {

@@ -1,5 +1,6 @@
 #include "platform/framework/ResourceChain.h"
 
+#include <QIcon>
 #include <QLibrary>
 #include <QMutex>
 
@@ -7,6 +8,9 @@
 #include <utility>
 
 namespace {
+
+// Themed icons come from the desktop's icon theme at the size of a large title-bar icon.
+constexpr int kThemeIconSize = 32;
 
 struct LoadedLibrary {
     QString path;
@@ -56,7 +60,13 @@ const T* FindIn(std::vector<T> CResourceModule::*table, UINT nID) {
 
 QImage LoadImage(std::vector<ImageResource> CResourceModule::*table, UINT nID) {
     const ImageResource* image = FindIn(table, nID);
-    return image ? QImage(image->path) : QImage();
+    if (!image)
+        return QImage();
+    if (image->path.startsWith(kThemeIconPrefix)) {
+        const QIcon icon = QIcon::fromTheme(image->path.mid(kThemeIconPrefix.size()));
+        return icon.isNull() ? QImage() : icon.pixmap(kThemeIconSize).toImage();
+    }
+    return QImage(image->path);
 }
 
 }  // namespace

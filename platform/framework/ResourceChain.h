@@ -87,7 +87,12 @@ struct ToolBarTemplate {
     std::vector<UINT> buttons;
 };
 
-// A bitmap or icon: the file holding it (a file path or a Qt resource path ":/...").
+// An icon resource whose path is this prefix and a freedesktop icon name comes from the
+// desktop's icon theme.
+inline const QString kThemeIconPrefix = QStringLiteral("theme:");
+
+// A bitmap or icon: the file holding it (a file path or a Qt resource path ":/..."), or for an
+// icon a themed name (kThemeIconPrefix).
 struct ImageResource {
     UINT id = 0;
     QString path;

@@ -10,6 +10,7 @@
 #include "frames/Dib.h"
 #include "frames/FrameSourcePtr.h"
 #include "platform/framework/MessageQueue.h"
+#include "platform/framework/WinApp.h"
 #include "platform/framework/Wnd.h"
 
 #include "testsupport/IsolatedTest.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -311,6 +313,63 @@ TEST_F(FeatureTrackerSetTest, TheStopMessageEndsTheRunAfterTheCurrentTracker) {
     EXPECT_EQ(m_host.points.back().frame, 6);
     EXPECT_EQ(m_host.framesDone.back(), 6);
     EXPECT_EQ(m_host.completions, 0);
+}
+
+// A window that asks for the run's stop when it handles its message.
+class StopAsker : public CWnd {
+public:
+    static constexpr UINT kAsk = WM_USER + 7;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kAsk)
+            PostMessage(CFeatureTrackerSet::kStopMessage, 0, 0);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(FeatureTrackerSetTest, AStopPostedWhileTheRunPumpsEndsItBeforeTheNextTracker) {
+    SceneSource source(40, [](int f) { return std::vector<Feature>{SquareAt(f)}; });
+    StopAsker window;
+    ASSERT_TRUE(window.Create(nullptr, "tracking", 0, CRect(0, 0, 40, 30), nullptr, 0));
+    m_set.SetHost(&m_host);
+    m_set.SetFrameCount(40);
+    AddSquareTracker(source, 0, -1);
+    m_host.onPoint = [&](const TrackedPointCall& p) {
+        if (p.frame == 6)
+            window.PostMessage(StopAsker::kAsk, 0, 0);
+    };
+    m_set.Run(0);
+    // The pump after frame 7 handles the request, and the stop it posts, before the point of
+    // frame 7 is reported.
+    EXPECT_EQ(m_host.points.back().frame, 6);
+    EXPECT_EQ(m_host.completions, 0);
+}
+
+// Counts the idle calls the run makes, wanting one more after the first of each round.
+class IdleCountingApp : public CWinApp {
+public:
+    BOOL OnIdle(LONG lCount) override {
+        counts.push_back(lCount);
+        return lCount == 0;
+    }
+    std::vector<LONG> counts;
+};
+
+TEST_F(FeatureTrackerSetTest, TheRunDoesTheIdleWorkAfterEachTracker) {
+    IdleCountingApp app;
+    ASSERT_EQ(AfxGetApp(), &app);
+    SceneSource source(5, [](int f) { return std::vector<Feature>{SquareAt(f)}; });
+    m_set.SetHost(&m_host);
+    m_set.SetFrameCount(5);
+    AddSquareTracker(source, 0, -1);
+    m_set.Run(0);
+    ASSERT_EQ(m_host.points.size(), 5u);
+    // Counts 0 and 1 after the tracker of each of the five frames.
+    std::vector<LONG> expected;
+    for (int frame = 0; frame < 5; ++frame)
+        expected.insert(expected.end(), {0, 1});
+    EXPECT_EQ(app.counts, expected);
 }
 
 TEST_F(FeatureTrackerSetTest, LeavesAQuitRequestForTheMainLoop) {

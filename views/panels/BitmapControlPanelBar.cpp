@@ -1,6 +1,11 @@
 #include "views/panels/BitmapControlPanelBar.h"
 
+#include "platform/framework/ResourceChain.h"
+
+#include <QAbstractButton>
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QTabBar>
 
 IMPLEMENT_DYNAMIC(CBitmapControlPanelBar, CControlPanelBar)
@@ -24,4 +29,16 @@ void CBitmapControlPanelBar::OnTabAdded(int tab) {
         return;
     const COLORREF colour = TabTextColour(GetTabColourCode(tab));
     tabs->setTabTextColor(tab, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+}
+
+void CBitmapControlPanelBar::LoadButtonBitmap() {
+    CWnd* control = GetDlgItem(kControlPanelPictureButton);
+    auto* button = control ? qobject_cast<QAbstractButton*>(control->GetQWidget()) : nullptr;
+    const QImage bitmap = CResourceChain::LoadBitmap(kControlPanelPictureBitmap);
+    if (!button || bitmap.isNull())
+        return;
+    // Its transparent parts let the button's face show through.
+    button->setIcon(QIcon(QPixmap::fromImage(bitmap)));
+    button->setIconSize(bitmap.size());
+    control->ShowWindow(SW_SHOW);
 }

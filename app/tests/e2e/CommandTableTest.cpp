@@ -258,6 +258,10 @@ TEST_F(CommandTableTest, GroupCommandsAreHandledByTheirIdsAndSitInTheirMenus) {
         {32846, "Playback/Data-centric Graph"},
         {32852, "Record/Zero, Bracket, Save, Re-Arm"},
         {32856, "Record/Close Playbacks and Rearm"},
+        {32832, "Playback/Export To Text..."},
+        {32833, "Playback/Export To Excel..."},
+        {32957, nullptr},
+        {32958, nullptr},
     };
     const std::vector<MenuItem> items = MenuItems(window);
     for (const auto& c : commands) {

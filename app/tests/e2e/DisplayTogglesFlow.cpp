@@ -116,12 +116,11 @@ TEST_F(DisplayTogglesFlow, ShowInformationStatusPanesAndTheMarkedRange) {
     auto* project = FindWindowOf<CGeneralFrame>();
     ASSERT_NE(project, nullptr);
     CTabCtrl& tabs = project->GetControlPanelBar().GetTabCtrl();
-    ASSERT_EQ(tabs.GetItemCount(), 5);
-    EXPECT_EQ(tabs.GetItemText(0), "Playback");
-    EXPECT_EQ(tabs.GetItemText(1), "Calibration");
-    EXPECT_EQ(tabs.GetItemText(2), "Measurement");
-    EXPECT_EQ(tabs.GetItemText(3), "Analysis");
-    EXPECT_EQ(tabs.GetItemText(4), "Image Process");
+    const QStringList names = {"Playback",    "Playback", "Calibration",
+                               "Measurement", "Analysis", "Image Process"};
+    ASSERT_EQ(tabs.GetItemCount(), names.size());
+    for (int tab = 0; tab < names.size(); ++tab)
+        EXPECT_EQ(tabs.GetItemText(tab), names[tab]) << tab;
     auto* tabBar = qobject_cast<QTabBar*>(tabs.GetQWidget());
     ASSERT_NE(tabBar, nullptr);
     QWidget* panel = project->GetControlPanelBar().GetQWidget();

@@ -1,5 +1,6 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "frames/SampleRecording.h"
+#include "platform/framework/ResourceChain.h"
 #include "shell/MainFrame.h"
 #include "views/AnnotateDoc.h"
 #include "views/AnnotateView.h"
@@ -10,6 +11,7 @@
 #include "views/VidView.h"
 #include "views/panels/BitmapControlPanelBar.h"
 #include "views/panels/PlayControlTab.h"
+#include "views/panels/PlaybackTab.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTest>
 
 // A user steps the sample, leaves a goto note on one frame, steps on and double-clicks the note
-// to come back to its frame; draws a line and double-clicks it for its properties; and finds
-// the play buttons of the play-control page drawn as pictures.
+// to come back to its frame; draws a line and double-clicks it for its properties; finds the
+// play buttons of the play-control page drawn as pictures, and opens the playback list's tab
+// of the project's control panel with its pictured buttons.
 
 namespace {
 
@@ -70,6 +74,8 @@ TEST_F(OverlayEditingFlow, JumpNoteLinePropertiesAndPlayButtonPictures) {
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     CVidView* video = FindWindowOf<CVidView>();
     ASSERT_NE(video, nullptr);
+    // The video's window carries the icon of its kind in its title bar.
+    EXPECT_FALSE(video->GetParentFrame()->GetQWidget()->windowIcon().isNull());
     CStreamWnd* stream = video->GetStreamWnd();
     ASSERT_NE(stream, nullptr);
     QWidget* area = stream->GetQWidget();
@@ -151,24 +157,71 @@ TEST_F(OverlayEditingFlow, JumpNoteLinePropertiesAndPlayButtonPictures) {
     EXPECT_GE(shownByCode.size(), 2u) << "the tabs are of one colour";
     for (const auto& [code, shown] : shownByCode)
         EXPECT_GT(shown, 0) << "no tab shows the colour of code " << code;
+    // Below the pages, the panel's picture button shows the panel's bitmap.
+    CWnd* pictureButton = panel->GetDlgItem(kControlPanelPictureButton);
+    ASSERT_NE(pictureButton, nullptr);
+    const QImage picture = CResourceChain::LoadBitmap(kControlPanelPictureBitmap);
+    ASSERT_FALSE(picture.isNull());
+    double pictureMatch = 0.0;
+    EXPECT_TRUE(WaitFor([&] {
+        pictureMatch = IconMatch(GrabFromScreen(window, pictureButton->GetQWidget()), picture);
+        return pictureMatch > 0.8;
+    })) << "the picture button shows "
+        << pictureMatch << " of the bitmap";
 
-    // The transport buttons show their pictures, not their captions.
-    for (int id :
-         {PlayControlId::kRew, PlayControlId::kPlayBackward, PlayControlId::kBack,
-          PlayControlId::kStop, PlayControlId::kFwd, PlayControlId::kPlay, PlayControlId::kFFwd}) {
-        SCOPED_TRACE(id);
-        auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id)->GetQWidget());
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
-        ASSERT_FALSE(button->icon().isNull());
-        const QImage icon = button->icon().pixmap(button->iconSize()).toImage();
+    // The transport buttons of both pages show their pictures, not their captions.
+    const auto showsPicture = [&](QWidget* widget, const QImage& icon) {
         double match = 0.0;
         EXPECT_TRUE(WaitFor([&] {
-            match = IconMatch(GrabFromScreen(window, button), icon);
+            match = IconMatch(GrabFromScreen(window, widget), icon);
             return match > 0.8;
         })) << "the button shows "
             << match << " of its picture";
+    };
+    const auto transportShowsPictures = [&](CWnd* onPage) {
+        for (int id : {PlayControlId::kRew, PlayControlId::kPlayBackward, PlayControlId::kBack,
+                       PlayControlId::kStop, PlayControlId::kFwd, PlayControlId::kPlay,
+                       PlayControlId::kFFwd}) {
+            SCOPED_TRACE(id);
+            auto* button = qobject_cast<QAbstractButton*>(onPage->GetDlgItem(id)->GetQWidget());
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->text().isEmpty()) << button->text().toStdString();
+            ASSERT_FALSE(button->icon().isNull());
+            showsPicture(button, button->icon().pixmap(button->iconSize()).toImage());
+        }
+    };
+    transportShowsPictures(page);
+
+    // The group's playback list has its own tab in the project's panel; a click on it shows
+    // the page with its pictured buttons.
+    int listTab = -1;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        if (dynamic_cast<CPlaybackTab*>(panel->GetTabPage(tab, 0)))
+            listTab = tab;
+    ASSERT_GE(listTab, 0) << "the playback page is in no tab of the project";
+    EXPECT_EQ(tabs->tabText(listTab), "Playback");
+    auto* list = static_cast<CPlaybackTab*>(panel->GetTabPage(listTab, 0));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(listTab).center());
+    ASSERT_TRUE(WaitFor([&] { return list->GetQWidget()->isVisible(); }))
+        << "the playback page stays hidden";
+    EXPECT_FALSE(page->GetQWidget()->isVisible());
+    const struct {
+        COwnerDrawButton* button;
+        UINT icon;
+    } added[] = {{&list->GetAddVideoButton(), CPlaybackTab::kAddVideoIcon},
+                 {&list->GetAddDataButton(), CPlaybackTab::kAddDataIcon}};
+    for (const auto& a : added) {
+        SCOPED_TRACE(a.icon);
+        ASSERT_NE(a.button->GetSafeHwnd(), nullptr);
+        const QImage icon = CResourceChain::LoadIcon(a.icon);
+        ASSERT_FALSE(icon.isNull());
+        showsPicture(a.button->GetQWidget(), icon);
     }
+    transportShowsPictures(list);
+    // The page lists the group's video under its file.
+    EXPECT_TRUE(WaitFor([&] {
+        return list->GetTree().GetItemText(list->GetTree().GetRootItem()) == "Playback Sources";
+    }));
 }
 
 }  // namespace

@@ -296,6 +296,71 @@ TEST_F(TrackingFlowTest, AFeatureSetByClickIsTrackedAutomaticallyAndShownAsATrai
     EXPECT_TRUE(found);
 }
 
+// The tracking menu's runs of one frame and backward and its clearings of the selected
+// feature, each checked on the frames it leaves tracked.
+TEST_F(TrackingFlowTest, OneFrameAndBackwardRunsAndTheFeaturesClearings) {
+    OpenTargetAndSetFeature();
+    if (HasFatalFailure())
+        return;
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    const auto tracked = [&](int frame) {
+        bool found = false;
+        CTrackPoint p;
+        set.GetPoint(frame, 0, &found, &p);
+        return found;
+    };
+    const auto choose = [&](int frame, const char* item) {
+        video->SetCurrentFrame(frame, 0);
+        QApplication::processEvents();
+        return bool(ChooseFromContextMenu(video->GetStreamWnd(), item));
+    };
+    ASSERT_TRUE(choose(0, "Track One Frame"));
+    EXPECT_TRUE(tracked(1));
+    EXPECT_FALSE(tracked(2)) << "the run went past its one frame";
+    ASSERT_TRUE(choose(0, "Start Auto Tracking"));
+    ASSERT_TRUE(tracked(kFrames - 1));
+
+    ASSERT_TRUE(choose(40, "Clear Feature Up To This Frame"));
+    for (int f : {0, 20, 40})
+        EXPECT_FALSE(tracked(f)) << f;
+    EXPECT_TRUE(tracked(41));
+    // Backward from the first frame still tracked, down to frame 0, on the target's path.
+    ASSERT_TRUE(choose(41, "Start Auto Tracking Backward"));
+    for (int f = 0; f <= 40; ++f) {
+        bool found = false;
+        CTrackPoint p;
+        set.GetPoint(f, 0, &found, &p);
+        ASSERT_TRUE(found) << "frame " << f << " was not tracked backward";
+        double x = 0;
+        double y = 0;
+        p.GetPosition(&x, &y);
+        EXPECT_NEAR(x * 0.1, PathX(f), 2.0) << f;
+        EXPECT_NEAR(y * 0.1, PathY(f), 2.0) << f;
+    }
+
+    // A locked feature asks before it changes: No keeps the frame, Yes clears it.
+    ASSERT_TRUE(choose(70, "Lock Feature"));
+    ContextMenuChoice lock = ChooseFromContextMenu(video->GetStreamWnd(), "Lock Feature", true);
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock.checked);
+    const QString overRide = QStringLiteral(
+        "Do you want to over ride the feature lock and perform the selected action?");
+    Prompter().ExpectMessageBox(overRide, IDNO);
+    ASSERT_TRUE(choose(70, "Clear Feature At This Frame"));
+    EXPECT_TRUE(tracked(70)) << "the lock did not hold";
+    Prompter().ExpectMessageBox(overRide, IDYES);
+    ASSERT_TRUE(choose(70, "Clear Feature At This Frame"));
+    EXPECT_FALSE(tracked(70));
+    ASSERT_TRUE(choose(70, "Lock Feature"));
+    EXPECT_FALSE(ChooseFromContextMenu(video->GetStreamWnd(), "Lock Feature", true).checked);
+    EXPECT_TRUE(tracked(69));
+    EXPECT_TRUE(tracked(71));
+    // What the runs found goes; nothing the user set is left after the first clearing.
+    ASSERT_TRUE(choose(70, "Clear Auto-Tracked Points of Feature"));
+    for (int f = 0; f < kFrames; ++f)
+        EXPECT_FALSE(tracked(f)) << f;
+}
+
 // The user closes a window the run uses while it is under way, each way there is to close
 // it, with each answer to the question that close asks about the play group: the run stops
 // as Stop Auto Tracking stops it, keeping the points it found, and only then does the close go
