@@ -32,8 +32,8 @@ QString ProposedName(const QString& path) {
 }
 
 // Whether the save may write its AVI output and the side file beside its output: a file open
-// here, under any of its names, is refused before a frame is written. A numbered set's frames
-// are asked about by the saver as it names them.
+// here, under any of its names, is refused before a frame is written. A numbered set's frame
+// files are the saver's to check, all of them before its first frame.
 bool MayWriteOutput(const CSaveVideoParams& params) {
     if (params.m_outputKind == CSaveVideoParams::kAvi) {
         if (IsFileInUse(params.m_outputPath)) {
