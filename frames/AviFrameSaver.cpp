@@ -1,6 +1,5 @@
 #include "frames/AviFrameSaver.h"
 
-#include "frames/FileInUse.h"
 #include "frames/FrameSource.h"
 #include "frames/SaveAviFrameSource.h"
 #include "platform/framework/IPrompter.h"
@@ -50,11 +49,6 @@ AviImageFormat CAviFrameSaver::ImageFormatOf(const CFrameImage& image, int pixel
 HRESULT CAviFrameSaver::Save(CSaveVideoParams* params) {
     if (!params || !m_source)
         return E_POINTER;
-    if (IsFileInUse(params->m_outputPath)) {
-        AfxMessageBox(QStringLiteral("Cannot overwrite a currently open file."),
-                      MB_ICONEXCLAMATION);
-        return E_FAIL;
-    }
     CFrameImage first;
     if (!m_source->GetFrame(params->m_firstFrame, &first, 0)) {
         // Quiet or not: a save that writes nothing must say so.

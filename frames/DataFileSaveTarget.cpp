@@ -1,6 +1,7 @@
 #include "frames/DataFileSaveTarget.h"
 
 #include "frames/DlgSaveData.h"
+#include "frames/FileInUse.h"
 #include "frames/FileNames.h"
 #include "platform/framework/WinApp.h"
 
@@ -50,6 +51,8 @@ HRESULT CDataFileSaveTarget::Save(CSaveVideoParams* params) {
         last = count - 1;
     }
     const int partial = first == 0 && last == count - 1 ? 0 : 1;
+    if (!CheckWriteDestination(params->m_outputPath))
+        return E_FAIL;
     // The data set saves first up to, not including, its end scan.
     const HRESULT saved = m_data->SaveRange(params->m_outputPath, partial, first, last + 1);
     if (FAILED(saved))

@@ -79,11 +79,21 @@ HRESULT CMovieSettingsList::Save(CFile& file) {
 }
 
 HRESULT CMovieSettingsList::Load(CFile& file) {
+    const HRESULT loaded = LoadIfPresent(file);
+    return loaded == S_FALSE ? E_FAIL : loaded;
+}
+
+HRESULT CMovieSettingsList::LoadIfPresent(CFile& file) {
     CLutParamSetList list;
     list.SetName(kSectionName);
     std::vector<std::pair<CLutParamSet, CLutParamSet>> pairs;
     try {
-        if (!list.ReadFromFile(file))
+        // The status alone tells a missing section (exactly the failure bit) from one that
+        // is there but breaks off.
+        const DWORD status = list.CSectionedList<CLutParamSet>::ReadFromFile(file);
+        if (status == kSectionFailed)
+            return S_FALSE;
+        if ((status & kSectionFailed) != 0)
             return E_FAIL;
         if (list.GetNumLists() >= 2) {
             const int count = list.GetNumFrames();

@@ -35,6 +35,8 @@ public:
     // Finds the section "BL" in the file and takes its pairs in index order. E_FAIL, with the
     // list as it was, when the section is missing, broken or unreadable.
     virtual HRESULT Load(CFile& file);
+    // As Load, but a file without the section is no failure: S_FALSE, with the list as it was.
+    HRESULT LoadIfPresent(CFile& file);
 
 private:
     std::vector<std::pair<CLutParamSet, CLutParamSet>> m_pairs;

@@ -25,6 +25,13 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The number a field holds: the value it was given while it still shows that value as it was
+// put there (the text holds only some of its digits), else what was typed.
+template <typename T>
+T FieldNumber(const QString& text, const char* format, T shown) {
+    return text == QFormatC(format, double(shown)) ? shown : static_cast<T>(AtofC(text));
+}
+
 const QString kModeTexts[] = {QStringLiteral("DIFF"), QStringLiteral("RSE"),
                               QStringLiteral("NRSE")};
 
@@ -209,11 +216,13 @@ void CAcquisitionSettingsDlg::StoreControls() {
     s.m_on[c] = IsDlgButtonChecked(kOn) ? 1 : 0;
     if (CComboBox* mode = Combo(kMode); mode && mode->GetCurSel() >= 0)
         s.m_mode[c] = mode->GetCurSel() + (CAcqSettings::IsHighChannel(c) ? 1 : 0);
-    s.m_lower[c] = AtofC(GetDlgItemText(kLower));
-    s.m_upper[c] = AtofC(GetDlgItemText(kUpper));
+    s.m_lower[c] = FieldNumber(GetDlgItemText(kLower), "%g", s.m_lower[c]);
+    s.m_upper[c] = FieldNumber(GetDlgItemText(kUpper), "%g", s.m_upper[c]);
     if (m_pFormat) {
-        m_pFormat->m_factors[c] = static_cast<float>(AtofC(GetDlgItemText(kFactor)));
-        m_pFormat->m_offsets[c] = static_cast<float>(AtofC(GetDlgItemText(kOffset)));
+        m_pFormat->m_factors[c] =
+            FieldNumber(GetDlgItemText(kFactor), "%.4f", m_pFormat->m_factors[c]);
+        m_pFormat->m_offsets[c] =
+            FieldNumber(GetDlgItemText(kOffset), "%.4f", m_pFormat->m_offsets[c]);
         m_pFormat->m_labels[c] = GetDlgItemText(kLabel);
         m_pFormat->m_units[c] = GetDlgItemText(kUnits);
     }

@@ -1,5 +1,6 @@
 #include "shell/ImageSequenceSaver.h"
 
+#include "frames/FileInUse.h"
 #include "frames/FrameSource.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/WinApp.h"
@@ -89,8 +90,19 @@ HRESULT CImageSequenceSaver::Save(CSaveVideoParams* params) {
     const bool jpeg = params->m_imageType == CSaveVideoParams::kJpeg;
     const QString extension = CSaveVideoParams::ImageExtension(params->m_imageType);
 
-    CFrameImage image;
     const int step = params->Step();
+    const auto nameOf = [&](int n) {
+        return params->m_outputStem + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')) +
+               extension;
+    };
+    // A file open here, or another name of one, is never written over: refused before any
+    // frame is written.
+    for (int64_t i = first, n = 0; i <= last; i += step, ++n) {
+        if (!CheckWriteDestination(nameOf(static_cast<int>(n))))
+            return E_FAIL;
+    }
+
+    CFrameImage image;
     const int span = std::max(last - first, 1);
     QStringList names;
     QStringList temporaries;
@@ -112,8 +124,7 @@ HRESULT CImageSequenceSaver::Save(CSaveVideoParams* params) {
             finish(false);
             return E_FAIL;
         }
-        const QString name = params->m_outputStem +
-                             QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')) + extension;
+        const QString name = nameOf(n);
         if (n == 0)
             params->m_firstWrittenFile = name;
         overwrites = overwrites || QFileInfo::exists(name);

@@ -1,6 +1,7 @@
 #include "shell/PromptingSaveController.h"
 
 #include "frames/CfgFileInfo.h"
+#include "frames/FileInUse.h"
 #include "frames/FileNames.h"
 #include "frames/FrameSource.h"
 #include "frames/SaveVideoDlg.h"
@@ -28,6 +29,22 @@ QString ProposedName(const QString& path) {
         return bracket >= 0 ? path.left(bracket) : path;
     }
     return GetSequenceBaseName(path, false);
+}
+
+// Whether the save may write its AVI output and the side file beside its output: a file open
+// here, under any of its names, is refused before a frame is written. A numbered set's frame
+// files are the saver's to check, all of them before its first frame.
+bool MayWriteOutput(const CSaveVideoParams& params) {
+    if (params.m_outputKind == CSaveVideoParams::kAvi) {
+        if (IsFileInUse(params.m_outputPath)) {
+            AfxMessageBox(QStringLiteral("Cannot overwrite a currently open file."),
+                          MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (!CheckWriteDestination(params.m_outputPath))
+            return false;
+    }
+    return CheckWriteDestination(CPromptingSaveController::ConfigPathOf(params.m_outputPath));
 }
 
 }  // namespace
@@ -156,6 +173,8 @@ HRESULT CPromptingSaveController::Save(CSaveVideoParams* params) {
                       MB_ICONEXCLAMATION);
         return E_FAIL;
     }
+    if (!MayWriteOutput(*params))
+        return E_FAIL;
     m_progress = std::make_unique<CProgressDlg>();
     m_progress->m_strTitle = QStringLiteral("Saving in Progress");
     m_progress->m_strText = QStringLiteral("Please wait...");

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -1163,25 +1164,31 @@ HRESULT CTrackFeatureSet::Load(const QString& path, bool keepTracks) {
     fo.SetName(QStringLiteral("FO"));
     fr.SetName(QStringLiteral("FR"));
     ts.SetName(QStringLiteral("TS"));
-    CMovieSettingsList settings;
+    // Into lists of their own, movie settings included: a load that fails changes nothing.
+    CMovieSettingsList settings = m_movieSettings;
+    bool whole = true;
     try {
-        // A missing or broken section leaves its list empty.
-        if (fc.ReadFromFile(file) & kSectionFailed)
-            fc.Init(CSectionedList<CTrackPoint>::kFlat, 0, 0, CTrackPoint());
-        if (fo.ReadFromFile(file) & kSectionFailed)
-            fo.Init(CSectionedList<CTrackFeature>::kFlat, 0, 0, CTrackFeature());
-        if (fr.ReadFromFile(file) & kSectionFailed)
-            fr.Init(CSectionedList<CTrackRegion>::kFlat, 0, 0, CTrackRegion());
-        if (ts.ReadFromFile(file) & kSectionFailed)
-            ts.Init(CSectionedList<CTrackSample>::kFlat, 0, 0, CTrackSample());
-        // Into a list of its own, as the tracks: a load that fails changes nothing.
-        if (settings.Load(file) != S_OK)
-            settings = m_movieSettings;
+        // A missing section leaves its list empty; one that is there but breaks off part way
+        // fails the load, which would otherwise take the part before the break.
+        const auto read = [&file, &whole](auto& list) {
+            const DWORD status = list.ReadFromFile(file);
+            if (status == kSectionFailed)
+                list.Init(std::remove_reference_t<decltype(list)>::kFlat, 0, 0, {});
+            else if ((status & kSectionFailed) != 0)
+                whole = false;
+        };
+        read(fc);
+        read(fo);
+        read(fr);
+        read(ts);
+        // A file without movie settings keeps the set's own.
+        whole = whole && SUCCEEDED(settings.LoadIfPresent(file));
     } catch (const CFileException&) {
-        file.Abort();
-        return E_FAIL;
+        whole = false;
     }
     file.Abort();
+    if (!whole)
+        return E_FAIL;
     const int features = fc.GetNumLists();
     if (!keepTracks) {
         fc.Init(CSectionedList<CTrackPoint>::kPerFrame, fc.GetNumFrames(), features, CTrackPoint());

@@ -1,5 +1,6 @@
 #include "views/AnnotateDoc.h"
 
+#include "frames/FileInUse.h"
 #include "platform/framework/Archive.h"
 #include "platform/framework/File.h"
 #include "platform/framework/IPrompter.h"
@@ -207,6 +208,9 @@ void CAnnotateDoc::DuplicateSelected() {
 }
 
 int CAnnotateDoc::SaveAnnotations(const QString& path, BOOL quiet) {
+    // A file open here as a recording is neither replaced nor removed.
+    if (!CheckWriteDestination(path))
+        return 0;
     if (m_objects.empty()) {
         // Shown whatever `quiet` says: the user learns that the file went away.
         const bool removed = QFile::remove(path);

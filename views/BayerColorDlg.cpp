@@ -2,6 +2,7 @@
 
 #include "frames/BayerColorFilter.h"
 #include "frames/ColorCoefficientFile.h"
+#include "frames/FileInUse.h"
 #include "frames/FileNames.h"
 #include "frames/FrameSource.h"
 #include "frames/IImageToWindowMap.h"
@@ -334,6 +335,8 @@ void CBayerColorDlg::OnSave() {
     ColorCoefficients file;
     CopyRows(file.rows, m_current);
     const QString path = dialog.GetPathName();
+    if (!CheckWriteDestination(path))
+        return;
     if (WriteColorCoefficients(path, file))
         AfxMessageBox(QStringLiteral("Color coefficients saved to file ") + path,
                       MB_OK | MB_ICONINFORMATION);

@@ -75,8 +75,12 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
         control->setProperty("text", FormatDouble(value));
         return;
     }
+    const QString text = control->property("text").toString().trimmed();
+    // A number left as it was shown keeps every digit: the text holds only 15 of them.
+    if (text == FormatDouble(value))
+        return;
     bool ok = false;
-    const double read = control->property("text").toString().trimmed().toDouble(&ok);
+    const double read = text.toDouble(&ok);
     if (!ok)
         FailWith(pDX, QStringLiteral("Please enter a number."));
     value = read;

@@ -12,6 +12,7 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/WinApp.h"
 #include "platform/framework/Wnd.h"
+#include "platform/framework/WriteDestinationCheck.h"
 #include "platform/media/OpenFileRegistry.h"
 
 #include <QFile>
@@ -179,6 +180,8 @@ HRESULT CSensorDataSet::Open(const QString& path) {
 }
 
 HRESULT CSensorDataSet::ExportText(const QString& path) {
+    if (!AskWriteDestination(path))
+        return E_FAIL;
     const CVidraData& d = *m_data;
     const int64_t neededKb =
         ((10 * int64_t(d.m_channels.size()) + 18) * int64_t(d.GetStoredLength())) / 1012;

@@ -6,6 +6,7 @@
 #include "platform/framework/Shell.h"
 #include "platform/framework/WinApp.h"
 #include "platform/framework/Wnd.h"
+#include "platform/framework/WriteDestinationCheck.h"
 
 #include <QFileInfo>
 
@@ -28,6 +29,8 @@ QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName)
     if (dialog.DoModal() != IDOK)
         return QString();
     const QString path = dialog.GetPathName();
+    if (!AskWriteDestination(path))
+        return QString();
     QString error;
     if (!book.Save(path, &error)) {
         Show(QStringLiteral("Could not save the workbook %1.\n%2").arg(path, error),

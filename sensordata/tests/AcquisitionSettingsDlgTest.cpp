@@ -233,6 +233,29 @@ TEST_F(AcquisitionSettingsDlgTest, OkStoresTheControlsAndTheRatePerChannel) {
     EXPECT_EQ(reloaded.m_labels[5], "Strain");
 }
 
+// OK without an edit keeps the channel's numbers whole, though its fields show only some of
+// their digits, and its texts.
+TEST_F(AcquisitionSettingsDlgTest, OkWithoutEditsKeepsTheChannelsValues) {
+    m_settings.m_lower[3] = -1.23456789;
+    m_settings.m_upper[3] = 3.14159265358979;
+    m_format.m_factors[3] = 0.123456f;
+    m_format.m_offsets[3] = -0.00001f;
+    const CAcqSettings settings = m_settings;
+    const float factor = m_format.m_factors[3];
+    const float offset = m_format.m_offsets[3];
+    Open();
+    ChooseChannel(3);
+    m_dlg.OnOK();
+    EXPECT_EQ(m_settings.m_on, settings.m_on);
+    EXPECT_EQ(m_settings.m_mode, settings.m_mode);
+    EXPECT_EQ(m_settings.m_lower, settings.m_lower);
+    EXPECT_EQ(m_settings.m_upper, settings.m_upper);
+    EXPECT_EQ(m_format.m_factors[3], factor);
+    EXPECT_EQ(m_format.m_offsets[3], offset);
+    EXPECT_EQ(m_format.m_labels[3], "Force");
+    EXPECT_EQ(m_format.m_units[3], "N");
+}
+
 TEST_F(AcquisitionSettingsDlgTest, TheColourButtonRecoloursTheChannelAndItsSwatch) {
     Open();
     ChooseChannel(3);

@@ -110,3 +110,29 @@ TEST_F(GraphConfigDlgTest, CaptionChannelNeedsADisplayedChannel) {
 }
 
 }  // namespace
+
+// OK without an edit gives back every field the dialog was given, a displayed channel that is
+// off in the data (and so never listed) included.
+TEST_F(GraphConfigDlgTest, OkWithoutEditsKeepsEveryField) {
+    CGraphConfigDlg dlg{nullptr, &m_data};
+    dlg.m_displayed[4] = true;
+    dlg.m_displayed[5] = true;
+    dlg.m_nScaledView = 1;
+    dlg.m_nGridLines = 0;
+    dlg.m_nBlackBackground = 0;
+    dlg.m_nCaptionChannel = 4;
+    const auto displayed = dlg.m_displayed;
+    {
+        CResourceModuleScope scope(SensorRes::kModuleName);
+        ASSERT_TRUE(dlg.Create(SensorRes::kGraphConfigTemplate));
+    }
+    qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDOK)->GetQWidget())->click();
+    EXPECT_EQ(dlg.m_displayed, displayed);
+    EXPECT_EQ(dlg.m_nScaledView, 1);
+    EXPECT_EQ(dlg.m_nCaptionOn, 1);
+    EXPECT_EQ(dlg.m_nGridLines, 0);
+    EXPECT_EQ(dlg.m_nBlackBackground, 0);
+    EXPECT_EQ(dlg.m_nCaptionChannel, 4);
+    if (dlg.GetSafeHwnd())
+        dlg.DestroyWindow();
+}

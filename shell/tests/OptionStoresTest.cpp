@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <functional>
+#include <memory>
+
 #include <unistd.h>
 
 namespace {
@@ -616,3 +619,65 @@ TEST_F(OptionStoresTest, AutoDownloadPageTakesChoicesAndNumbersAsTheUserEntersTh
 }
 
 }  // namespace
+
+// Each options dialog, opened on a store where every key holds a value other than its default
+// and closed with OK without an edit, leaves every value as it was, and the option file the
+// store writes byte for byte as it was.
+TEST_F(OptionStoresTest, OkWithoutEditsKeepsEveryStoredValue) {
+    CProgramResources::Register();
+    struct Case {
+        const char* name;
+        int store;
+        UINT dialogTemplate;
+        std::function<std::unique_ptr<CDlgOptionsBase>()> make;
+    };
+    // OnOK as the OK button calls it.
+    struct Ok : CDlgOptionsBase {
+        static void Press(CDlgOptionsBase& store) { (store.*(&Ok::OnOK))(); }
+    };
+    const Case cases[] = {
+        {"program options", kProgram, 186, [] { return std::make_unique<CDlgProgramOptions>(); }},
+        {"snapkeep", kSnapkeep, 30065, [] { return std::make_unique<CDlgSnapkeepOptions>(); }},
+        {"auto-download", kAutoDown, 30078, [] { return std::make_unique<CDlgOptionsAutoDown>(); }},
+        {"record", kRecord, 186, [] { return std::make_unique<CDlgOptionsRecord>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every value of the store's keys, then its option file.
+        const auto stored = [this, &c](CDlgOptionsBase& store) {
+            QStringList values;
+            for (const KeyCase& k : kKeys) {
+                if (k.stores & c.store) {
+                    CComVariant v;
+                    store.GetSetting(k.key, &v);
+                    values << QString::fromLatin1(k.key) + "=" +
+                                  (v.vt == VT_I4 ? QString::number(v.lVal) : Text(v));
+                }
+            }
+            EXPECT_EQ(store.SaveToFile(WorkPath("store.opt")), S_OK);
+            return values.join('\n') + "\n" +
+                   QString::fromLatin1(ReadAll(WorkPath("store.opt")).toHex());
+        };
+        std::unique_ptr<CDlgOptionsBase> store = c.make();
+        const QString defaults = stored(*store);
+        for (const KeyCase& k : kKeys) {
+            if (!(k.stores & c.store))
+                continue;
+            const int other = k.defaultValue == 0   ? 1
+                              : k.defaultValue == 1 ? 0
+                                                    : k.defaultValue + 1;
+            // A value the store refuses stays at its default.
+            store->SetSetting(k.key,
+                              k.defaultText ? CComVariant(QString::fromLatin1(k.defaultText) + "2")
+                                            : CComVariant(LONG(other)),
+                              -1);
+        }
+        const QString before = stored(*store);
+        ASSERT_NE(before, defaults) << "the values were not set";
+        ASSERT_TRUE(store->Create(c.dialogTemplate));
+        Ok::Press(*store);
+        EXPECT_EQ(stored(*store), before);
+        if (store->GetSafeHwnd())
+            store->DestroyWindow();
+    }
+}

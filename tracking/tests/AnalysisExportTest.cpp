@@ -1,6 +1,7 @@
 #include "tracking/AnalysisExport.h"
 
 #include "platform/excel/tests/XlsxReader.h"
+#include "platform/media/OpenFileRegistry.h"
 #include "testsupport/IsolatedTest.h"
 #include "tracking/AnalysisSettings.h"
 #include "tracking/IRecordingInfoSource.h"
@@ -14,6 +15,8 @@
 
 #include <clocale>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +150,39 @@ TEST_F(AnalysisExportTest, EmptySetsWriteTheHeaderAloneAndFailuresAreSaid) {
 
     CAnalysisExport bare;
     EXPECT_EQ(bare.Export(CAnalysisExport::kTextFile, -1, false, false), E_FAIL);
+}
+
+// The tracks are never written over a recording open here, another name of it, or its side
+// file: each is refused with a message naming it, and keeps its bytes.
+TEST_F(AnalysisExportTest, AFileOpenAsARecordingIsNeverWrittenOver) {
+    TrackSomeFrames();
+    for (const char* name : {"take.raw", "take.cfg"}) {
+        QFile file(WorkPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(name) + " bytes");
+    }
+    ASSERT_EQ(::link(QFile::encodeName(WorkPath("take.raw")).constData(),
+                     QFile::encodeName(WorkPath("linked.txt")).constData()),
+              0);
+    const COpenFileEntry held(WorkPath("take.raw"));
+    for (const char* name : {"take.raw", "linked.txt", "take.cfg"}) {
+        SCOPED_TRACE(name);
+        const QString path = WorkPath(name);
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        Prompter().AnswerFileDialog({path});
+        Prompter().ExpectMessageBox(QStringLiteral("The file %1 is open as a recording or one of "
+                                                   "its files and cannot be written.\nChoose "
+                                                   "another file name.")
+                                        .arg(path),
+                                    IDOK);
+        EXPECT_EQ(exporter.Export(CAnalysisExport::kTextFile, -1, false, false), S_OK);
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
+    EXPECT_TRUE(opened.paths.isEmpty());
 }
 
 TEST_F(AnalysisExportTest, RateNotAboveZeroCountsOneFramePerSecond) {

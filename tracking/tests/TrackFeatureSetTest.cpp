@@ -1,6 +1,7 @@
 #include "tracking/TrackFeatureSet.h"
 
 #include "frames/Dib.h"
+#include "frames/LutParamSetList.h"
 #include "frames/lutparams/LutParamSet.h"
 #include "platform/framework/File.h"
 #include "platform/framework/IPrompter.h"
@@ -560,4 +561,108 @@ TEST_F(TrackFeatureSetTest, AFailedLoadChangesNothing) {
         EXPECT_EQ(set.Load(WorkPath(QString::fromLatin1(name)), true), E_FAIL) << name;
         EXPECT_EQ(saved(WorkPath("after.trk")), before) << name;
     }
+}
+
+// A file whose sections are there but one breaks off part way (a marker damaged, a count that
+// lies, the file cut inside a section) loads nothing: the set, its movie settings included,
+// saves to the same bytes as before. The same file undamaged does load.
+TEST_F(TrackFeatureSetTest, ALoadThatBreaksOffPartWayChangesNothing) {
+    const auto settingsSection = [](CFile& file, int pairs, int seed) {
+        CLutParamSetList list;
+        list.SetName("BL");
+        list.Init(CLutParamSetList::kPerFrame, pairs, 2, CLutParamSet());
+        for (int i = 0; i < pairs; ++i) {
+            CLutParamSet colour;
+            colour.SetBrightness(0, seed + i);
+            list.SetItem(i, 0, colour);
+            list.SetItem(i, 1, CLutParamSet());
+        }
+        list.WriteToFile(file);
+    };
+    // The movie settings come first, so that they are found before the set's own empty list.
+    const auto write = [&](CTrackFeatureSet& from, const QString& path, int pairs, int seed) {
+        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        settingsSection(file, pairs, seed);
+        EXPECT_EQ(from.Save(file), S_OK);
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto saved = [&] {
+        const QString path = WorkPath("saved.trk");
+        {
+            CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+            EXPECT_EQ(set.Save(file), S_OK);
+        }
+        return read(path);
+    };
+    SetAt(2, 1, 33.3, 44.4);
+    write(set, WorkPath("start.trk"), 2, 10);
+    ASSERT_EQ(set.Load(WorkPath("start.trk"), true), S_OK);
+    const QByteArray before = saved();
+
+    // Another set: four features, other points, three other movie settings.
+    CTrackFeatureSet other;
+    Wire(other);
+    other.SetFeatureCountForRecording(4);
+    video.current = 9;
+    other.SetSelectedFeature(3, false);
+    video.pickX = 80;
+    video.pickY = 60;
+    video.region = CRect(70, 50, 91, 71);
+    ASSERT_EQ(other.SetFeatureHere(), S_OK);
+    write(other, WorkPath("other.trk"), 3, 50);
+    const QByteArray good = read(WorkPath("other.trk"));
+
+    // The byte offset just past a marker's text, searched from the section's opening marker.
+    const auto after = [&good](const char* section, const char* marker) {
+        const qsizetype start = good.indexOf(QByteArray("!SECTION=") + section + "!");
+        const QByteArray text = QByteArray("!SECTION=") + section + marker;
+        const qsizetype at = good.indexOf(text, start);
+        return at < 0 ? -1 : at + text.size() + 1;  // and the stored string's NUL
+    };
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> damage;
+    };
+    const Case cases[] = {
+        {"second section's marker",
+         [&] {
+             QByteArray bytes = good;
+             bytes[after("FO", "_SECONDARYITEM") - 2] = 'X';
+             return bytes;
+         }},
+        {"per-frame list marker",
+         [&] {
+             QByteArray bytes = good;
+             bytes[after("FR", "_LIST") - 2] = 'X';
+             return bytes;
+         }},
+        {"movie settings count",
+         [&] {
+             // The pair count, after the list count that follows the "_LIST" marker.
+             QByteArray bytes = good;
+             const qsizetype count = after("BL", "_LIST") + 4;
+             bytes[count + 3] = 0x10;
+             return bytes;
+         }},
+        {"cut inside a section", [&] { return good.left(after("FR", "_LIST") + 10); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray damaged = c.damage();
+        ASSERT_NE(damaged, good);
+        QFile file(WorkPath("damaged.trk"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(damaged), damaged.size());
+        file.close();
+        EXPECT_EQ(set.Load(WorkPath("damaged.trk"), true), E_FAIL);
+        EXPECT_EQ(saved(), before);
+    }
+    ASSERT_EQ(set.Load(WorkPath("other.trk"), true), S_OK);
+    EXPECT_NE(saved(), before);
+    int count = 0;
+    set.GetFeatureCount(&count);
+    EXPECT_EQ(count, 4);
 }

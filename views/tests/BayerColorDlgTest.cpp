@@ -166,6 +166,28 @@ TEST_F(BayerColorDlgTest, LoadAndSaveColourCoefficientFiles) {
         "Error loading color coefficients from file.  Bad format or unreadable.", IDOK);
     Click(dialog, CBayerColorDlg::kLoad);
     EXPECT_EQ(Current(2, 2), 64.0f);
+
+    // The recording the dialog adjusts, and its side file, are never written over.
+    QFile side(WorkPath("RAW0001.cfg"));
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    side.write("side file");
+    side.close();
+    for (const char* name : {"RAW0001.avi", "RAW0001.cfg"}) {
+        const QString path = WorkPath(name);
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        Prompter().AnswerFileDialog({path});
+        Prompter().ExpectMessageBox(QStringLiteral("The file %1 is open as a recording or one of "
+                                                   "its files and cannot be written.\nChoose "
+                                                   "another file name.")
+                                        .arg(path),
+                                    IDOK);
+        Click(dialog, CBayerColorDlg::kSave);
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << name;
+    }
 }
 
 // Balancing on typed means scales the red and blue rows to green's mean and warns in order.

@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -408,15 +409,35 @@ TEST_F(MeasurePropsDlgTest, OkWithoutEditsChangesNoObject) {
          [] { return std::make_unique<CCalipersPropsDlg>(); }},
         {"length calibration", [] { return std::make_unique<CDrawLengthCalibration>(); },
          [] { return std::make_unique<CLengthCalibrationPropsDlg>(); }},
+        {"length calibration of every digit",
+         [] {
+             auto calibration = std::make_unique<CDrawLengthCalibration>();
+             CCalibrationData data;
+             calibration->GetCalibration(&data);
+             data.SetDistance(1.2345678901234567);
+             data.SetUnits(2);
+             calibration->SetCalibration(&data);
+             return calibration;
+         },
+         [] { return std::make_unique<CLengthCalibrationPropsDlg>(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<CDrawObject> object = c.make();
-        const QByteArray before = Stored(WorkPath("before.bin"), *object);
-        std::unique_ptr<CDrawPropsDlg> dialog = c.dialog();
-        dialog->LoadFromObject(object.get());
-        ASSERT_TRUE(dialog->ApplyToObject(object.get()));
-        EXPECT_EQ(Stored(WorkPath("after.bin"), *object).toHex(), before.toHex());
+    // Applied as the object's properties are read back, and from the open window as its OK
+    // button does.
+    for (const bool open : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (open ? ", window open" : ""));
+            std::unique_ptr<CDrawObject> object = c.make();
+            const QByteArray before = Stored(WorkPath("before.bin"), *object);
+            std::unique_ptr<CDrawPropsDlg> dialog = c.dialog();
+            dialog->LoadFromObject(object.get());
+            if (open) {
+                ASSERT_TRUE(dialog->Create(dialog->GetTemplateID()));
+            }
+            ASSERT_TRUE(dialog->ApplyToObject(object.get()));
+            EXPECT_EQ(Stored(WorkPath("after.bin"), *object).toHex(), before.toHex());
+            if (dialog->GetSafeHwnd())
+                dialog->DestroyWindow();
+        }
     }
 }
 

@@ -158,6 +158,18 @@ TEST_F(DialogTest, ValuesRoundTripThroughTheControls) {
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
 }
 
+// OK without an edit gives back the very numbers the dialog was given, though a field shows
+// only 15 digits of them.
+TEST_F(DialogTest, OkWithoutEditsKeepsEveryDigitOfANumber) {
+    for (const double gain : {1.0000000000000002, 1.2345678901234567, 0.1 + 0.7, 1.25}) {
+        CValuesDlg dlg;
+        dlg.m_gain = gain;
+        dlg.m_script = [](CValuesDlg& d) { d.Click(IDOK); };
+        ASSERT_EQ(dlg.DoModal(), IDOK) << gain;
+        EXPECT_EQ(dlg.m_gain, gain) << QString::number(gain, 'g', 17).toStdString();
+    }
+}
+
 TEST_F(DialogTest, CancelAndClosingKeepTheMembers) {
     for (const bool close : {false, true}) {
         CValuesDlg dlg;
