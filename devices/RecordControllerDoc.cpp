@@ -5,6 +5,7 @@
 #include "devices/CamDoc.h"
 #include "devices/CamView.h"
 #include "devices/ConnectionAssistantDlg.h"
+#include "devices/DataSetLink.h"
 #include "devices/DeviceMemoryGuard.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/DeviceSetFiles.h"
@@ -29,6 +30,7 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/WinApp.h"
+#include "sensordata/DataPlayView.h"
 #include "sensordata/DataSensorView.h"
 #include "shell/DlgSystemConfiguration.h"
 #include "shell/VidraApp.h"
@@ -525,6 +527,7 @@ CView* CRecordControllerDoc::OpenDevicePlayback(int deviceHandle) {
                                                                 rect.top, rect.right, rect.bottom);
             }
     group->UpdateAllViews(nullptr);
+    LinkRecordedData(device, view);
     IIdUnknown* listener = nullptr;
     if (auto* video = dynamic_cast<CVidView*>(view))
         video->GetFrameChangeAdapter(&listener);
@@ -533,6 +536,20 @@ CView* CRecordControllerDoc::OpenDevicePlayback(int deviceHandle) {
     if (listener)
         LinkInterfaceObject(listener);
     return view;
+}
+
+void CRecordControllerDoc::LinkRecordedData(CDevice* device, CView* view) {
+    int type = 0;
+    auto* data = dynamic_cast<CDataPlayView*>(view);
+    if (!data || device->GetType(&type) != 0 || type != kDeviceTypeDataCard)
+        return;
+    // The group's cameras recorded together with the card: each holds a share of its data,
+    // by which the data's playback finds them.
+    for (int i = 0; i < m_group.GetDeviceCount(); ++i) {
+        CDevice* camera = m_group.GetDeviceAt(i);
+        if (camera && camera->GetType(&type) == 0 && type == kDeviceTypeCamera)
+            camera->LinkDataObject(std::make_shared<CDataSetLink>(data->GetDataSet()));
+    }
 }
 
 void CRecordControllerDoc::OnDevicePlayback() {

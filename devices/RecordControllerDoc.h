@@ -139,8 +139,8 @@ public:
     // camera's latest recording, a data card's memory) as a member of a play group: the open play
     // group when "AppBehave:bOpenDevPlayInExisting" is on and there is one (the one beside this
     // controller first), else the group of a new play project. The member's view is linked with the
-    // document's interface object. The view, or null when the device is no member of the group
-    // or nothing could be opened.
+    // document's interface object; a data card's playback is linked to the group's cameras. The
+    // view, or null when the device is no member of the group or nothing could be opened.
     CView* OpenDevicePlayback(int deviceHandle);
     // The device whose recording the playback command opens: the device in front when it holds
     // one, else the first device of the group that does; null when none does.
@@ -199,6 +199,8 @@ private:
     // The window of the device's kind, opened on path; null for a kind without windows.
     CView* OpenDeviceWindow(const CDeviceId& id, const QString& path);
     bool IsGroupDevice(CDevice* device) const;
+    // A data card's playback: the group's cameras get a share of its data (CDataSetLink).
+    void LinkRecordedData(CDevice* device, CView* view);
     // The play group a device playback joins (see OpenDevicePlayback); null when none could
     // be opened.
     CMeasurementFormDoc* PlaybackGroup() const;

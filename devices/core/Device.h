@@ -123,7 +123,7 @@ public:
     int AttachWindow(QWidget* window);
     QWidget* GetAttachedWindow() const { return m_window; }
     // Arming (mode 3) that the driver accepts starts a new recording: reads of the one held
-    // before fail from then on.
+    // before fail from then on, and the data objects of the one before are let go.
     int SetMode(int mode, int zero1 = 0, int zero2 = 0, int zero3 = 0);
     // The driver's mode, 0 without a driver.
     int GetMode() const;
