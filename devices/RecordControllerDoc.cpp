@@ -29,6 +29,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
+#include "platform/framework/ResourceChain.h"
 #include "platform/framework/WinApp.h"
 #include "sensordata/DataPlayView.h"
 #include "sensordata/DataSensorView.h"
@@ -38,6 +39,9 @@
 #include "shell/ViewChildedFrame.h"
 #include "views/RegionToolWnd.h"
 #include "views/VidView.h"
+
+#include <QIcon>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -270,12 +274,21 @@ CView* CRecordControllerDoc::OpenDeviceWindow(const CDeviceId& id, const QString
     if (id.m_type == kDeviceTypeCamera)
         return OpenDeviceVideoWindow(path);
     if (id.m_type == kDeviceTypeDataCard)
-        return OpenVideoWindow(QString::fromLatin1(kSensorTemplate), path);
+        return WithIcon(OpenVideoWindow(QString::fromLatin1(kSensorTemplate), path),
+                        kDataWindowIcon);
     return nullptr;
 }
 
 CView* CRecordControllerDoc::OpenDeviceVideoWindow(const QString& path) {
-    return OpenVideoWindow(QString::fromLatin1(kCameraTemplate), path);
+    return WithIcon(OpenVideoWindow(QString::fromLatin1(kCameraTemplate), path), kCameraWindowIcon);
+}
+
+CView* CRecordControllerDoc::WithIcon(CView* view, UINT icon) {
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (frame && frame->GetQWidget())
+        frame->GetQWidget()->setWindowIcon(
+            QIcon(QPixmap::fromImage(CResourceChain::LoadIcon(icon))));
+    return view;
 }
 
 CView* CRecordControllerDoc::OpenVideoWindow(const QString& templateKey, const QString& path) {

@@ -100,8 +100,11 @@ public:
     // not open yet), puts the device into the group and activates the window. The window's
     // view, or null when the device could not be opened (nothing is added then).
     CView* AddDevice(const CDeviceId& id);
+    // The icons of the embedded camera and data-card windows.
+    static constexpr UINT kCameraWindowIcon = 138;
+    static constexpr UINT kDataWindowIcon = 151;
     // Opens a camera window from a camera document path (a device path or a settings file)
-    // embedded in the controller's view; its view, or null.
+    // embedded in the controller's view, with the camera window icon; its view, or null.
     CView* OpenDeviceVideoWindow(const QString& path);
     // Opens a window of the template key embedded in the controller's view; its view, or null.
     CView* OpenVideoWindow(const QString& templateKey, const QString& path);
@@ -198,6 +201,8 @@ private:
     void ShowController(CRecordControllerView* host);
     // The window of the device's kind, opened on path; null for a kind without windows.
     CView* OpenDeviceWindow(const CDeviceId& id, const QString& path);
+    // Gives the view's frame the icon resource; the view.
+    static CView* WithIcon(CView* view, UINT icon);
     bool IsGroupDevice(CDevice* device) const;
     // A data card's playback: the group's cameras get a share of its data (CDataSetLink).
     void LinkRecordedData(CDevice* device, CView* view);

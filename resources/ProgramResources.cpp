@@ -199,6 +199,9 @@ const CResourceModule& CProgramResources::Module() {
             {191, QStringLiteral(":/bitmaps/record.png")},
             {192, QStringLiteral(":/bitmaps/stop.png")},
             {193, QStringLiteral(":/bitmaps/live.png")},
+            // The record controller's camera and data-card windows.
+            {138, QStringLiteral(":/bitmaps/device_camera.png")},
+            {151, QStringLiteral(":/bitmaps/device_datacard.png")},
             // The capture wizard's zoom buttons.
             {108, QStringLiteral(":/bitmaps/zoom_in.png")},
             {109, QStringLiteral(":/bitmaps/zoom_out.png")},

@@ -34,6 +34,7 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/MultiDocTemplate.h"
+#include "platform/framework/ResourceChain.h"
 #include "platform/framework/RunningOperation.h"
 #include "platform/registry/Registry.h"
 #include "resources/ProgramResources.h"
@@ -805,6 +806,23 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
         RegDeleteTree(HKEY_LOCAL_MACHINE, QString::fromLatin1(CRecordOptions::kRegistryKey));
         if (c.dialog == Dialog::Controller)
             toggleInController();
+    }
+}
+
+TEST_F(RecordControllerFrameTest, DeviceWindowsCarryTheIconOfTheirKind) {
+    CViewChildedFrame* camera = AddCamera(0);
+    CView* card = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+    ASSERT_TRUE(camera && card);
+    const struct {
+        CFrameWnd* frame;
+        UINT icon;
+    } cases[] = {{camera, CRecordControllerDoc::kCameraWindowIcon},
+                 {card->GetParentFrame(), CRecordControllerDoc::kDataWindowIcon}};
+    for (const auto& c : cases) {
+        const QImage expected = CResourceChain::LoadIcon(c.icon);
+        ASSERT_FALSE(expected.isNull()) << c.icon;
+        const QImage shown = c.frame->GetQWidget()->windowIcon().pixmap(expected.size()).toImage();
+        EXPECT_EQ(shown.convertToFormat(expected.format()), expected) << c.icon;
     }
 }
 
