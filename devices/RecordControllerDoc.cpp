@@ -551,6 +551,12 @@ CView* CRecordControllerDoc::OpenDevicePlayback(int deviceHandle) {
     return view;
 }
 
+void CRecordControllerDoc::OnDevicePlaybackOpened(int deviceHandle, CView* playback) {
+    CDevice* device = OpenDevices::FindOpenDeviceByHandle(deviceHandle);
+    if (IsGroupDevice(device))
+        LinkRecordedData(device, playback);
+}
+
 void CRecordControllerDoc::LinkRecordedData(CDevice* device, CView* view) {
     int type = 0;
     auto* data = dynamic_cast<CDataPlayView*>(view);

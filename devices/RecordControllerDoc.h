@@ -156,6 +156,8 @@ public:
     // already is left as it is. E_FAIL when the interface object gives no notifier, E_POINTER
     // when object gives none.
     HRESULT LinkInterfaceObject(IIdUnknown* object) override;
+    // A data card's playback opened by the project is linked to the group's cameras.
+    void OnDevicePlaybackOpened(int deviceHandle, CView* playback) override;
     CNotifier* GetInterfaceObject() const { return m_interfaceObject.get(); }
 
     // The adapter through which the controller's video views show derived sources and data
