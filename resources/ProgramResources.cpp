@@ -188,6 +188,8 @@ const CResourceModule& CProgramResources::Module() {
             {232, QStringLiteral(":/bitmaps/device_timing.png")},
             // The record pages' device tree: detail, data card, devices, camera.
             {185, QStringLiteral(":/bitmaps/record_tree.png")},
+            // The record controller's background behind its device windows.
+            {346, QStringLiteral(":/bitmaps/record_controller_background.png")},
         };
         // The buttons that add devices (and videos and data to a play group) and the record
         // buttons.

@@ -809,6 +809,24 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
     }
 }
 
+TEST_F(RecordControllerFrameTest, ThePictureShowsBehindTheDeviceWindows) {
+    const QImage picture = CResourceChain::LoadBitmap(CRecordControllerView::kBackgroundBitmap);
+    ASSERT_FALSE(picture.isNull());
+    QWidget* view = m_view->GetQWidget();
+    m_frame->ShowWindow(SW_SHOW);
+    view->resize(200, 300);
+    const QImage shown = view->grab().toImage();
+    // The picture stretched over the view, its top at the top and its bottom at the bottom.
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) <=
+               12;
+    };
+    EXPECT_TRUE(near(shown.pixel(100, 1), picture.pixel(picture.width() / 2, 0)));
+    EXPECT_TRUE(
+        near(shown.pixel(100, 298), picture.pixel(picture.width() / 2, picture.height() - 1)));
+}
+
 TEST_F(RecordControllerFrameTest, DeviceWindowsCarryTheIconOfTheirKind) {
     CViewChildedFrame* camera = AddCamera(0);
     CView* card = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
