@@ -5,6 +5,7 @@
 #include "devices/CamDoc.h"
 #include "devices/CamView.h"
 #include "devices/ConnectionAssistantDlg.h"
+#include "devices/DataSetLink.h"
 #include "devices/DeviceMemoryGuard.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/DeviceSetFiles.h"
@@ -28,7 +29,9 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
+#include "platform/framework/ResourceChain.h"
 #include "platform/framework/WinApp.h"
+#include "sensordata/DataPlayView.h"
 #include "sensordata/DataSensorView.h"
 #include "shell/DlgSystemConfiguration.h"
 #include "shell/VidraApp.h"
@@ -36,6 +39,9 @@
 #include "shell/ViewChildedFrame.h"
 #include "views/RegionToolWnd.h"
 #include "views/VidView.h"
+
+#include <QIcon>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -268,12 +274,21 @@ CView* CRecordControllerDoc::OpenDeviceWindow(const CDeviceId& id, const QString
     if (id.m_type == kDeviceTypeCamera)
         return OpenDeviceVideoWindow(path);
     if (id.m_type == kDeviceTypeDataCard)
-        return OpenVideoWindow(QString::fromLatin1(kSensorTemplate), path);
+        return WithIcon(OpenVideoWindow(QString::fromLatin1(kSensorTemplate), path),
+                        kDataWindowIcon);
     return nullptr;
 }
 
 CView* CRecordControllerDoc::OpenDeviceVideoWindow(const QString& path) {
-    return OpenVideoWindow(QString::fromLatin1(kCameraTemplate), path);
+    return WithIcon(OpenVideoWindow(QString::fromLatin1(kCameraTemplate), path), kCameraWindowIcon);
+}
+
+CView* CRecordControllerDoc::WithIcon(CView* view, UINT icon) {
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (frame && frame->GetQWidget())
+        frame->GetQWidget()->setWindowIcon(
+            QIcon(QPixmap::fromImage(CResourceChain::LoadIcon(icon))));
+    return view;
 }
 
 CView* CRecordControllerDoc::OpenVideoWindow(const QString& templateKey, const QString& path) {
@@ -525,6 +540,7 @@ CView* CRecordControllerDoc::OpenDevicePlayback(int deviceHandle) {
                                                                 rect.top, rect.right, rect.bottom);
             }
     group->UpdateAllViews(nullptr);
+    LinkRecordedData(device, view);
     IIdUnknown* listener = nullptr;
     if (auto* video = dynamic_cast<CVidView*>(view))
         video->GetFrameChangeAdapter(&listener);
@@ -533,6 +549,26 @@ CView* CRecordControllerDoc::OpenDevicePlayback(int deviceHandle) {
     if (listener)
         LinkInterfaceObject(listener);
     return view;
+}
+
+void CRecordControllerDoc::OnDevicePlaybackOpened(int deviceHandle, CView* playback) {
+    CDevice* device = OpenDevices::FindOpenDeviceByHandle(deviceHandle);
+    if (IsGroupDevice(device))
+        LinkRecordedData(device, playback);
+}
+
+void CRecordControllerDoc::LinkRecordedData(CDevice* device, CView* view) {
+    int type = 0;
+    auto* data = dynamic_cast<CDataPlayView*>(view);
+    if (!data || device->GetType(&type) != 0 || type != kDeviceTypeDataCard)
+        return;
+    // The group's cameras recorded together with the card: each holds a share of its data,
+    // by which the data's playback finds them.
+    for (int i = 0; i < m_group.GetDeviceCount(); ++i) {
+        CDevice* camera = m_group.GetDeviceAt(i);
+        if (camera && camera->GetType(&type) == 0 && type == kDeviceTypeCamera)
+            camera->LinkDataObject(std::make_shared<CDataSetLink>(data->GetDataSet()));
+    }
 }
 
 void CRecordControllerDoc::OnDevicePlayback() {

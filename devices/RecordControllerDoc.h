@@ -100,8 +100,11 @@ public:
     // not open yet), puts the device into the group and activates the window. The window's
     // view, or null when the device could not be opened (nothing is added then).
     CView* AddDevice(const CDeviceId& id);
+    // The icons of the embedded camera and data-card windows.
+    static constexpr UINT kCameraWindowIcon = 138;
+    static constexpr UINT kDataWindowIcon = 151;
     // Opens a camera window from a camera document path (a device path or a settings file)
-    // embedded in the controller's view; its view, or null.
+    // embedded in the controller's view, with the camera window icon; its view, or null.
     CView* OpenDeviceVideoWindow(const QString& path);
     // Opens a window of the template key embedded in the controller's view; its view, or null.
     CView* OpenVideoWindow(const QString& templateKey, const QString& path);
@@ -139,8 +142,8 @@ public:
     // camera's latest recording, a data card's memory) as a member of a play group: the open play
     // group when "AppBehave:bOpenDevPlayInExisting" is on and there is one (the one beside this
     // controller first), else the group of a new play project. The member's view is linked with the
-    // document's interface object. The view, or null when the device is no member of the group
-    // or nothing could be opened.
+    // document's interface object; a data card's playback is linked to the group's cameras. The
+    // view, or null when the device is no member of the group or nothing could be opened.
     CView* OpenDevicePlayback(int deviceHandle);
     // The device whose recording the playback command opens: the device in front when it holds
     // one, else the first device of the group that does; null when none does.
@@ -153,6 +156,8 @@ public:
     // already is left as it is. E_FAIL when the interface object gives no notifier, E_POINTER
     // when object gives none.
     HRESULT LinkInterfaceObject(IIdUnknown* object) override;
+    // A data card's playback opened by the project is linked to the group's cameras.
+    void OnDevicePlaybackOpened(int deviceHandle, CView* playback) override;
     CNotifier* GetInterfaceObject() const { return m_interfaceObject.get(); }
 
     // The adapter through which the controller's video views show derived sources and data
@@ -198,7 +203,11 @@ private:
     void ShowController(CRecordControllerView* host);
     // The window of the device's kind, opened on path; null for a kind without windows.
     CView* OpenDeviceWindow(const CDeviceId& id, const QString& path);
+    // Gives the view's frame the icon resource; the view.
+    static CView* WithIcon(CView* view, UINT icon);
     bool IsGroupDevice(CDevice* device) const;
+    // A data card's playback: the group's cameras get a share of its data (CDataSetLink).
+    void LinkRecordedData(CDevice* device, CView* view);
     // The play group a device playback joins (see OpenDevicePlayback); null when none could
     // be opened.
     CMeasurementFormDoc* PlaybackGroup() const;

@@ -17,6 +17,7 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/MessageMap.h"
+#include "platform/framework/ResourceChain.h"
 #include "platform/framework/WinApp.h"
 #include "sensordata/DataQNSensorFrameVCF.h"
 #include "shell/DlgSystemConfiguration.h"
@@ -62,6 +63,7 @@ void Inform(const QString& text, const QString& caption) {
 CRecordControllerView::CRecordControllerView() {
     // The controller arranges its device windows itself.
     m_bLayOutOnSize = FALSE;
+    m_backgroundPicture.Attach(CResourceChain::LoadBitmap(kBackgroundBitmap));
 }
 
 CRecordControllerView::~CRecordControllerView() = default;

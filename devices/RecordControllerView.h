@@ -22,6 +22,8 @@ class CRecordControllerView : public CFrameParentingView,
     DECLARE_MESSAGE_MAP()
 
 public:
+    // The picture behind the device windows.
+    static constexpr UINT kBackgroundBitmap = 346;
     enum Command : UINT {
         kAddDevice = 32801,
         kOpenCamera = 32815,

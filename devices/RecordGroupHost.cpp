@@ -1,5 +1,6 @@
 #include "devices/RecordGroupHost.h"
 
+#include "devices/RecordOptions.h"
 #include "platform/framework/Clock.h"
 #include "platform/framework/WinApp.h"
 #include "shell/MainFrame.h"
@@ -23,4 +24,9 @@ void CRecordGroupHost::Wait(int milliseconds) {
     const int64_t end = clock.Counter() + int64_t{milliseconds} * clock.Frequency() / 1000;
     while (clock.Counter() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+RecordChoices CRecordGroupHost::ReadRecordChoices() {
+    const CRecordOptions options;
+    return {options.m_liveVideoOption, options.m_liveDataOption, options.m_firstSlave};
 }

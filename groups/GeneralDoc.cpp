@@ -329,8 +329,10 @@ HRESULT CGeneralDoc::AddPlayback(int deviceHandle) {
         CPlayGroupAdapter* adapter = form->GetPlayGroupAdapter();
         if (auto* recordGroup = recordView
                                     ? dynamic_cast<IProjectRecordGroup*>(recordView->GetDocument())
-                                    : nullptr)
+                                    : nullptr) {
             recordGroup->LinkInterfaceObject(adapter);
+            recordGroup->OnDevicePlaybackOpened(deviceHandle, playback);
+        }
         // The playback takes the place of the device's window.
         if (deviceHost)
             adapter->PlaceMemberWindow(0, deviceHandle, place.left, place.top, place.right,

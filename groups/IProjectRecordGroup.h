@@ -8,6 +8,7 @@
 #include <QString>
 
 class CRecordGroup;
+class CView;
 class IIdUnknown;
 
 class IProjectRecordGroup {
@@ -22,6 +23,8 @@ public:
     // Connects the notifier (interface id 4) of object with the group's own, so that the
     // object follows the group's windows; a notifier connected already stays connected once.
     virtual HRESULT LinkInterfaceObject(IIdUnknown* object) = 0;
+    // The project opened what the group's device with that handle holds as playback.
+    virtual void OnDevicePlaybackOpened(int /*deviceHandle*/, CView* /*playback*/) {}
 
 protected:
     ~IProjectRecordGroup() = default;

@@ -190,6 +190,8 @@ const CResourceModule& CProgramResources::Module() {
             {185, QStringLiteral(":/bitmaps/record_tree.png")},
             // The picture button of a project's control panel.
             {414, QStringLiteral(":/bitmaps/control_panel.png")},
+            // The record controller's background behind its device windows.
+            {346, QStringLiteral(":/bitmaps/record_controller_background.png")},
         };
         // The buttons that add devices (and videos and data to a play group) and the record
         // buttons.
@@ -201,6 +203,9 @@ const CResourceModule& CProgramResources::Module() {
             {191, QStringLiteral(":/bitmaps/record.png")},
             {192, QStringLiteral(":/bitmaps/stop.png")},
             {193, QStringLiteral(":/bitmaps/live.png")},
+            // The record controller's camera and data-card windows.
+            {138, QStringLiteral(":/bitmaps/device_camera.png")},
+            {151, QStringLiteral(":/bitmaps/device_datacard.png")},
             // The capture wizard's zoom buttons.
             {108, QStringLiteral(":/bitmaps/zoom_in.png")},
             {109, QStringLiteral(":/bitmaps/zoom_out.png")},

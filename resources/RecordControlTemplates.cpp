@@ -126,9 +126,9 @@ DialogTemplate SingleRecordPage() {
         {C::Static, 2108, QString(), 2, 2, 176, 150, kLabel},
         {C::Static, 2109, QString(), 2, 154, 176, 40, kLabel},
         {C::Static, 1010, QString(), 2, 154, 176, 40, kLabel},
-        {C::Static, 2107, QString(), 2, 196, 176, 150, kLabel},
+        {C::Static, 2107, QString(), 2, 196, 176, 140, kLabel},
     };
-    page.cy = 348 + AddControls(&page.items, 348);
+    page.cy = 338 + AddControls(&page.items, 338);
     return page;
 }
 

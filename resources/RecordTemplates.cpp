@@ -118,9 +118,10 @@ DialogTemplate AutoRecord() {
     return d;
 }
 
-// Room for the sensor record window, which the page makes inside itself.
+// Room for the sensor record window, which the page makes inside itself, down to its commands
+// (the trigger controls below them stay hidden).
 DialogTemplate SensorPage() {
-    DialogTemplate d = Dialog(30060, "", 256, 176);
+    DialogTemplate d = Dialog(30060, "", 176, 140);
     d.style = WS_CHILD;
     return d;
 }

@@ -426,8 +426,10 @@ void CDataAcqWnd::Tick() {
     IDriverDevice* card = Driver();
     if (!m_nAcquiring || !card)
         return;
-    // A card holding a recording reads its held scans: the live view waits.
-    if (card->GetMode() == kModeStopped) {
+    // A card holding a recording reads its held scans, and one recording without live data
+    // graphing shows none: the live view waits.
+    const int mode = card->GetMode();
+    if (mode == kModeStopped || (mode == kModeArmed && !ShowsLiveWhileRecording())) {
         RefreshPage();
         return;
     }

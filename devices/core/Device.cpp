@@ -25,6 +25,7 @@ CDevice::CDevice(const CDeviceDescriptor& descriptor, std::unique_ptr<IDriverDev
     : m_descriptor(descriptor),
       m_driver(std::move(driver)),
       m_recordingNumber(std::make_shared<std::atomic<int>>(0)),
+      m_liveWhileRecording(std::make_shared<std::atomic<int>>(1)),
       m_handle(s_nextHandle++) {
     int secondId = 0;
     if (m_driver && m_driver->GetSecondId(&secondId) == 0)
@@ -99,6 +100,8 @@ int CDevice::SetFeatureOn(int index, int on) {
     if (!ValidFeature(index))
         return 2;
     m_features[2][index] = on;
+    if (index == kFeatureLiveWhileRecording)
+        m_liveWhileRecording->store(on);
     return 0;
 }
 
@@ -220,6 +223,7 @@ int CDevice::SetMode(int mode, int, int, int) {
         m_recordingNumber->fetch_add(1);
         m_recordingSource.reset();
         m_recordingKept = false;
+        m_dataObjects.clear();
     }
     return result;
 }
@@ -438,15 +442,21 @@ CDeviceVideoStream* CDevice::CreateLiveStream() {
     double rate = 0;
     m_driver->GetRecordRate(&rate);
     std::weak_ptr<IDriverDevice> weak = m_driver;
-    auto read = [weak, bytes = ImageBytes(format)](int, void* buffer, int64_t size) {
-        const std::shared_ptr<IDriverDevice> driver = weak.lock();
+    const auto driverToRead = [weak, live = m_liveWhileRecording]() {
+        std::shared_ptr<IDriverDevice> driver = weak.lock();
+        if (driver && !live->load() && driver->GetMode() == kModeArmed)
+            driver.reset();
+        return driver;
+    };
+    auto read = [driverToRead, bytes = ImageBytes(format)](int, void* buffer, int64_t size) {
+        const std::shared_ptr<IDriverDevice> driver = driverToRead();
         int64_t number = 0;
         return !driver || size < bytes ? -1 : driver->ReadLiveFrame(buffer, size, &number);
     };
     // Shown frames go straight into the picture; the driver checks that it still has the
     // stream's format.
-    auto rows = [weak, format](int, BYTE* first, ptrdiff_t step) {
-        const std::shared_ptr<IDriverDevice> driver = weak.lock();
+    auto rows = [driverToRead, format](int, BYTE* first, ptrdiff_t step) {
+        const std::shared_ptr<IDriverDevice> driver = driverToRead();
         int64_t number = 0;
         return driver ? driver->ReadLiveRows(format, first, step, &number) : -1;
     };

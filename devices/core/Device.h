@@ -29,6 +29,8 @@ public:
 class CDevice {
 public:
     static constexpr int kFeatureCount = 18;
+    // Live video (a camera) or live data graphing (a data card) while recording.
+    static constexpr int kFeatureLiveWhileRecording = 0;
     // The record clock: its source can be chosen, its counters set by hand.
     static constexpr int kFeatureClockSource = 2;
     static constexpr int kFeatureRecordCounters = 3;
@@ -79,6 +81,8 @@ public:
     int GetFeatureSupported(int index, int* supported) const;
     int IsFeatureActive(int index, int* active) const;
     int IsFeatureUsable(int index, int* usable) const;
+    // Whether live video or data shows while the device records: feature 0, on until first set.
+    bool ShowsLiveWhileRecording() const { return m_liveWhileRecording->load() != 0; }
 
     // The two counted frame-source references: first the latest recording's (downloads save
     // from it), second the live video's (camera view, active area, previews). Held as plain
@@ -119,7 +123,7 @@ public:
     int AttachWindow(QWidget* window);
     QWidget* GetAttachedWindow() const { return m_window; }
     // Arming (mode 3) that the driver accepts starts a new recording: reads of the one held
-    // before fail from then on.
+    // before fail from then on, and the data objects of the one before are let go.
     int SetMode(int mode, int zero1 = 0, int zero2 = 0, int zero3 = 0);
     // The driver's mode, 0 without a driver.
     int GetMode() const;
@@ -172,7 +176,8 @@ public:
     int BalanceColourRegion(int left, int top, int right, int bottom, int* red, int* green,
                             int* blue);
 
-    // The live video as a read-only stream with one reference for the caller.
+    // The live video as a read-only stream with one reference for the caller. While the device
+    // is armed with feature 0 (live video while recording) off, reads fail: the picture stands.
     CDeviceVideoStream* CreateLiveStream();
     // The held recording as a stream of its frames (oldest first).
     CDeviceVideoStream* CreateRecordingStream();
@@ -186,6 +191,9 @@ private:
     std::shared_ptr<IDriverDevice> m_driver;
     // Counts the recordings started; a recording stream reads only while it is still its own.
     std::shared_ptr<std::atomic<int>> m_recordingNumber;
+    // Feature 0 as the live stream sees it: while the device records, live video shows only
+    // when it is on. On until the feature is first set.
+    std::shared_ptr<std::atomic<int>> m_liveWhileRecording;
     int m_handle;
     int m_secondId = 0;
     int m_features[3][kFeatureCount] = {};

@@ -5,6 +5,15 @@
 
 class CDevice;
 
+// The program's own recording choices, which every group consults as it records all its
+// devices: live video and live data graphing while recording, and a first device in the chain
+// that takes its timing from outside.
+struct RecordChoices {
+    int liveVideo = 1;
+    int liveData = 1;
+    int firstSlave = 0;
+};
+
 class IRecordGroupHost {
 public:
     // Whether the main window has begun to close.
@@ -14,6 +23,8 @@ public:
     // Waits milliseconds on the program's clock without handling messages (the pause between
     // arming the master and the slaves).
     virtual void Wait(int milliseconds) = 0;
+    // The program's recording choices as they stand now.
+    virtual RecordChoices ReadRecordChoices() { return {}; }
 
 protected:
     ~IRecordGroupHost() = default;

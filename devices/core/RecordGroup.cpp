@@ -219,21 +219,22 @@ HRESULT CRecordGroup::PlayBackDevice(int handle) {
     return m_stateListener->AddPlayback(handle);
 }
 
-int CRecordGroup::ReadOption(const char* key) const {
+int CRecordGroup::ReadOption(const char* key, int absent) const {
     if (!m_options)
-        return 1;
+        return absent;
     VARIANT value;
     if (FAILED(m_options->GetSetting(QString::fromLatin1(key), &value, -1)) || value.vt == VT_EMPTY)
-        return 1;
+        return absent;
     VARIANT number;
     const HRESULT converted = VariantChangeType(&number, &value, 0, VT_I4);
     VariantClear(&value);
-    return SUCCEEDED(converted) ? static_cast<int>(number.lVal) : 1;
+    return SUCCEEDED(converted) ? static_cast<int>(number.lVal) : absent;
 }
 
-bool CRecordGroup::ApplyRecordOptions() {
-    const int liveData = ReadOption("Record:UseLiveData");
-    const int liveVideo = ReadOption("Record:UseLiveVideo");
+bool CRecordGroup::ApplyRecordOptions(const RecordChoices& choices) {
+    // Live display while recording needs both the controller's and the program's consent.
+    const int liveData = ReadOption("Record:UseLiveData", 1) && choices.liveData ? 1 : 0;
+    const int liveVideo = ReadOption("Record:UseLiveVideo", 1) && choices.liveVideo ? 1 : 0;
     for (int i = 0; i < GetDeviceCount(); ++i) {
         CDevice* device = GetDeviceAt(i);
         int type = 0;
@@ -351,7 +352,8 @@ void CRecordGroup::SetTriggerType(int type) {
 HRESULT CRecordGroup::RecordAllDevices() {
     if (GetDeviceCount() == 0)
         return E_FAIL;
-    if (!ApplyRecordOptions()) {
+    const RecordChoices choices = s_host ? s_host->ReadRecordChoices() : RecordChoices();
+    if (!ApplyRecordOptions(choices)) {
         AfxMessageBox(QStringLiteral("Unable to set record options for all devices."),
                       MB_OK | MB_ICONWARNING);
         return E_FAIL;
@@ -368,7 +370,11 @@ HRESULT CRecordGroup::RecordAllDevices() {
     }
     CDevice* master = GetDeviceAt(0);
     AlignTo(master);
-    int result = master->SetRole(kRoleMaster);
+    // A slaved first device waits for its timing from outside the group; without synchronised
+    // recording every device keeps its own timing.
+    const bool firstSlave = choices.firstSlave || ReadOption("Record:FirstDeviceSlave", 0);
+    const int followerRole = ReadOption("Record:SyncRecord", 1) ? kRoleSlave : kRoleMaster;
+    int result = master->SetRole(firstSlave ? kRoleSlave : kRoleMaster);
     if (result == 0)
         result = master->SetMode(kModeArmed);
     m_masterArmed = result == 0;
@@ -376,7 +382,7 @@ HRESULT CRecordGroup::RecordAllDevices() {
         Pause(kPauseAfterMasterMs);
     for (int i = 1; i < GetDeviceCount() && result == 0; ++i) {
         CDevice* slave = GetDeviceAt(i);
-        result = slave->SetRole(kRoleSlave);
+        result = slave->SetRole(followerRole);
         if (result == 0)
             result = slave->SetMode(kModeArmed);
     }

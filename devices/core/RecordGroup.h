@@ -18,6 +18,7 @@
 
 class ISettingsStore;
 class IRecordGroupHost;
+struct RecordChoices;
 class IRecordGroupListener;
 class IRecordGroupOwner;
 class IRecordingCompleteHandler;
@@ -40,7 +41,8 @@ public:
     // None of these objects is owned; each must outlive the group or be unset first.
     void SetStateListener(IRecordGroupListener* listener) { m_stateListener = listener; }
     IRecordGroupListener* GetStateListener() const { return m_stateListener; }
-    // The record options ("Record:UseLiveVideo", "Record:UseLiveData"; absent keys count as 1).
+    // The controller's record options: "Record:UseLiveVideo", "Record:UseLiveData" and
+    // "Record:SyncRecord" (absent: 1), "Record:FirstDeviceSlave" (absent: 0).
     void SetRecordOptions(ISettingsStore* options) { m_options = options; }
     void SetRecordingCompleteHandler(IRecordingCompleteHandler* handler) {
         m_completeHandler = handler;
@@ -58,9 +60,11 @@ public:
     int RemoveDevice(int handle) override;
     void SetOwnsDevices(bool owns) { m_ownsDevices = owns; }
 
-    // Applies the record options, checks that rates and trigger positions agree (saying so when
-    // they do not: E_FAIL), aligns the frame limits to the first device and arms it as master,
-    // then, after a pause, the others as slaves while every call succeeds. The state becomes
+    // Applies the record options (the controller's and the host's choices), checks that rates
+    // and trigger positions agree (saying so when they do not: E_FAIL), aligns the frame limits
+    // to the first device and arms it as master (slave when the first device is slaved), then,
+    // after a pause, the others as slaves (masters without synchronised recording) while every
+    // call succeeds. The state becomes
     // Record when all succeeded, else Unknown; the result of the last device call comes back
     // (E_FAIL for an empty group).
     HRESULT RecordAllDevices();
@@ -125,8 +129,9 @@ public:
 private:
     void SetState(int state);
     void BindLinks(int handle, IDeviceCommandTarget* target, IDeviceCommandTarget* from);
-    bool ApplyRecordOptions();
-    int ReadOption(const char* key) const;
+    bool ApplyRecordOptions(const RecordChoices& choices);
+    // The store's value of key; absent without a store or the key.
+    int ReadOption(const char* key, int absent) const;
     bool RatesAgree();
     bool TriggerPositionsAgree();
     bool MatchesReference(CDevice* reference);

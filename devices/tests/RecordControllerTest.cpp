@@ -12,8 +12,11 @@
 #include "devices/RecordControllerFrame.h"
 #include "devices/RecordControllerFrame2.h"
 #include "devices/RecordControllerView.h"
+#include "devices/RecordGroupHost.h"
+#include "devices/RecordOptions.h"
 #include "devices/ToolWindowTitler.h"
 #include "devices/core/Device.h"
+#include "devices/core/DeviceVideoStream.h"
 #include "devices/core/DriverLoader.h"
 #include "devices/core/OpenDeviceList.h"
 #include "devices/core/RecordGroup.h"
@@ -32,7 +35,9 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/MultiDocTemplate.h"
+#include "platform/framework/ResourceChain.h"
 #include "platform/framework/RunningOperation.h"
+#include "platform/registry/Registry.h"
 #include "resources/ProgramResources.h"
 #include "sensordata/DataAcqWnd.h"
 #include "sensordata/DataPlayDoc.h"
@@ -680,6 +685,165 @@ TEST_F(RecordControllerFrameTest, TheBusyBoxShowsWhileRecordingUnlessTurnedOff) 
     m_frame->UpdateBusyBox();
     EXPECT_FALSE(busy.IsWindowVisible());
     m_doc->GetRecordGroup()->GoIdle();
+}
+
+// Each option of the program's Record Options dialog (Edit menu) and of the controller's (Record
+// menu), turned from its default through the dialog, and what the next recording of two
+// cameras and a data card then does.
+TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
+    static CRecordGroupHost host;
+    CRecordGroup::SetHost(&host);
+    const std::unique_ptr<void, void (*)(void*)> unsetHost(
+        &host, [](void*) { CRecordGroup::SetHost(nullptr); });
+    enum class Dialog { None, Program, Controller };
+    struct Result {
+        int cameraLive, cardLive, firstRole, secondRole;
+        bool liveFrames, busyBox;
+        bool operator==(const Result&) const = default;
+    };
+    struct Case {
+        const char* what;
+        Dialog dialog;
+        int control;
+        Result result;
+    };
+    const Case cases[] = {
+        {"defaults", Dialog::None, 0, {1, 1, kRoleMaster, kRoleSlave, true, true}},
+        {"program live video",
+         Dialog::Program,
+         CRecordOptions::kLiveVideoCheck,
+         {0, 1, kRoleMaster, kRoleSlave, false, true}},
+        {"program live data",
+         Dialog::Program,
+         CRecordOptions::kLiveDataCheck,
+         {1, 0, kRoleMaster, kRoleSlave, true, true}},
+        {"program first slave",
+         Dialog::Program,
+         CRecordOptions::kFirstSlaveCheck,
+         {1, 1, kRoleSlave, kRoleSlave, true, true}},
+        {"controller live video",
+         Dialog::Controller,
+         1415,
+         {0, 1, kRoleMaster, kRoleSlave, false, true}},
+        {"controller live data",
+         Dialog::Controller,
+         1299,
+         {1, 0, kRoleMaster, kRoleSlave, true, true}},
+        {"controller first slave",
+         Dialog::Controller,
+         1300,
+         {1, 1, kRoleSlave, kRoleSlave, true, true}},
+        {"controller synchronised",
+         Dialog::Controller,
+         1301,
+         {1, 1, kRoleMaster, kRoleMaster, true, true}},
+        {"controller busy box",
+         Dialog::Controller,
+         2150,
+         {1, 1, kRoleMaster, kRoleSlave, true, false}},
+    };
+    CViewChildedFrame* first = AddCamera(0);
+    CViewChildedFrame* second = AddCamera(1);
+    CView* cardView = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+    ASSERT_TRUE(first && second && cardView);
+    CDevice* camera = CRecordControllerDoc::DeviceOfView(first->GetActiveView());
+    CDevice* follower = CRecordControllerDoc::DeviceOfView(second->GetActiveView());
+    CDevice* card = CRecordControllerDoc::DeviceOfView(cardView);
+    ASSERT_TRUE(camera && follower && card);
+    double rate = 0;
+    ASSERT_EQ(camera->GetRecordRate(&rate), 0);
+    ASSERT_EQ(card->Driver()->SetRecordRate(rate), 0);
+    CRecordGroup* group = m_doc->GetRecordGroup();
+    // The card keeps the cameras' frame limits and trigger position.
+    VARIANT code;
+    code.vt = VT_I4;
+    code.lVal = 16;
+    VARIANT none;
+    VARIANT status;
+    VARIANT result;
+    VariantInit(&none);
+    VariantInit(&status);
+    VariantInit(&result);
+    group->HandleDeviceCommand(-1, 0, code, none, &status, &result);
+    CDlgOptionsRecord& store = m_doc->GetRecordOptions();
+
+    for (const Case& c : cases) {
+        const auto toggle = [&c](CWnd& page) {
+            page.CheckDlgButton(c.control, page.IsDlgButtonChecked(c.control) ? 0 : 1);
+        };
+        const auto toggleInController = [&] {
+            QTimer::singleShot(0, [&] {
+                toggle(store.m_recordEdit);
+                store.SendMessage(WM_COMMAND, IDOK);
+            });
+            Command(m_frame, CRecordControllerDoc::kRecordOptionsCommand);
+        };
+        if (c.dialog == Dialog::Program) {
+            CRecordOptions options(m_main);
+            QTimer::singleShot(0, [&] {
+                toggle(options);
+                options.SendMessage(WM_COMMAND, IDOK);
+            });
+            ASSERT_EQ(options.DoModal(), IDOK) << c.what;
+        } else if (c.dialog == Dialog::Controller) {
+            toggleInController();
+        }
+        ASSERT_EQ(group->GoLive(), S_OK) << c.what;
+        ASSERT_EQ(group->RecordAllDevices(), S_OK) << c.what;
+        Result seen{};
+        camera->GetFeatureOn(CDevice::kFeatureLiveWhileRecording, &seen.cameraLive);
+        card->GetFeatureOn(CDevice::kFeatureLiveWhileRecording, &seen.cardLive);
+        seen.firstRole = camera->Driver()->GetRole();
+        seen.secondRole = follower->Driver()->GetRole();
+        CDeviceVideoStream* live = camera->CreateLiveStream();
+        ASSERT_NE(live, nullptr);
+        std::vector<BYTE> frame(size_t(live->GetFrameBytes()));
+        seen.liveFrames = live->Read(0, 1, frame.data(), LONG(frame.size()), nullptr, nullptr) == 0;
+        live->Release();
+        m_frame->UpdateBusyBox();
+        seen.busyBox = m_frame->GetBusyBox().IsWindowVisible();
+        EXPECT_EQ(seen, c.result) << c.what;
+        group->GoIdle();
+        m_frame->UpdateBusyBox();
+        RegDeleteTree(HKEY_LOCAL_MACHINE, QString::fromLatin1(CRecordOptions::kRegistryKey));
+        if (c.dialog == Dialog::Controller)
+            toggleInController();
+    }
+}
+
+TEST_F(RecordControllerFrameTest, ThePictureShowsBehindTheDeviceWindows) {
+    const QImage picture = CResourceChain::LoadBitmap(CRecordControllerView::kBackgroundBitmap);
+    ASSERT_FALSE(picture.isNull());
+    QWidget* view = m_view->GetQWidget();
+    m_frame->ShowWindow(SW_SHOW);
+    view->resize(200, 300);
+    const QImage shown = view->grab().toImage();
+    // The picture stretched over the view, its top at the top and its bottom at the bottom.
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) <=
+               12;
+    };
+    EXPECT_TRUE(near(shown.pixel(100, 1), picture.pixel(picture.width() / 2, 0)));
+    EXPECT_TRUE(
+        near(shown.pixel(100, 298), picture.pixel(picture.width() / 2, picture.height() - 1)));
+}
+
+TEST_F(RecordControllerFrameTest, DeviceWindowsCarryTheIconOfTheirKind) {
+    CViewChildedFrame* camera = AddCamera(0);
+    CView* card = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+    ASSERT_TRUE(camera && card);
+    const struct {
+        CFrameWnd* frame;
+        UINT icon;
+    } cases[] = {{camera, CRecordControllerDoc::kCameraWindowIcon},
+                 {card->GetParentFrame(), CRecordControllerDoc::kDataWindowIcon}};
+    for (const auto& c : cases) {
+        const QImage expected = CResourceChain::LoadIcon(c.icon);
+        ASSERT_FALSE(expected.isNull()) << c.icon;
+        const QImage shown = c.frame->GetQWidget()->windowIcon().pixmap(expected.size()).toImage();
+        EXPECT_EQ(shown.convertToFormat(expected.format()), expected) << c.icon;
+    }
 }
 
 TEST_F(RecordControllerFrameTest, ProjectCodesShowAndHideTheBars) {

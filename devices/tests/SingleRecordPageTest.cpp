@@ -8,7 +8,10 @@
 #include "devices/sim/SimCamera.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "platform/com/ISettingsStore.h"
+#include "platform/framework/Dialog.h"
+#include "platform/framework/ResourceChain.h"
 #include "resources/ProgramResources.h"
+#include "sensorres/SondrelModule.h"
 #include "testsupport/IsolatedTest.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,8 @@ protected:
     void SetUp() override {
         IsolatedTest::SetUp();
         CProgramResources::Register();
+        // The sensor resource library, whose record windows the device pages show.
+        CResourceChain::AddModule(RmResourceModule());
         OpenDevices::ResetForTests();
         CDeviceLinkList::ResetForTests();
         CRecordGroupListener::ResetForTests();
@@ -84,6 +89,7 @@ protected:
         m_view.reset();
         OpenDevices::DestroyAll();
         OpenDevices::ResetForTests();
+        CResourceChain::RemoveModule(RmResourceModule());
         IsolatedTest::TearDown();
     }
     void AddCameraInFront() {
@@ -201,6 +207,36 @@ TEST_F(SingleRecordPageTest, ADataCardInFrontHidesTheCameraControls) {
     EXPECT_TRUE(Shown(CRecordControlPage::kClockSource));
     EXPECT_TRUE(Shown(CRecordControlPage::kTriggerType));
     EXPECT_TRUE(Shown(CSingleRecordPage::kRecordTabHost));
+}
+
+// The device's own page shows whole in its place, above the camera's controls, whichever kind
+// of device is in front.
+TEST_F(SingleRecordPageTest, TheDevicePageShowsWholeAboveTheCameraControls) {
+    AddCameraInFront();
+    ASSERT_TRUE(m_page->Create(&m_window));
+    QWidget* page = m_page->GetQWidget();
+    const auto placeOf = [page](QWidget* widget) {
+        return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    };
+    for (const int kind : {IDeviceViewFinder::kCameraView, IDeviceViewFinder::kDataView}) {
+        m_finder.kind = kind;
+        NotifyDeviceLinks();
+        const QRect host =
+            placeOf(m_page->GetDlgItem(CRecordControlPageEx::kSubPageHost)->GetQWidget());
+        EXPECT_LE(host.bottom(), placeOf(m_page->GetDlgItem(2101)->GetQWidget()).top()) << kind;
+        ASSERT_NE(m_page->GetSubPage(), nullptr);
+        int shown = 0;
+        for (QWidget* control : m_page->GetSubPage()->GetQWidget()->findChildren<QWidget*>()) {
+            // The controls, not the windows that hold them.
+            CWnd* wnd = CWnd::FromWidgetPermanent(control);
+            if (!wnd || dynamic_cast<CDialog*>(wnd) || !control->isVisibleTo(page))
+                continue;
+            ++shown;
+            EXPECT_TRUE(host.contains(placeOf(control)))
+                << kind << " " << control->metaObject()->className();
+        }
+        EXPECT_GT(shown, 10) << kind;
+    }
 }
 
 }  // namespace

@@ -514,3 +514,19 @@ TEST_F(LiveCardTest, ChannelsSwitchedOffLeaveTheLiveData) {
     // Stored array 0 is now channel 1, the ramp.
     EXPECT_NEAR(live.m_channels[0].back(), Ramp(100), 1e-5);
 }
+
+// While the card records, its live data moves on only when live data graphing is on.
+TEST_F(LiveCardTest, ARecordingCardGraphsLiveDataOnlyWhenAskedTo) {
+    ASSERT_NE(m_card, nullptr);
+    ASSERT_EQ(m_card->StartAcquisition(), 0);
+    const CVidraData& live = m_card->GetLiveData();
+    for (const int on : {1, 0}) {
+        ASSERT_EQ(m_card->SetMode(kModeLive), 0);
+        NextTick();
+        ASSERT_EQ(m_card->SetFeatureOn(CDevice::kFeatureLiveWhileRecording, on), 0);
+        ASSERT_EQ(m_card->SetMode(kModeArmed), 0);
+        const std::vector<float> before = live.m_channels[1];
+        NextTick();
+        EXPECT_EQ(live.m_channels[1] != before, on == 1) << on;
+    }
+}

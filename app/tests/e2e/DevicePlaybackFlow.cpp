@@ -1,6 +1,7 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "app/tests/e2e/SimulatedDeviceTest.h"
 #include "devices/CamView.h"
+#include "devices/ConnectionAssistantDlg.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/RecordControllerDoc.h"
 #include "devices/RecordControllerFrame.h"
@@ -14,6 +15,7 @@
 #include "groups/MeasurementFormDoc.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/ListBox.h"
+#include "sensordata/DataPlayView.h"
 #include "shell/MainFrame.h"
 #include "shell/RadioChoiceDlg.h"
 #include "shell/ViewChildedFrame.h"
@@ -72,6 +74,7 @@ CVidView* DevicePlayback() {
 class DevicePlaybackFlow : public SimulatedDeviceTest {
 protected:
     DevicePlaybackFlow() : SimulatedDeviceTest(1, 0, 0) {}
+    DevicePlaybackFlow(int cameras, int cards) : SimulatedDeviceTest(cameras, 0, cards) {}
 
     // A project with the sample and a record controller around the first simulated camera,
     // added from the Record menu: the camera's live view.
@@ -293,6 +296,106 @@ TEST_F(DevicePlaybackFlow, TheSmartTriggerRegionShowsInTheControllersToolWindows
     QWidget* zoomPicture = zoom->GetStreamWnd() ? zoom->GetStreamWnd()->GetQWidget() : nullptr;
     ASSERT_NE(zoomPicture, nullptr);
     EXPECT_TRUE(WaitFor([&] { return Spread(GrabFromScreen(window, zoomPicture)) > 0; }));
+}
+
+// The controller's camera and data card record together; the card's recording opens from
+// Record/Open Device Playback with the card's window in front, and in front of that data the
+// Smart Trigger page works on the camera that recorded beside it.
+class DataPlaybackFlow : public DevicePlaybackFlow {
+protected:
+    DataPlaybackFlow() : DevicePlaybackFlow(1, 1) {}
+};
+
+TEST_F(DataPlaybackFlow, TheCardsPlaybackGoesWithTheCameraThatRecordedBesideIt) {
+    CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    CCamView* camera = OpenCameraInProject(window);
+    ASSERT_NE(camera, nullptr) << "no camera window";
+    auto* controller = dynamic_cast<CRecordControllerView*>(camera->GetParentFrame()->GetParent());
+    ASSERT_NE(controller, nullptr);
+    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
+    ASSERT_NE(recordFrame, nullptr);
+    CRecordControllerDoc* doc = controller->GetControllerDocument();
+    ASSERT_NE(doc, nullptr);
+
+    // Record/Add Device...: the data card, then the connections shown after it.
+    bool chosen = false;
+    WhenShown<CDeviceSelectionDlg>(
+        [](CDeviceSelectionDlg* dialog) {
+            auto* families =
+                static_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kFamilyList));
+            for (int i = 0; i < families->GetCount(); ++i)
+                if (families->GetText(i) == QLatin1String("Simulated data card"))
+                    families->SetCurSel(i);
+            Click(dialog, CDeviceSelectionDlg::kScan);
+            static_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kDeviceList))
+                ->SetCurSel(0);
+            Click(dialog, IDOK);
+        },
+        &chosen);
+    bool connections = false;
+    WhenShown<CConnectionAssistantDlg>([](CConnectionAssistantDlg* dialog) { Click(dialog, IDOK); },
+                                       &connections);
+    FindItem(window, QStringLiteral("Record/Add Device..."))->trigger();
+    ASSERT_TRUE(WaitFor([&] { return chosen && connections; })) << "no Device Selection";
+    CRecordGroup* group = doc->GetRecordGroup();
+    ASSERT_TRUE(WaitFor([&] { return group->GetDeviceCount() == 2; })) << "the card is not added";
+    CDevice* cameraDevice = camera->GetDevice();
+    CDevice* card = group->GetDeviceAt(1);
+    ASSERT_TRUE(cameraDevice && card);
+    int type = 0;
+    ASSERT_EQ(card->GetType(&type), 0);
+    ASSERT_EQ(type, kDeviceTypeDataCard);
+
+    // One rate, frame limit and trigger position for both, as the record page sets them.
+    DriverTriggerSetting trigger;
+    ASSERT_EQ(cameraDevice->Driver()->GetTriggerSetting(&trigger), 0);
+    trigger.postTriggerFrames = 10;
+    ASSERT_EQ(cameraDevice->Driver()->SetTriggerSetting(trigger), 0);
+    double rate = 0;
+    ASSERT_EQ(cameraDevice->GetRecordRate(&rate), 0);
+    ASSERT_EQ(card->Driver()->SetRecordRate(rate), 0);
+    VARIANT code;
+    code.vt = VT_I4;
+    code.lVal = 16;
+    VARIANT none;
+    VARIANT status;
+    VARIANT result;
+    VariantInit(&none);
+    VariantInit(&status);
+    VariantInit(&result);
+    group->HandleDeviceCommand(-1, 0, code, none, &status, &result);
+    ASSERT_EQ(group->RecordAllDevices(), S_OK);
+    group->Trigger();
+    ASSERT_TRUE(WaitFor(
+        [&] { return cameraDevice->GetMode() == kModeStopped && card->GetMode() == kModeStopped; },
+        20000))
+        << "the recording did not end";
+
+    // The card's window in front, Record/Open Device Playback.
+    CView* cardView = nullptr;
+    for (CViewChildedFrame* device : doc->DeviceFrames())
+        if (CRecordControllerDoc::DeviceOfView(device->GetActiveView()) == card)
+            cardView = device->GetActiveView();
+    ASSERT_NE(cardView, nullptr);
+    QTest::mouseClick(cardView->GetQWidget(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return doc->FindPlaybackDevice() == card; }))
+        << "the card is not the device in front";
+    QAction* playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
+    ASSERT_NE(playback, nullptr);
+    ASSERT_TRUE(playback->isEnabled());
+    playback->trigger();
+    CDataPlayView* data = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        data = FindWindowOf<CDataPlayView>();
+        return data != nullptr;
+    })) << "no playback of the card's memory";
+    EXPECT_EQ(recordFrame->FindCameraViewForDataView(data), camera);
+
+    // Armed again, the camera lets go of the data of the recording before.
+    ASSERT_EQ(cameraDevice->SetMode(kModeArmed), 0);
+    EXPECT_EQ(recordFrame->FindCameraViewForDataView(data), nullptr);
 }
 
 }  // namespace

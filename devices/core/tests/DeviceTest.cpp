@@ -135,6 +135,27 @@ TEST(DeviceTest, LinkedDataAndOwner) {
     EXPECT_EQ(pointer, &marker);
 }
 
+// The data recorded with a camera's video goes with that recording: arming for the next one
+// lets it go, a refused arming keeps it.
+TEST(DeviceTest, ArmingLetsGoOfTheDataOfTheRecordingBefore) {
+    SimHostClock clock;
+    auto driver = std::make_unique<CSimCamera>(&clock.services, 1, 0, false, int64_t(64) << 20);
+    CSimCamera* sim = driver.get();
+    DriverTriggerSetting setting;
+    sim->GetTriggerSetting(&setting);
+    setting.postTriggerFrames = 10;
+    sim->SetTriggerSetting(setting);
+    CDevice camera(CDeviceDescriptor(CDeviceId(1, 1, 0)), std::move(driver));
+    auto data = std::make_shared<DataObject>();
+    ASSERT_EQ(camera.LinkDataObject(data), 0);
+    sim->Script().Refuse("SetMode", 1);
+    EXPECT_NE(camera.SetMode(kModeArmed), 0);
+    EXPECT_EQ(camera.GetLinkedDataCount(), 1);
+    ASSERT_EQ(camera.SetMode(kModeArmed), 0);
+    EXPECT_EQ(camera.GetLinkedDataCount(), 0);
+    EXPECT_EQ(data.use_count(), 1);
+}
+
 TEST(DeviceTest, ImageFormatActiveAreaAndColourThroughTheDevice) {
     SimHostClock clock;
     CDevice mono(CDeviceDescriptor(CDeviceId(1, 1, 0)),
