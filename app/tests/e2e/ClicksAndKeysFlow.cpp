@@ -173,13 +173,19 @@ TEST_F(ClicksAndKeysFlow, FieldsInsideGroupBoxesTakeClicksAndTypedText) {
 }
 
 TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
-    // The state the main window has when it first appears on the screen.
+    // The state and place the main window has when it first appears on the screen, and
+    // whether the file had opened by then.
     struct FirstShow : QObject {
         std::optional<Qt::WindowStates> state;
+        QRect frame;
+        bool fileOpen = false;
         bool eventFilter(QObject* watched, QEvent* event) override {
             auto* main = qobject_cast<QMainWindow*>(watched);
-            if (event->type() == QEvent::Show && main && main->isWindow() && !state)
+            if (event->type() == QEvent::Show && main && main->isWindow() && !state) {
                 state = main->windowState();
+                frame = main->frameGeometry();
+                fileOpen = FindWindowOf<CVidView>() != nullptr;
+            }
             return false;
         }
     } first;
@@ -191,6 +197,11 @@ TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
     ASSERT_NE(FindWindowOf<CVidView>(), nullptr) << "the file did not open";
     ASSERT_TRUE(first.state.has_value()) << "the main window never showed";
     EXPECT_TRUE(*first.state & Qt::WindowMaximized) << "shown at its default size first";
+    EXPECT_FALSE(first.fileOpen) << "the file opened before the window took its state";
+    EXPECT_TRUE(first.frame.isValid());
+    EXPECT_TRUE(
+        m_app.m_pMainWnd->GetQWidget()->screen()->geometry().contains(first.frame.topLeft()))
+        << "the title bar starts off the screen";
     QWidget* window = m_app.m_pMainWnd->GetQWidget();
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(window->screen()->geometry().contains(window->frameGeometry().topLeft()));
