@@ -78,6 +78,7 @@ TEST_F(LutColorAdjustFlow, BrightnessFromTheImageProcessPageShowsInThePicture) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(imageTab).center());
     QWidget* page = project->GetImageProcessPage().GetQWidget();
     ASSERT_TRUE(WaitFor([&] { return page->isVisible(); })) << "the page does not show";
+    EXPECT_FALSE(page->isWindow()) << "the page is a window of its own, not in the panel";
 
     auto* brightness = EditorControl<QLineEdit>(page, kBrightnessRed);
     ASSERT_NE(brightness, nullptr) << "the editor is not in the page";
