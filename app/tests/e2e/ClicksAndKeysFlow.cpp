@@ -179,12 +179,14 @@ TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
     struct FirstShow : QObject {
         std::optional<Qt::WindowStates> state;
         QRect frame;
+        QSize size;
         bool fileOpen = false;
         bool eventFilter(QObject* watched, QEvent* event) override {
             auto* main = qobject_cast<QMainWindow*>(watched);
             if (event->type() == QEvent::Show && main && main->isWindow() && !state) {
                 state = main->windowState();
                 frame = main->frameGeometry();
+                size = main->size();
                 fileOpen = FindWindowOf<CVidView>() != nullptr;
             }
             return false;
@@ -203,6 +205,9 @@ TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
     EXPECT_TRUE(
         m_app.m_pMainWnd->GetQWidget()->screen()->geometry().contains(first.frame.topLeft()))
         << "the title bar starts off the screen";
+    // Sized already, before any window manager maximises it (the test's server has none).
+    EXPECT_EQ(first.size, m_app.m_pMainWnd->GetQWidget()->screen()->availableGeometry().size())
+        << "shown at its default size";
     QWidget* window = m_app.m_pMainWnd->GetQWidget();
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(window->screen()->geometry().contains(window->frameGeometry().topLeft()));
