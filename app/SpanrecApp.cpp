@@ -84,6 +84,8 @@
 #include "views/VidView.h"
 
 #include <QFileInfo>
+#include <QScreen>
+#include <QWidget>
 
 IMPLEMENT_DYNAMIC(CSpanrecApp, CVidraApp)
 
@@ -417,7 +419,7 @@ BOOL CSpanrecApp::InitInstance() {
     const bool opensFiles = cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen;
     m_nCmdShow = SW_SHOWMAXIMIZED;
     if (opensFiles)
-        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        ShowMainWindow(frame);
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister ||
         cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
         if (!ProcessShellCommand(cmdInfo))
@@ -428,11 +430,25 @@ BOOL CSpanrecApp::InitInstance() {
     }
 
     if (!opensFiles)
-        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        ShowMainWindow(frame);
     frame->UpdateWindow();
     frame->SetWindowText(QString::fromLatin1(kMainTitle));
     RunStartupUpdateCheck(frame);
     return TRUE;
+}
+
+void CSpanrecApp::ShowMainWindow(CMainFrame* frame) {
+    // The window takes the screen's working area first, its frame's corner at the area's: a
+    // window manager maximises it only after it shows (and there may be none), and a file
+    // opening meanwhile would make its windows inside the small default size, while the
+    // restored window would keep its title bar above the screen.
+    QWidget* window = frame->GetQWidget();
+    if (const QScreen* screen = window ? window->screen() : nullptr) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.topLeft());
+        window->resize(area.size());
+    }
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
 }
 
 void CSpanrecApp::RunStartupUpdateCheck(CMainFrame* frame) {

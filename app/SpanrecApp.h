@@ -108,6 +108,8 @@ protected:
 
 private:
     void AddTemplates();
+    // Shows the main window maximised, over the screen's working area already.
+    static void ShowMainWindow(CMainFrame* frame);
     // When "Update:bUpdateCheck" is on and a check is due, asks the update server and offers
     // the update dialog when a newer version is listed.
     static void RunStartupUpdateCheck(CMainFrame* frame);

@@ -8,6 +8,8 @@ std::vector<DialogTemplate> LutColorAdjustTemplates() {
         DialogTemplate t;
         t.id = id;
         t.caption = QStringLiteral("Color Adjustment");
+        // A page of a control panel, not a window of its own.
+        t.style = WS_CHILD;
         t.cx = 270;
         t.cy = 250;
         t.items = {

@@ -52,9 +52,34 @@ bool CStreamWnd::HasFrame() const {
 }
 
 void CStreamWnd::FrameShown() {
+    m_unread = false;
     SetImageSize(static_cast<int>(m_image.GetWidth()), static_cast<int>(m_image.GetHeight()));
     if (!RedrawPictureOnly())
         Redraw();
+}
+
+void CStreamWnd::FrameUnread() {
+    m_unread = true;
+    Redraw();
+}
+
+QString CStreamWnd::GetUnreadText() const {
+    const int first = m_source.IsEmpty() ? 0 : m_source->GetFirstFrameNumber();
+    return QFormatC("Frame %d could not be read.", m_currentFrame + first);
+}
+
+void CStreamWnd::DrawUnreadText(CDC* pDC, const CRect& area) {
+    pDC->FillSolidRect(area, kNoFrameColour);
+    CFont font;
+    font.CreateFont(14, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    CFont* oldFont = pDC->SelectObject(&font);
+    const COLORREF oldColour = pDC->SetTextColor(kInfoColour);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    CRect box = area;
+    pDC->DrawText(GetUnreadText(), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    pDC->SetBkMode(oldMode);
+    pDC->SetTextColor(oldColour);
+    pDC->SelectObject(oldFont);
 }
 
 CStreamWnd::LayerState CStreamWnd::CurrentLayerState(const CRect& client,
@@ -71,6 +96,7 @@ CStreamWnd::LayerState CStreamWnd::CurrentLayerState(const CRect& client,
     state.selectionState = m_selectionState;
     state.selection = m_selection;
     state.rulersShown = m_rulersShown;
+    state.unread = m_unread;
     return state;
 }
 
@@ -132,9 +158,10 @@ int CStreamWnd::ShowFrame(int frame) {
         return 0;
     ClampCurrentFrame();
     frame = m_currentFrame;
-    // A failed read leaves the image as it was, so the previous picture stays up.
-    if (!m_source->GetFrame(frame, &m_image, 1))
+    if (!m_source->GetFrame(frame, &m_image, 1)) {
+        FrameUnread();
         return 0;
+    }
     FrameShown();
     return 1;
 }
@@ -145,8 +172,10 @@ int CStreamWnd::ShowFrameWithLuts(int frame, const CLutParamSet& lutA, const CLu
         return 0;
     ClampCurrentFrame();
     frame = m_currentFrame;
-    if (!m_source->GetFrameDib(frame, &m_image, lutA, lutB, 1))
+    if (!m_source->GetFrameDib(frame, &m_image, lutA, lutB, 1)) {
+        FrameUnread();
         return 0;
+    }
     FrameShown();
     return 1;
 }
@@ -325,7 +354,10 @@ void CStreamWnd::Paint(CDC* pDC, const CRect* pRect) {
     if (rect.IsRectEmpty())
         return;
     if (!HasFrame()) {
-        pDC->FillSolidRect(rect, kNoFrameColour);
+        if (m_unread)
+            DrawUnreadText(pDC, rect);
+        else
+            pDC->FillSolidRect(rect, kNoFrameColour);
         NotePainted(pDC, rect);
         return;
     }
@@ -368,7 +400,10 @@ void CStreamWnd::PaintLayers(CDC* pDC, const CRect& area) {
         pDC->FillSolidRect(CRect(area.left, inner.top, inner.left, inner.bottom), around);
         pDC->FillSolidRect(CRect(inner.right, inner.top, area.right, inner.bottom), around);
     }
-    m_image.Draw(pDC, shown.left, shown.top, shown.Width(), shown.Height());
+    if (m_unread)
+        DrawUnreadText(pDC, inner.IsRectEmpty() ? area : inner);
+    else
+        m_image.Draw(pDC, shown.left, shown.top, shown.Width(), shown.Height());
 
     DrawReticle(pDC);
     DrawSelection(pDC);

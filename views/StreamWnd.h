@@ -42,8 +42,9 @@ public:
     CStreamWnd();
     ~CStreamWnd() override;
 
-    // Shows frame n of the source and stores n: 1; 0 without an open source or when the
-    // frame cannot be read, in which case the previous picture stays.
+    // Shows frame n of the source and stores n: 1; 0 without an open source (the previous
+    // picture stays) or when the frame cannot be read, which the window then says in place of
+    // the picture: an older frame's picture would pass for frame n.
     int ShowFrame(int frame);
     // The same through the two display parameter sets (colour set, black-and-white set).
     int ShowFrameWithLuts(int frame, const CLutParamSet& lutA, const CLutParamSet& lutB);
@@ -70,6 +71,10 @@ public:
     void SetPaintCallback(PaintCallback callback, CWnd* context, StillCheck still = nullptr);
 
     int GetCurrentFrame() const { return m_currentFrame; }
+    // Whether the window shows that its current frame could not be read.
+    bool IsFrameUnread() const { return m_unread; }
+    // What the window shows instead of the picture of a frame that could not be read.
+    QString GetUnreadText() const;
     // The annotation tool the owner chose (15 scale calibration, 16 caliper, 17 velocity
     // caliper, 18 goto note, 19 frame slider, 20 video information, 21 measurement point);
     // kept here for the annotation editor, -1 while none was chosen.
@@ -113,6 +118,9 @@ private:
     // Hands the editor the mouse or key message with the window's zoom state and frame.
     void ForwardToEditor(UINT message, WPARAM wParam, LPARAM lParam);
     void FrameShown();
+    // The read of the current frame failed: the window says so instead of its picture.
+    void FrameUnread();
+    void DrawUnreadText(CDC* pDC, const CRect& area);
     // Repaints only the picture after a frame step when nothing else in the window can differ
     // from the last paint; false (nothing done) otherwise.
     bool RedrawPictureOnly();
@@ -129,6 +137,7 @@ private:
     IMovieView* m_movieView = nullptr;
     CZoomTransform m_transform;
     int m_currentFrame = 0;
+    bool m_unread = false;
     int m_tool = -1;
     PaintCallback m_paintCallback = nullptr;
     CWnd* m_paintContext = nullptr;
@@ -147,6 +156,7 @@ private:
         int selectionState = 0;
         CRect selection;
         BOOL rulersShown = FALSE;
+        bool unread = false;
         bool operator==(const LayerState&) const = default;
     };
     LayerState CurrentLayerState(const CRect& client, const CRect& picture) const;

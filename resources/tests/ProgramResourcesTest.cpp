@@ -12,7 +12,7 @@
 
 // Every dialog template the program and its sensor library carry, laid out: a click at the
 // centre of each enabled control reaches that control, not a group box or a neighbour drawn
-// over it.
+// over it; and the pages that panels hold are child templates.
 
 namespace {
 
@@ -81,6 +81,28 @@ TEST_F(ProgramResourcesTest, AClickAtEachControlsCentreReachesIt) {
         }
     }
     EXPECT_GT(checked, 500);
+}
+
+// The pages that control panels, record panels and controllers hold inside them are child
+// templates: a page made from a window template floats over the program instead of standing in
+// its panel.
+TEST_F(ProgramResourcesTest, PagesHostedInsidePanelsAreChildTemplates) {
+    const struct {
+        UINT id;
+        const char* page;
+    } pages[] = {
+        {181, "Playback"},       {1625, "Play Control"},    {182, "Analysis"},
+        {30049, "group colour"}, {30100, "project colour"}, {1629, "Calibration"},
+        {173, "Devices"},        {179, "Data Trigger"},     {180, "Video Trigger"},
+        {207, "Trigger Adjust"}, {340, "Record"},           {1592, "Record Control"},
+        {30060, "Sensor"},
+    };
+    for (const auto& page : pages) {
+        const DialogTemplate* tmpl = CResourceChain::FindDialog(page.id);
+        ASSERT_NE(tmpl, nullptr) << page.page;
+        EXPECT_TRUE(tmpl->style & WS_CHILD) << page.page << " " << page.id;
+        EXPECT_FALSE(tmpl->style & (WS_POPUP | WS_CAPTION)) << page.page << " " << page.id;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameWnd.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CControlPanelBar, CDialogBar)
 
 BEGIN_MESSAGE_MAP(CControlPanelBar, CDialogBar)
@@ -59,6 +61,23 @@ void CControlPanelBar::SetTabPage(CDialog* page, int tab, int index) {
     if (m_currentPages.size() <= t)
         m_currentPages.resize(t + 1, 0);
     m_currentPages[t] = index;
+    UpdateDockSize();
+}
+
+CSize CControlPanelBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+    CSize size = CDialogBar::CalcFixedLayout(bStretch, bHorz);
+    // A page stands at its place with as much room after it as the tabs take before it.
+    for (const std::vector<CDialog*>& pages : m_pages) {
+        for (const CDialog* page : pages) {
+            if (!page || !page->GetSafeHwnd())
+                continue;
+            CRect rect;
+            page->GetWindowRect(&rect);
+            size.cx = std::max<LONG>(size.cx, 2 * kControlPanelPageX + rect.Width());
+            size.cy = std::max<LONG>(size.cy, 2 * kControlPanelPageY + rect.Height());
+        }
+    }
+    return size;
 }
 
 void CControlPanelBar::SetCurrentPage(int tab, int index) {

@@ -36,7 +36,7 @@ public:
     // returns the new tab's index, or -1 without a tab control.
     int AddPage(CDialog* page, const QString& text, int colourCode);
     // Files page as page index of tab, growing the table as needed, and makes it that tab's
-    // current page.
+    // current page. The bar grows to hold the page.
     void SetTabPage(CDialog* page, int tab, int index);
     // Records the tab's current page; shown at once when the tab is the selected one.
     void SetCurrentPage(int tab, int index);
@@ -54,6 +54,8 @@ public:
     int GetCurrentPage(int tab) const;
     // The colour code given with the tab, -1 for no tab.
     int GetTabColourCode(int tab) const;
+    // The template's size, widened and lengthened to hold every page at its place.
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
 protected:
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CLutColorAdjustDlg, CTabDlg)
 
 BEGIN_MESSAGE_MAP(CLutColorAdjustDlg, CTabDlg)
@@ -102,6 +104,17 @@ void CLutColorAdjustDlg::CreateLutControl() {
     }
     if (notice)
         notice->ShowWindow(SW_HIDE);
+    // The editor takes the room it needs, which the template's place may not give with every
+    // font: the page grows around it, keeping the template's margin.
+    CRect editor;
+    m_lutControl.GetWindowRect(&editor);
+    ScreenToClient(&editor);
+    CRect page;
+    GetClientRect(&page);
+    const int width = std::max(page.Width(), editor.right + rect.left);
+    const int height = std::max(page.Height(), editor.bottom + rect.top);
+    if (width != page.Width() || height != page.Height())
+        SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     m_sink = new EventSink(this);
     m_sink->AddRef();
     m_lutControl.AdviseEvents(m_sink);

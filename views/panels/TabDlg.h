@@ -46,6 +46,11 @@ public:
 protected:
     using CDialog::Create;
 
+    // A page lives as long as its host: Enter or Escape in one of its fields does not end it,
+    // which would leave the host's place for the page blank.
+    void OnOK() override {}
+    void OnCancel() override {}
+
     // Gives the page's item a tool tip; nothing without a page window or the item.
     void AddItemTip(int nID, const QString& text);
 

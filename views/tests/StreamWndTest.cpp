@@ -4,6 +4,8 @@
 #include "frames/IMovieView.h"
 #include "frames/SampleRecording.h"
 #include "platform/framework/DC.h"
+#include "platform/media/tests/TestAviWriter.h"
+#include "platform/wintypes/CLocale.h"
 #include "testsupport/IsolatedTest.h"
 #include "views/AnnotateDoc.h"
 #include "views/AnnotateView.h"
@@ -335,7 +337,8 @@ TEST_F(StreamWndTest, InfoBoxSitsInTheChosenCorner) {
     EXPECT_EQ(CountPrimary(Render(), CRect(0, 0, kClientWidth, kClientHeight), kRed), 0);
 }
 
-TEST_F(StreamWndTest, FailedReadKeepsThePreviousPicture) {
+TEST_F(StreamWndTest, AFailedReadSaysSoInsteadOfShowingAnOlderPicture) {
+    constexpr int kRed = 0;  // the colour the window writes in
     CreateWindow();
     m_wnd.SetInfoCorner(CPanZoomView::kHidden);
     CFrameSourcePtr source = OpenSource();
@@ -343,27 +346,67 @@ TEST_F(StreamWndTest, FailedReadKeepsThePreviousPicture) {
     m_wnd.SetFrameSource(source);
     ASSERT_EQ(m_wnd.ShowFrame(60), 1);
     const QImage before = Render();
+    double cx = 0, cy = 0;
+    CSampleRecording::DiscCentre(60, &cx, &cy);
+    ASSERT_EQ(Shown(before, static_cast<int>(cx), static_cast<int>(cy)), Grey(240));
 
     flaky->failReads = true;
     const int reads = flaky->reads;
     EXPECT_EQ(m_wnd.ShowFrame(120), 0);
     EXPECT_GT(flaky->reads, reads);
     EXPECT_EQ(m_wnd.GetCurrentFrame(), 120);
-    EXPECT_EQ(Render(), before);
+    EXPECT_TRUE(m_wnd.IsFrameUnread());
+    // The number the user reads, as the information box gives it.
+    EXPECT_EQ(m_wnd.GetUnreadText(),
+              QFormatC("Frame %d could not be read.", 120 + CSampleRecording::kFirstFrame));
+    const QImage failed = Render();
+    EXPECT_NE(Shown(failed, static_cast<int>(cx), static_cast<int>(cy)), Grey(240))
+        << "frame 60's disc still shows as frame 120";
+    EXPECT_GT(CountPrimary(failed, CRect(0, 0, kClientWidth, kClientHeight), kRed), 0)
+        << "no word of the failed read";
 
     // The same frame reads again once the source recovers.
     flaky->failReads = false;
     EXPECT_EQ(m_wnd.ShowFrame(120), 1);
+    EXPECT_FALSE(m_wnd.IsFrameUnread());
     const QImage after = Render();
-    double cx = 0, cy = 0;
     CSampleRecording::DiscCentre(120, &cx, &cy);
     EXPECT_EQ(Shown(after, static_cast<int>(cx), static_cast<int>(cy)), Grey(240));
-    EXPECT_NE(after, before);
+    EXPECT_EQ(CountPrimary(after, CRect(0, 0, kClientWidth, kClientHeight), kRed), 0);
 
     // A closed source shows nothing new either.
     source->Close();
     EXPECT_EQ(m_wnd.ShowFrame(60), 0);
     EXPECT_EQ(Render(), after);
+}
+
+// A recording stopped short holds its last frame only in part: showing it is a failed read
+// that the window names, never the frame before it again.
+TEST_F(StreamWndTest, TheCutLastFrameOfAnAviIsAFailedRead) {
+    CreateWindow();
+    const TestAviLayout layouts[] = {
+        {TestAviKind::RawBgr24, 32, 24, 6, 0},
+        {TestAviKind::Mjpeg, 32, 24, 6, 0},
+        {TestAviKind::Mpeg4, 32, 24, 6, 3},
+    };
+    for (const TestAviLayout& layout : layouts) {
+        SCOPED_TRACE(static_cast<int>(layout.kind));
+        const QString path = WorkPath(QString("cut%1.avi").arg(static_cast<int>(layout.kind)));
+        ASSERT_TRUE(WriteTestAvi(path, layout));
+        ASSERT_TRUE(CutIntoLastFrame(path));
+        auto* source = new CFrameSource;
+        CFrameSourcePtr ptr(source);
+        ASSERT_EQ(source->Open(path), 1);
+        m_wnd.SetFrameSource(ptr);
+        const int last = layout.frames - 1;
+        ASSERT_EQ(m_wnd.ShowFrame(last - 1), 1);
+        EXPECT_EQ(m_wnd.ShowFrame(last), 0);
+        EXPECT_TRUE(m_wnd.IsFrameUnread());
+        EXPECT_EQ(m_wnd.GetUnreadText(), QFormatC("Frame %d could not be read.", last));
+        EXPECT_EQ(m_wnd.ShowFrame(0), 1);
+        EXPECT_FALSE(m_wnd.IsFrameUnread());
+        m_wnd.SetFrameSource(CFrameSourcePtr());
+    }
 }
 
 TEST_F(StreamWndTest, SettingASourceShowsTheStoredFrame) {

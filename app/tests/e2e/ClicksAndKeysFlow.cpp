@@ -1,3 +1,4 @@
+#include "app/SplashWnd.h"
 #include "app/tests/e2e/E2eSupport.h"
 #include "groups/GeneralFrame.h"
 #include "groups/MeasurementFormDoc.h"
@@ -173,13 +174,21 @@ TEST_F(ClicksAndKeysFlow, FieldsInsideGroupBoxesTakeClicksAndTypedText) {
 }
 
 TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
-    // The state the main window has when it first appears on the screen.
+    // The state and place the main window has when it first appears on the screen, and
+    // whether the file had opened by then.
     struct FirstShow : QObject {
         std::optional<Qt::WindowStates> state;
+        QRect frame;
+        QSize size;
+        bool fileOpen = false;
         bool eventFilter(QObject* watched, QEvent* event) override {
             auto* main = qobject_cast<QMainWindow*>(watched);
-            if (event->type() == QEvent::Show && main && main->isWindow() && !state)
+            if (event->type() == QEvent::Show && main && main->isWindow() && !state) {
                 state = main->windowState();
+                frame = main->frameGeometry();
+                size = main->size();
+                fileOpen = FindWindowOf<CVidView>() != nullptr;
+            }
             return false;
         }
     } first;
@@ -191,10 +200,21 @@ TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
     ASSERT_NE(FindWindowOf<CVidView>(), nullptr) << "the file did not open";
     ASSERT_TRUE(first.state.has_value()) << "the main window never showed";
     EXPECT_TRUE(*first.state & Qt::WindowMaximized) << "shown at its default size first";
+    EXPECT_FALSE(first.fileOpen) << "the file opened before the window took its state";
+    EXPECT_TRUE(first.frame.isValid());
+    EXPECT_TRUE(
+        m_app.m_pMainWnd->GetQWidget()->screen()->geometry().contains(first.frame.topLeft()))
+        << "the title bar starts off the screen";
+    // Sized already, before any window manager maximises it (the test's server has none).
+    EXPECT_EQ(first.size, m_app.m_pMainWnd->GetQWidget()->screen()->availableGeometry().size())
+        << "shown at its default size";
     QWidget* window = m_app.m_pMainWnd->GetQWidget();
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(window->screen()->geometry().contains(window->frameGeometry().topLeft()));
 
+    // The splash screen takes the first click to go away, as it does for a user.
+    if (CSplashWnd* splash = CSplashWnd::Current())
+        splash->HideSplashScreen();
     window->setGeometry(window->screen()->availableGeometry());
     QWidget* area = FindWindowOf<CVidView>()->GetStreamWnd()->GetQWidget();
     ASSERT_TRUE(WaitFor([&] { return area->isVisible(); }));
@@ -214,8 +234,17 @@ TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
     ASSERT_TRUE(play && stop);
     m_app.OnIdle(0);
     ASSERT_TRUE(play->isEnabled());
-    play->trigger();
-    WaitFor([] { return false; }, 500);
+    // Clicked where the toolbar shows it, as a user does.
+    QWidget* playButton = nullptr;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        if (bar->isVisible() && bar->actions().contains(play))
+            playButton = bar->widgetForAction(play);
+    ASSERT_NE(playButton, nullptr);
+    CStreamWnd* stream = FindWindowOf<CVidView>()->GetStreamWnd();
+    const int atStart = stream->GetCurrentFrame();
+    QTest::mouseClick(playButton, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return stream->GetCurrentFrame() != atStart; }))
+        << "the toolbar's Play did not play";
     m_app.OnIdle(0);
     EXPECT_TRUE(stop->isEnabled()) << "Stop is greyed while the video plays";
     // Every toolbar that shows them, the project's own among them.
@@ -233,6 +262,18 @@ TEST_F(ClicksAndKeysFlow, StartedWithAFileTheMainWindowFirstShowsMaximised) {
         }
     }
     EXPECT_GE(shown, 5);
+    stop->trigger();
+
+    // The same when Space, pressed over the video, starts the play.
+    window->activateWindow();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    const int stopped = stream->GetCurrentFrame();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(WaitFor([&] { return stream->GetCurrentFrame() != stopped; }))
+        << "Space did not play";
+    m_app.OnIdle(0);
+    EXPECT_TRUE(stop->isEnabled()) << "Stop is greyed while Space's play runs";
     stop->trigger();
 
     // Ctrl+W, pressed over the video, closes the window that shows it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
@@ -77,15 +78,31 @@ TEST_F(LutColorAdjustFlow, BrightnessFromTheImageProcessPageShowsInThePicture) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(imageTab).center());
     QWidget* page = project->GetImageProcessPage().GetQWidget();
     ASSERT_TRUE(WaitFor([&] { return page->isVisible(); })) << "the page does not show";
+    EXPECT_FALSE(page->isWindow()) << "the page is a window of its own, not in the panel";
 
     auto* brightness = EditorControl<QLineEdit>(page, kBrightnessRed);
     ASSERT_NE(brightness, nullptr) << "the editor is not in the page";
+    // Every control of the editor shows whole: none is cut off by the page, the panel or the
+    // window around them.
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+        if (!control->isVisible() || !control->property("controlId").isValid() ||
+            qobject_cast<QGroupBox*>(control) ||
+            control->parentWidget()->objectName() != QStringLiteral("LutEditDialog"))
+            continue;
+        for (QWidget* around = control->parentWidget(); around; around = around->parentWidget()) {
+            const QRect place(control->mapTo(around, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(around->rect().contains(place))
+                << control->property("controlId").toInt() << " is cut off by "
+                << around->metaObject()->className();
+        }
+    }
     ASSERT_TRUE(WaitFor([&] { return brightness->isEnabled(); }))
         << "the editor is not enabled for the project's video";
     brightness->setFocus();
     brightness->selectAll();
     QTest::keyClicks(brightness, QStringLiteral("80"));
     QTest::keyClick(brightness, Qt::Key_Return);
+    EXPECT_TRUE(page->isVisible()) << "Return in the field took the page away";
     const double grey = MeanGrey(before);
     EXPECT_TRUE(WaitFor([&] { return MeanGrey(GrabFromScreen(window, area)) > grey + 25; }))
         << "the picture did not get brighter than " << grey;

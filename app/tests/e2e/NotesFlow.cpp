@@ -14,15 +14,16 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-// A user notes a frame of a recording: Tools/Notes opens the notes window beside the video,
-// the note typed into the frame pane is taken when the pane loses the focus, the window's
-// caption marks the recording changed, and Tools/Save Notes writes the side file beside it.
+// A user reads the notes of a recording: Tools/Notes opens the notes window beside the video,
+// whose panes show the notes and refuse typing; a note handed to the window (what a pane hands
+// on when it loses the focus) marks the recording changed in the caption, and Tools/Save Notes
+// writes the side file beside it.
 
 namespace {
 
 using NotesFlow = ProgramTest;
 
-TEST_F(NotesFlow, ANoteTypedInTheNotesWindowIsSavedBesideTheRecording) {
+TEST_F(NotesFlow, ThePanesRefuseTypingAndAnEditedNoteIsSavedBesideTheRecording) {
     const QString recording = WorkPath(QStringLiteral("take.raw"));
     ASSERT_TRUE(CSampleRecording::Write(recording));
     CMainFrame* frame = StartProgram({recording});
@@ -45,6 +46,8 @@ TEST_F(NotesFlow, ANoteTypedInTheNotesWindowIsSavedBesideTheRecording) {
     EXPECT_TRUE(editor.IsPaneVisible(1));
     EXPECT_FALSE(editor.IsPaneVisible(2));
     const int frameShown = notes->GetCurrentFrame();
+    // Tools/Save Notes as the menu shows it now.
+    const auto save = [&] { return MenuAction(window, QStringLiteral("Tools/Save Notes")); };
 
     auto* framePane =
         qobject_cast<QPlainTextEdit*>(editor.GetDlgItem(CNoteEditDlg::kEditIds[1])->GetQWidget());
@@ -55,16 +58,21 @@ TEST_F(NotesFlow, ANoteTypedInTheNotesWindowIsSavedBesideTheRecording) {
     framePane->activateWindow();
     framePane->setFocus();
     ASSERT_TRUE(WaitFor([&] { return framePane->hasFocus(); })) << "the pane takes no focus";
-    QTest::keyClicks(framePane, QStringLiteral("spark at impact"));
+    // Typing changes neither pane nor note; the focus leaving hands the same text on.
+    QTest::keyClicks(framePane, QStringLiteral("typed"));
+    EXPECT_EQ(framePane->toPlainText(), QString());
     globalPane->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return globalPane->hasFocus(); }));
+    EXPECT_EQ(notes->Caption(), "Notes : take.raw");
+    ASSERT_NE(save(), nullptr) << "no Tools/Save Notes";
+    EXPECT_FALSE(save()->isEnabled()) << "nothing changed, yet Save Notes is offered";
+
+    notes->CommitPane(1, QStringLiteral("spark at impact"));
     ASSERT_TRUE(WaitFor([&] { return notes->Caption() == "Notes : take.raw*"; }))
         << notes->Caption().toStdString();
-
-    QAction* save = MenuAction(window, QStringLiteral("Tools/Save Notes"));
-    ASSERT_NE(save, nullptr) << "no Tools/Save Notes";
-    ASSERT_TRUE(save->isEnabled());
+    ASSERT_TRUE(save()->isEnabled());
     Prompter().ExpectMessageBox(CNotesBasicDoc::kSavedText, IDOK);
-    save->trigger();
+    save()->trigger();
     ASSERT_TRUE(WaitFor([&] { return notes->Caption() == "Notes : take.raw"; }));
 
     CRecordingNotes back;
@@ -75,7 +83,7 @@ TEST_F(NotesFlow, ANoteTypedInTheNotesWindowIsSavedBesideTheRecording) {
     EXPECT_EQ(text, "spark at impact");
 }
 
-// A note typed but not saved is asked about when its video closes; Yes writes the side file.
+// A note edited but not saved is asked about when its video closes; Yes writes the side file.
 TEST_F(NotesFlow, ClosingTheVideoAsksAboutItsUnsavedNote) {
     const QString recording = WorkPath(QStringLiteral("take.raw"));
     ASSERT_TRUE(CSampleRecording::Write(recording));
@@ -94,18 +102,7 @@ TEST_F(NotesFlow, ClosingTheVideoAsksAboutItsUnsavedNote) {
         return notes && notes->GetQWidget()->isVisible();
     })) << "no notes window";
     const int frameShown = notes->GetCurrentFrame();
-    CNoteEditDlg& editor = notes->GetEditor();
-    auto* framePane =
-        qobject_cast<QPlainTextEdit*>(editor.GetDlgItem(CNoteEditDlg::kEditIds[1])->GetQWidget());
-    auto* globalPane =
-        qobject_cast<QPlainTextEdit*>(editor.GetDlgItem(CNoteEditDlg::kEditIds[0])->GetQWidget());
-    ASSERT_NE(framePane, nullptr);
-    ASSERT_NE(globalPane, nullptr);
-    framePane->activateWindow();
-    framePane->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return framePane->hasFocus(); })) << "the pane takes no focus";
-    QTest::keyClicks(framePane, QStringLiteral("dust cloud"));
-    globalPane->setFocus();
+    notes->CommitPane(1, QStringLiteral("dust cloud"));
     ASSERT_TRUE(WaitFor([&] { return notes->Caption() == "Notes : take.raw*"; }))
         << notes->Caption().toStdString();
 

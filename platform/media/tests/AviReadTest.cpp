@@ -289,24 +289,6 @@ TEST_F(AviReadTest, MissingAndDamagedFilesFailCleanly) {
     EXPECT_EQ(AVIStreamGetFrameClose(nullptr), AVIERR_BADHANDLE);
 }
 
-// Cuts the file in the middle of its last frame's data, as a recording stopped short does: the
-// chunk index at the end goes with it.
-bool CutIntoLastFrame(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray data = file.readAll();
-    const qsizetype index = data.lastIndexOf("idx1");
-    qsizetype last = -1;
-    for (const char* tag : {"00dc", "00db"})
-        last = std::max(last, data.lastIndexOf(tag, index < 0 ? -1 : index));
-    if (last < 0 || last + 8 > data.size())
-        return false;
-    quint32 size = 0;
-    std::memcpy(&size, data.constData() + last + 4, 4);
-    return size >= 2 && file.resize(last + 8 + size / 2);
-}
-
 TEST_F(AviReadTest, AnIncompleteLastFrameIsAFailedReadNotTheFrameBefore) {
     const TestAviLayout layouts[] = {
         {TestAviKind::RawBgr24, 16, 12, 6, 0}, {TestAviKind::RawPal8, 16, 12, 6, 0},

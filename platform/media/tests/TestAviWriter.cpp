@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 void TestAviPixel(const TestAviLayout& layout, int frame, int x, int y, BYTE bgr[3]) {
@@ -203,4 +204,20 @@ bool InsertJunkChunk(const QString& path, const QByteArray& payload) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(data) == data.size();
+}
+
+bool CutIntoLastFrame(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray data = file.readAll();
+    const qsizetype index = data.lastIndexOf("idx1");
+    qsizetype last = -1;
+    for (const char* tag : {"00dc", "00db"})
+        last = std::max(last, data.lastIndexOf(tag, index < 0 ? -1 : index));
+    if (last < 0 || last + 8 > data.size())
+        return false;
+    quint32 size = 0;
+    std::memcpy(&size, data.constData() + last + 4, 4);
+    return size >= 2 && file.resize(last + 8 + size / 2);
 }

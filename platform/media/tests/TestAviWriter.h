@@ -32,3 +32,7 @@ bool WriteTestAvi(const QString& path, const TestAviLayout& layout);
 // Puts a "JUNK" chunk holding payload right after the file's RIFF header (the file stays a
 // valid AVI file); payload byte i lands at file offset 20 + i.
 bool InsertJunkChunk(const QString& path, const QByteArray& payload);
+
+// Cuts the file in the middle of its last frame's data, as a recording stopped short does: the
+// chunk index at the end goes with it.
+bool CutIntoLastFrame(const QString& path);

@@ -87,6 +87,8 @@ protected:
     void CreateDialog() {
         m_dialog.SetViewFinder([this]() -> CPlaybackView* { return m_view; });
         ASSERT_TRUE(m_dialog.Create(&m_host));
+        // The dialog is a page inside its host, shown as a panel shows it.
+        m_host.ShowWindow(SW_SHOW);
         m_dialog.ShowWindow(SW_SHOW);
     }
 

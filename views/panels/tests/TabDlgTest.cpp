@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -88,6 +89,19 @@ TEST_F(TabDlgTest, CreateMakesThePageAChildOfItsHost) {
     EXPECT_TRUE(m_page.IsKindOf(RUNTIME_CLASS(CDlgLayout)));
     CTabDlg missing(4242);
     EXPECT_FALSE(missing.Create(&m_host));
+}
+
+// Enter and Escape typed into a page's field leave the page in its host, shown.
+TEST_F(TabDlgTest, EnterAndEscapeInAFieldKeepThePage) {
+    m_host.ShowWindow(SW_SHOW);
+    m_page.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(m_page.IsWindowVisible());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        Field()->setFocus();
+        QTest::keyClick(Field(), key);
+        EXPECT_TRUE(m_page.IsWindowVisible()) << key;
+        EXPECT_TRUE(m_page.GetSafeHwnd()) << key;
+    }
 }
 
 // A field that is written loses its modified mark, so a kept mark shows nothing was written.
