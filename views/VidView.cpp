@@ -82,8 +82,8 @@ ON_UPDATE_COMMAND_UI(CVidView::kClearAllForward, OnUpdateNotAvailable)
 ON_COMMAND(CVidView::kDebugging1, OnDebugging1)
 ON_COMMAND(CVidView::kDebugging2, OnDebugging2)
 ON_COMMAND(CVidView::kDebugging3, OnDebugging3)
-ON_UPDATE_COMMAND_UI(CVidView::kDebugging1, OnUpdateDebugging1)
-ON_UPDATE_COMMAND_UI(CVidView::kDebugging2, OnUpdateDebugging2)
+ON_UPDATE_COMMAND_UI(CVidView::kDebugging1, OnUpdateTriggerRegion)
+ON_UPDATE_COMMAND_UI(CVidView::kDebugging2, OnUpdateTriggerRegion)
 ON_UPDATE_COMMAND_UI(CVidView::kDebugging3, OnUpdateDebugging3)
 ON_COMMAND(CVidView::kDefineZoomRegion, OnDefineZoomRegion)
 ON_COMMAND(CVidView::kSetZoomRegion, OnSetZoomRegion)
@@ -817,11 +817,7 @@ void CVidView::OnDebugging3() {
         trigger->Reset();
 }
 
-void CVidView::OnUpdateDebugging1(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_pStream != nullptr);
-}
-
-void CVidView::OnUpdateDebugging2(CCmdUI* pCmdUI) {
+void CVidView::OnUpdateTriggerRegion(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_thirdAdapter && ShowsOpenSource());
 }
 

@@ -249,9 +249,9 @@ protected:
     void OnDebugging1();
     void OnDebugging2();
     void OnDebugging3();
-    void OnUpdateDebugging1(CCmdUI* pCmdUI);
-    // Enabled while the view shows an open recording and has a third adapter.
-    void OnUpdateDebugging2(CCmdUI* pCmdUI);
+    // Debugging 1 and 2: enabled while the view shows an open recording and has a third
+    // adapter.
+    void OnUpdateTriggerRegion(CCmdUI* pCmdUI);
     // Enabled while the third adapter holds its item.
     void OnUpdateDebugging3(CCmdUI* pCmdUI);
 

@@ -872,7 +872,8 @@ TEST_F(VidRenderTest, VideoTriggerOnTheSelectionPostsToTheWindowHoldingTheFrame)
 
     // Without a third adapter its commands do nothing and are not offered.
     EXPECT_FALSE(menuTexts().contains("Debugging 2"));
-    EXPECT_EQ(enabled(CVidView::kDebugging2), FALSE);
+    for (UINT id : {CVidView::kDebugging1, CVidView::kDebugging2, CVidView::kDebugging3})
+        EXPECT_EQ(enabled(id), FALSE) << id;
     m_frame->SendMessage(WM_COMMAND, CVidView::kDebugging2, 0);
     m_view->SetThirdAdapter(std::make_unique<CVidViewTriggerAdapter>(m_view));
     CVidViewTriggerAdapter* trigger = m_view->GetThirdAdapter();
@@ -881,6 +882,8 @@ TEST_F(VidRenderTest, VideoTriggerOnTheSelectionPostsToTheWindowHoldingTheFrame)
     EXPECT_TRUE(texts.contains("Debugging 1") && texts.contains("Debugging 2") &&
                 texts.contains("Debugging 3"))
         << texts.join('|').toStdString();
+    EXPECT_EQ(enabled(CVidView::kDebugging1), TRUE);
+    EXPECT_EQ(enabled(CVidView::kDebugging2), TRUE);
     EXPECT_EQ(enabled(CVidView::kDebugging3), FALSE) << "no item yet";
 
     // Debugging 1 selects, Debugging 2 makes the item over the selection.
