@@ -51,6 +51,9 @@ void CCXView::OnTimer(UINT_PTR nIDEvent) {
         return;
     // The live source's only frame is read again each time: it is the frame due now.
     SetCurrentFrame(0, 1);
+    // The sources made over the live video (a zoom region, a video trigger's measure) read it
+    // again too: the view's own read of the same frame number tells them nothing.
+    GetFrameSource()->NotifyFrameChange(0, 1);
     ++m_liveFramesShown;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "views/RegionToolWnd.h"
 #include "views/VidView.h"
+#include "views/VidViewTriggerAdapter.h"
 
 HRESULT CToolWindowTitler::SetOwner(CRegionToolWnd* owner) {
     m_owner = owner;
@@ -29,6 +30,8 @@ HRESULT CToolWindowTitler::OpenToolWindows() {
     m_zoom = OpenWindow(kZoomTitle, &m_zoomAlive);
     if (!m_settings || !m_zoom)
         return E_FAIL;
+    // The settings window carries the software video trigger on a region of the picture.
+    m_settings->SetThirdAdapter(std::make_unique<CVidViewTriggerAdapter>(m_settings));
     CFrameSourcePtr source;
     m_owner->GetSource(&source);
     m_zoom->SetFrameSource(source);

@@ -23,8 +23,9 @@ public:
 
     // The window object whose frame source the zoom window shows (not owned; null: none).
     HRESULT SetOwner(CRegionToolWnd* owner);
-    // Opens both windows and gives the zoom window's view the owner's frame source. E_FAIL
-    // without an owner or a document, or when the controller cannot make the windows.
+    // Opens both windows, gives the settings window's view a video trigger on a region of its
+    // picture and the zoom window's view the owner's frame source. E_FAIL without an owner or
+    // a document, or when the controller cannot make the windows.
     HRESULT OpenToolWindows();
 
     // The views of the windows last opened; null once a window is closed.

@@ -16,6 +16,7 @@ inline constexpr int kIdNotifier2 = 5;  // a second notifier of the same object
 inline constexpr int kIdMessagePoster = 6;
 inline constexpr int kIdRegion = 7;
 inline constexpr int kIdDataChannel = 8;
+inline constexpr int kIdItemTitle = 9;  // the title of a view adapter's item
 inline constexpr int kIdTriggerSettings = 11;
 inline constexpr int kIdPlayGroup = 12;
 inline constexpr int kIdDevice = 13;

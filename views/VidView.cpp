@@ -4,7 +4,9 @@
 #include "frames/ChangedFrameVidView.h"
 #include "frames/IDataChannel.h"
 #include "frames/IFrameWindowAdapter.h"
+#include "frames/IMessagePoster.h"
 #include "frames/IRegion.h"
+#include "frames/IVideoTriggerSettings.h"
 #include "frames/LinkedFrameSource.h"
 #include "platform/com/ComCreate.h"
 #include "platform/com/ComVariant.h"
@@ -25,6 +27,7 @@
 #include "views/VidFrame.h"
 #include "views/VidViewRegionAdapter.h"
 #include "views/VidViewToolAdapter.h"
+#include "views/VidViewTriggerAdapter.h"
 #include "views/ZoomTransform.h"
 
 #include <algorithm>
@@ -83,9 +86,12 @@ ON_UPDATE_COMMAND_UI(CVidView::kAddMeasurementPoint, OnUpdateToolCommand)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_UPDATE_COMMAND_UI(CVidView::kCalibration, OnUpdateNotAvailable)
 ON_UPDATE_COMMAND_UI(CVidView::kClearAllForward, OnUpdateNotAvailable)
-ON_UPDATE_COMMAND_UI(CVidView::kDebugging1, OnUpdateNotAvailable)
-ON_UPDATE_COMMAND_UI(CVidView::kDebugging2, OnUpdateNotAvailable)
-ON_UPDATE_COMMAND_UI(CVidView::kDebugging3, OnUpdateNotAvailable)
+ON_COMMAND(CVidView::kDebugging1, OnDebugging1)
+ON_COMMAND(CVidView::kDebugging2, OnDebugging2)
+ON_COMMAND(CVidView::kDebugging3, OnDebugging3)
+ON_UPDATE_COMMAND_UI(CVidView::kDebugging1, OnUpdateTriggerRegion)
+ON_UPDATE_COMMAND_UI(CVidView::kDebugging2, OnUpdateTriggerRegion)
+ON_UPDATE_COMMAND_UI(CVidView::kDebugging3, OnUpdateDebugging3)
 ON_COMMAND(CVidView::kDefineZoomRegion, OnDefineZoomRegion)
 ON_COMMAND(CVidView::kSetZoomRegion, OnSetZoomRegion)
 ON_COMMAND(CVidView::kShowZoomRegion, OnShowZoomRegion)
@@ -325,6 +331,14 @@ void CVidView::SetToolContext(intptr_t value) {
     auto* host = reinterpret_cast<IFrameWindowAdapter*>(value);
     m_toolAdapter->SetHost(host);
     m_regionAdapter->SetHost(host);
+    if (m_thirdAdapter)
+        m_thirdAdapter->SetHost(host);
+}
+
+void CVidView::SetThirdAdapter(std::unique_ptr<CVidViewTriggerAdapter> adapter) {
+    m_thirdAdapter = std::move(adapter);
+    if (m_thirdAdapter)
+        m_thirdAdapter->SetHost(reinterpret_cast<IFrameWindowAdapter*>(m_toolContext));
 }
 
 QString CVidView::ToolTitle(const QString& label) const {
@@ -565,6 +579,7 @@ void CVidView::OnSize(UINT nType, int cx, int cy) {
 void CVidView::OnDestroy() {
     SetFrameSource(CFrameSourcePtr());
     m_bClosing = TRUE;
+    m_thirdAdapter.reset();
     if (m_analysis) {
         m_analysis->OnViewGone();
         m_analysis = nullptr;
@@ -608,6 +623,12 @@ void CVidView::OnContextMenu(CWnd*, CPoint point) {
     menu.AppendMenu(MF_STRING, kShowMeanHistogramPlot,
                     QStringLiteral(" Show Mean Histogram Plot."));
     menu.AppendMenu(MF_STRING, kRemoveHistogramOutput, QStringLiteral(" Remove Histogram Output."));
+    if (m_thirdAdapter) {
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, kDebugging1, QStringLiteral("Debugging 1"));
+        menu.AppendMenu(MF_STRING, kDebugging2, QStringLiteral("Debugging 2"));
+        menu.AppendMenu(MF_STRING, kDebugging3, QStringLiteral("Debugging 3"));
+    }
     CMenu tracking;
     tracking.CreatePopupMenu();
     for (const auto& [id, text] : TrackingMenuItems())
@@ -830,4 +851,52 @@ void CVidView::OnRemoveZoomRegion() {
 
 void CVidView::OnUpdateZoomRegion(CCmdUI* pCmdUI) {
     pCmdUI->Enable(ShowsOpenSource());
+}
+
+void CVidView::OnDebugging1() {
+    SetSelectionMode(true);
+}
+
+void CVidView::OnDebugging2() {
+    double corners[4] = {0.0, 0.0, 0.0, 0.0};
+    if (!m_thirdAdapter || !ShowsOpenSource() ||
+        GetSelection(&corners[0], &corners[1], &corners[2], &corners[3]) != S_OK)
+        return;
+    const int left = static_cast<int>(corners[0]);
+    const int top = static_cast<int>(corners[1]);
+    const int right = static_cast<int>(corners[2]);
+    const int bottom = static_cast<int>(corners[3]);
+    if (right - left <= 1 || bottom - top <= 1)
+        return;
+    if (m_thirdAdapter->GetCount() < 1)
+        m_thirdAdapter->CreateItem(m_source);
+    IIdUnknown* item = nullptr;
+    if (m_thirdAdapter->GetItem(0, &item) != S_OK)
+        return;
+    if (auto* region = QueryId<IRegion>(item))
+        region->SetRect(left, top, right, bottom);
+    if (auto* title = QueryId<IItemTitle>(item))
+        title->SetTitle(ToolTitle(QStringLiteral("Zoom")));
+    Invalidate(FALSE);
+}
+
+void CVidView::OnDebugging3() {
+    IIdUnknown* item = nullptr;
+    if (!m_thirdAdapter || m_thirdAdapter->GetItem(0, &item) != S_OK)
+        return;
+    auto* channel = QueryId<IDataChannel>(item);
+    CWnd* frame = GetParent();
+    CWnd* receiver = frame ? frame->GetParent() : nullptr;
+    if (auto* poster = QueryId<IMessagePoster>(channel))
+        poster->SetWindow(receiver ? receiver->GetSafeHwnd() : nullptr);
+    if (auto* trigger = QueryId<IVideoTriggerSettings>(channel))
+        trigger->Reset();
+}
+
+void CVidView::OnUpdateTriggerRegion(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_thirdAdapter && ShowsOpenSource());
+}
+
+void CVidView::OnUpdateDebugging3(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_thirdAdapter && m_thirdAdapter->GetCount() > 0);
 }

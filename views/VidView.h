@@ -27,6 +27,7 @@ class CChangedFrameVidView;
 class CStreamWnd;
 class CVidViewRegionAdapter;
 class CVidViewToolAdapter;
+class CVidViewTriggerAdapter;
 class IIdUnknown;
 class IVideoAnalysisOverlays;
 
@@ -165,6 +166,11 @@ public:
     // The adapters of the histogram output and the zoom region; they stay the view's.
     CVidViewToolAdapter* GetToolAdapter() const { return m_toolAdapter.get(); }
     CVidViewRegionAdapter* GetRegionAdapter() const { return m_regionAdapter.get(); }
+    // The third adapter, a video trigger on a region of the picture, that the window's owner
+    // may give the view (null: none; it takes the tool context). The view keeps it until its
+    // window is destroyed; while it has one, its menu offers the trigger's commands.
+    void SetThirdAdapter(std::unique_ptr<CVidViewTriggerAdapter> adapter);
+    CVidViewTriggerAdapter* GetThirdAdapter() const { return m_thirdAdapter.get(); }
     // "Mean Pixel Value" or "Zoom", followed by " : " and the parent window's text when the
     // view has a parent window.
     QString ToolTitle(const QString& label) const;
@@ -246,6 +252,17 @@ protected:
     void OnRemoveZoomRegion();
     // One rule for the four: the view shows an open recording in its stream window.
     void OnUpdateZoomRegion(CCmdUI* pCmdUI);
+    // Region selection on (Debugging 1); the third adapter's item takes the selection as its
+    // region (Debugging 2); the item's trigger posts to the window that holds this view's
+    // frame and starts learning again (Debugging 3).
+    void OnDebugging1();
+    void OnDebugging2();
+    void OnDebugging3();
+    // Debugging 1 and 2: enabled while the view shows an open recording and has a third
+    // adapter.
+    void OnUpdateTriggerRegion(CCmdUI* pCmdUI);
+    // Enabled while the third adapter holds its item.
+    void OnUpdateDebugging3(CCmdUI* pCmdUI);
 
 private:
     void ApplyDisplaySettings();
@@ -280,5 +297,6 @@ private:
     BOOL m_bClosing = FALSE;
     std::unique_ptr<CVidViewToolAdapter> m_toolAdapter;
     std::unique_ptr<CVidViewRegionAdapter> m_regionAdapter;
+    std::unique_ptr<CVidViewTriggerAdapter> m_thirdAdapter;
     IVideoAnalysisOverlays* m_analysis = nullptr;
 };

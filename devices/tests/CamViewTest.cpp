@@ -13,6 +13,7 @@
 #include "devices/sim/SimDriver.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "frames/IColorAdjustment.h"
+#include "frames/LinkedFrameSource.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/Menu.h"
@@ -224,6 +225,20 @@ protected:
     std::weak_ptr<bool> m_token;
 };
 
+// A source made over the live video, as a zoom region or a video trigger's measure is: it
+// counts the frames it reads.
+class CountingLinkedSource : public CLinkedFrameSource {
+public:
+    using CLinkedFrameSource::CLinkedFrameSource;
+    int read = 0;
+
+protected:
+    bool ProcessFrame(int, CFrameImage*) override {
+        ++read;
+        return true;
+    }
+};
+
 TEST_F(CamViewTest, LiveFramesFollowTheHostClock) {
     OpenCamera(0);
     double rate = 0;
@@ -231,11 +246,14 @@ TEST_F(CamViewTest, LiveFramesFollowTheHostClock) {
     // Repaints at the live rate, but no faster than the display's 60 Hz.
     EXPECT_EQ(m_view->GetLivePeriodMs(),
               static_cast<UINT>(std::ceil(1000.0 / std::min(rate, 60.0))));
+    auto* derived = new CountingLinkedSource(m_view->GetFrameSource());
+    const CFrameSourcePtr holder(derived);
     for (const int64_t tick : {5, 6, 40, 1000}) {
         m_clock.AtTick(tick, rate);
         m_view->OnTimer(CCXView::kLiveTimerId);
         EXPECT_EQ(ShownFrameNumber(), tick);
     }
+    EXPECT_EQ(derived->read, 4) << "a source over the live video reads every frame shown";
     EXPECT_EQ(m_view->GetLiveFramesShown(), 4);
     EXPECT_EQ(m_view->GetDocument()->GetTitle(), "Simulated camera 1");
 }

@@ -27,6 +27,7 @@
 #include "frames/MessagePoster.h"
 #include "frames/Notifier.h"
 #include "frames/RecordFrameAdapter.h"
+#include "frames/VideoTriggerSettings.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 #include "platform/framework/CmdUI.h"
@@ -1116,6 +1117,24 @@ TEST_F(RecordControllerFrameTest, TheVideoTriggerRegionShowsInTwoToolWindows) {
     COverlayHost* attached = nullptr;
     m_doc->GetRegionTool().GetOverlayListener().GetAttachment(nullptr, &attached);
     EXPECT_EQ(attached, nullptr);
+}
+
+TEST_F(RecordControllerFrameTest, TheSettingsWindowCarriesTheVideoTriggerOfTheController) {
+    AddTemplate("DT:Vid", RUNTIME_CLASS(CVidDoc), RUNTIME_CLASS(CVidFrame),
+                RUNTIME_CLASS(CVidView));
+    CViewChildedFrame* camera = AddCamera(0);
+    ASSERT_NE(camera, nullptr);
+    auto* cameraView = dynamic_cast<CCamView*>(camera->GetActiveView());
+    ASSERT_EQ(m_doc->ShowVideoTriggerRegion(cameraView, CRect(10, 20, 74, 84)), S_OK);
+    CToolWindowTitler& titler = m_doc->GetToolWindowTitler();
+    CVidView* settings = titler.GetSettingsView();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->GetThirdAdapter(), nullptr);
+    EXPECT_EQ(titler.GetZoomView()->GetThirdAdapter(), nullptr);
+    // Its trigger posts to the window that holds the settings frame: the controller's view,
+    // which answers the message by reading the group's record state.
+    EXPECT_EQ(settings->GetParentFrame()->GetParent(), m_view);
+    EXPECT_EQ(m_view->SendMessage(kMsgVideoTriggered, 0, 0), 1);
 }
 
 TEST_F(RecordControllerFrameTest, APlaybackOfTheLatestRecordingKeepsTheCameraWindow) {

@@ -2,6 +2,7 @@
 #include "frames/IDataChannel.h"
 #include "frames/IFrameWindowAdapter.h"
 #include "frames/IListenerList.h"
+#include "frames/IMessagePoster.h"
 #include "frames/IRegion.h"
 #include "frames/IVideoTriggerSettings.h"
 #include "frames/SampleRecording.h"
@@ -15,6 +16,7 @@
 #include "views/RegionToolWnd.h"
 #include "views/VidViewRegionAdapter.h"
 #include "views/VidViewToolAdapter.h"
+#include "views/VidViewTriggerAdapter.h"
 #include "views/ZoomTransform.h"
 
 #include "testsupport/IsolatedTest.h"
@@ -240,6 +242,54 @@ TEST_F(VidViewAdaptersTest, AnAdapterGoneWhileItsSourceLivesOnLeavesNoOwnerBehin
     EXPECT_EQ(frame.GetWidth(), 16u);
     cropped.Release();
     EXPECT_TRUE(m_inner.IsUnique());
+}
+
+TEST_F(VidViewAdaptersTest, TheTriggerItemAnswersForItsRegionAndItsTrigger) {
+    FakeStreamDisplay view;
+    CVidViewTriggerAdapter adapter(&view);
+    adapter.SetHost(&m_host);
+    IIdUnknown* item = nullptr;
+    EXPECT_EQ(adapter.GetItem(0, nullptr), E_POINTER);
+    EXPECT_EQ(adapter.GetItem(0, &item), E_FAIL) << "no item yet";
+    ASSERT_EQ(adapter.CreateItem(m_inner), S_OK);
+    EXPECT_EQ(adapter.GetCount(), 1);
+    EXPECT_EQ(adapter.GetItem(1, &item), E_FAIL);
+    ASSERT_EQ(adapter.GetItem(0, &item), S_OK);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(QueryId<IIdUnknown>(item), item);
+    auto* channel = QueryId<IDataChannel>(item);
+    ASSERT_NE(channel, nullptr);
+    const struct {
+        int id;
+        bool answered;
+    } ids[] = {{kIdRegion, true},         {kIdDataChannel, true},      {kIdItemTitle, true},
+               {kIdMessagePoster, false}, {kIdTriggerSettings, false}, {kIdRegionDrawing, false}};
+    for (const auto& c : ids) {
+        void* out = nullptr;
+        EXPECT_EQ(item->QueryInterfaceById(c.id, &out) == S_OK && out, c.answered) << c.id;
+    }
+    // The poster and the trigger are the data channel's.
+    EXPECT_NE(QueryId<IMessagePoster>(channel), nullptr);
+    EXPECT_NE(QueryId<IVideoTriggerSettings>(channel), nullptr);
+
+    // The measure reads the region cut out of the recording.
+    QueryId<IRegion>(item)->SetRect(8, 8, 40, 24);
+    CFrameSourcePtr measured;
+    channel->GetSource(&measured);
+    CFrameImage frame;
+    ASSERT_EQ(measured->GetFrame(2, &frame, 0), 1);
+    EXPECT_EQ(frame.GetWidth(), 32u);
+    EXPECT_EQ(frame.GetHeight(), 16u);
+    measured.Release();
+
+    // A title shows the trace (upper limit, value, lower limit) in a data window.
+    ASSERT_EQ(QueryId<IItemTitle>(item)->SetTitle("Zoom : camera"), S_OK);
+    EXPECT_EQ(m_host.dataTitles, std::vector<QString>{"Zoom : camera"});
+    EXPECT_EQ(m_host.shownData->GetActiveChannelCount(), 3);
+
+    adapter.Release();
+    EXPECT_EQ(adapter.GetCount(), 0);
+    EXPECT_TRUE(m_inner.IsUnique()) << "both derived sources let go of the recording";
 }
 
 TEST_F(VidViewAdaptersTest, OutOfTheirSources) {

@@ -8,10 +8,13 @@
 #include "frames/BayerColorFilter.h"
 #include "frames/FrameSource.h"
 #include "frames/FrameSourcePtr.h"
+#include "frames/IDataChannel.h"
 #include "frames/IFrameChangeListener.h"
 #include "frames/IFrameWindowAdapter.h"
 #include "frames/IRegion.h"
+#include "frames/IVideoTriggerSettings.h"
 #include "frames/SampleRecording.h"
+#include "frames/VideoTriggerSettings.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComVariant.h"
@@ -32,6 +35,7 @@
 #include "views/StreamWnd.h"
 #include "views/VidViewRegionAdapter.h"
 #include "views/VidViewToolAdapter.h"
+#include "views/VidViewTriggerAdapter.h"
 #include "views/ZoomTransform.h"
 #include "views/tests/RecordingPlayBar.h"
 
@@ -42,6 +46,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -907,6 +912,128 @@ TEST_F(VidRenderTest, TheReticleFollowsBetweenAWindowAndItsZoomRegion) {
     EXPECT_EQ(after, before);
     if (!zoomToken.expired())
         zoomFrame->DestroyWindow();
+}
+
+// Counts the video trigger's messages.
+class TriggerReceiver : public CWnd {
+public:
+    int triggers = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kMsgVideoTriggered)
+            ++triggers;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(VidRenderTest, VideoTriggerOnTheSelectionPostsToTheWindowHoldingTheFrame) {
+    OpenSample(0, 0, 0);
+    RecordingWindowAdapter group;
+    m_view->SetToolContext(reinterpret_cast<intptr_t>(static_cast<IFrameWindowAdapter*>(&group)));
+    m_frame->SetWindowText("sample.raw");
+    const auto enabled = [&](UINT id) {
+        EnableProbe probe;
+        probe.m_nID = id;
+        probe.DoUpdate(m_frame, TRUE);
+        return probe.enabled;
+    };
+    const auto menuTexts = [&] {
+        QStringList texts;
+        const PopupMenuTracker previous =
+            AfxSetPopupMenuTracker([&](QMenu* menu, const QPoint&) -> QAction* {
+                for (QAction* action : menu->actions())
+                    texts << action->text();
+                return nullptr;
+            });
+        m_view->GetStreamWnd()->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(20, 20));
+        AfxSetPopupMenuTracker(previous);
+        return texts;
+    };
+    // A region the disc crosses around frame 50 and is far from in the first frames.
+    const QRect region(210, 78, 36, 36);
+    const auto regionMean = [&](int n) {
+        double sum = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                sum += CSampleRecording::Level(n, x, y);
+        return sum / (region.width() * region.height());
+    };
+    ASSERT_GT(regionMean(50), regionMean(10) + 20) << "the disc must change the region's mean";
+
+    // Without a third adapter its commands do nothing and are not offered.
+    EXPECT_FALSE(menuTexts().contains("Debugging 2"));
+    for (UINT id : {CVidView::kDebugging1, CVidView::kDebugging2, CVidView::kDebugging3})
+        EXPECT_EQ(enabled(id), FALSE) << id;
+    m_frame->SendMessage(WM_COMMAND, CVidView::kDebugging2, 0);
+    m_view->SetThirdAdapter(std::make_unique<CVidViewTriggerAdapter>(m_view));
+    CVidViewTriggerAdapter* trigger = m_view->GetThirdAdapter();
+    EXPECT_EQ(trigger->GetCount(), 0);
+    const QStringList texts = menuTexts();
+    EXPECT_TRUE(texts.contains("Debugging 1") && texts.contains("Debugging 2") &&
+                texts.contains("Debugging 3"))
+        << texts.join('|').toStdString();
+    EXPECT_EQ(enabled(CVidView::kDebugging1), TRUE);
+    EXPECT_EQ(enabled(CVidView::kDebugging2), TRUE);
+    EXPECT_EQ(enabled(CVidView::kDebugging3), FALSE) << "no item yet";
+
+    // Debugging 1 selects, Debugging 2 makes the item over the selection.
+    m_frame->SendMessage(WM_COMMAND, CVidView::kDebugging2, 0);
+    EXPECT_EQ(trigger->GetCount(), 0) << "no selection, no item";
+    m_frame->SendMessage(WM_COMMAND, CVidView::kDebugging1, 0);
+    CStreamWnd* stream = m_view->GetStreamWnd();
+    stream->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(region.left(), region.top()));
+    stream->SendMessage(WM_MOUSEMOVE, MK_LBUTTON,
+                        MAKELPARAM(region.right() + 1, region.bottom() + 1));
+    stream->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(region.right() + 1, region.bottom() + 1));
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(m_view->GetSelection(&left, &top, &right, &bottom), S_OK);
+    m_frame->SendMessage(WM_COMMAND, CVidView::kDebugging2, 0);
+    ASSERT_EQ(trigger->GetCount(), 1);
+    IIdUnknown* item = nullptr;
+    ASSERT_EQ(trigger->GetItem(0, &item), S_OK);
+    int rect[4] = {};
+    ASSERT_NE(QueryId<IRegion>(item), nullptr);
+    QueryId<IRegion>(item)->GetRect(rect);
+    EXPECT_EQ(rect[0], static_cast<int>(left));
+    EXPECT_EQ(rect[1], static_cast<int>(top));
+    // The trace (upper limit, value, lower limit) shows in a data window of the group.
+    ASSERT_EQ(group.dataSets.size(), 1u);
+    EXPECT_EQ(group.dataSets[0].second, "Zoom : sample.raw");
+    const CSharedRef<CSensorDataSet> trace = group.dataSets[0].first;
+    EXPECT_EQ(trace->GetActiveChannelCount(), 3);
+
+    // Debugging 3: the trigger posts to the window that holds the video window's frame.
+    TriggerReceiver receiver;
+    ASSERT_TRUE(receiver.Create(nullptr, "controller", 0, CRect(0, 0, 10, 10), nullptr, 0));
+    CWnd* formerParent = m_frame->GetParent();
+    m_frame->SetParent(&receiver);
+    EXPECT_EQ(enabled(CVidView::kDebugging3), TRUE);
+    m_frame->SendMessage(WM_COMMAND, CVidView::kDebugging3, 0);
+    // The first eleven frames make the baseline; the disc entering the region fires once.
+    for (int n = 0; n <= 10; ++n)
+        m_view->SetCurrentFrame(n, 0);
+    AfxPumpMessage();
+    EXPECT_EQ(receiver.triggers, 0) << "learning the baseline";
+    int ready = 0;
+    QueryId<IVideoTriggerSettings>(QueryId<IDataChannel>(item))->IsBaselineReady(&ready);
+    EXPECT_EQ(ready, 1);
+    for (int n : {50, 51, 52})
+        m_view->SetCurrentFrame(n, 0);
+    AfxPumpMessage();
+    EXPECT_EQ(receiver.triggers, 1);
+    // Binding again arms it again: it learns anew and fires once more.
+    m_frame->SendMessage(WM_COMMAND, CVidView::kDebugging3, 0);
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 50})
+        m_view->SetCurrentFrame(n, 0);
+    AfxPumpMessage();
+    EXPECT_EQ(receiver.triggers, 2);
+    m_frame->SetParent(formerParent);
+
+    // The view lets the item's sources go with its window: the recording is held no more.
+    const CFrameSourcePtr source = m_view->GetFrameSource();
+    m_frame->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(source.IsUnique());
 }
 
 TEST_F(VidWindowTest, OverlaysAddedToTheViewGetThePicturesWindow) {

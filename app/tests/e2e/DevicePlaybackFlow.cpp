@@ -16,11 +16,14 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/ListBox.h"
 #include "sensordata/DataPlayView.h"
+#include "sensordata/model/SensorDataSet.h"
+#include "sensordata/model/VidraData.h"
 #include "shell/MainFrame.h"
 #include "shell/RadioChoiceDlg.h"
 #include "shell/ViewChildedFrame.h"
 #include "views/StreamWnd.h"
 #include "views/VidView.h"
+#include "views/VidViewTriggerAdapter.h"
 #include "views/panels/ControlPanelBar.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +40,8 @@
 // group gains a member that plays the recording frame by frame. While it is open the camera's
 // window refuses to close, since closing would free the memory it plays; once the playback is
 // closed the camera window closes. On the Smart Trigger page, the region the user marks on the
-// camera's picture also shows in the controller's two tool windows.
+// camera's picture also shows in the controller's two tool windows; on the settings window's
+// picture the user then puts the software video trigger, whose trace follows the live frames.
 
 namespace {
 
@@ -226,7 +230,7 @@ TEST_F(DevicePlaybackFlow, TheLatestRecordingPlaysFromMemoryAndHoldsTheCamera) {
         << messages.texts[1].toStdString();
 }
 
-TEST_F(DevicePlaybackFlow, TheSmartTriggerRegionShowsInTheControllersToolWindows) {
+TEST_F(DevicePlaybackFlow, TheSmartTriggerRegionShowsInTheToolWindowsWhichCarryTheVideoTrigger) {
     CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
@@ -296,6 +300,47 @@ TEST_F(DevicePlaybackFlow, TheSmartTriggerRegionShowsInTheControllersToolWindows
     QWidget* zoomPicture = zoom->GetStreamWnd() ? zoom->GetStreamWnd()->GetQWidget() : nullptr;
     ASSERT_NE(zoomPicture, nullptr);
     EXPECT_TRUE(WaitFor([&] { return Spread(GrabFromScreen(window, zoomPicture)) > 0; }));
+
+    // On the settings window's picture the user puts the software video trigger: Debugging 1
+    // selects, a drag marks the region, Debugging 2 makes the trigger over it and shows its
+    // trace, Debugging 3 has it post to the controller.
+    ASSERT_NE(settings->GetThirdAdapter(), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        return settings->GetStreamWnd() && settings->GetStreamWnd()->GetQWidget()->isVisible();
+    }));
+    settings->ShowReticle(false);
+    CStreamWnd* settingsStream = settings->GetStreamWnd();
+    ASSERT_TRUE(ChooseFromContextMenu(settingsStream, QStringLiteral("Debugging 1")));
+    const CPoint corner = settingsStream->ImageToClient(16, 16, CPanZoomView::kMapCorner);
+    const CPoint across = settingsStream->ImageToClient(56, 48, CPanZoomView::kMapCorner);
+    ASSERT_GT(across.x, corner.x + 4) << "the settings picture is too small to draw on";
+    Drag(settingsStream->GetQWidget(), QPoint(corner.x, corner.y), QPoint(across.x, across.y));
+    double marked[4] = {};
+    ASSERT_EQ(settings->GetSelection(&marked[0], &marked[1], &marked[2], &marked[3]), S_OK);
+    ASSERT_GT(marked[2] - marked[0], 4.0) << "the drag selected too little";
+    ASSERT_TRUE(ChooseFromContextMenu(settingsStream, QStringLiteral("Debugging 2")));
+    ASSERT_EQ(settings->GetThirdAdapter()->GetCount(), 1);
+    ASSERT_TRUE(ChooseFromContextMenu(settingsStream, QStringLiteral("Debugging 3")));
+
+    // The trace window of the controller shows the limits and the region's level, and follows
+    // the camera's live frames.
+    CDataPlayView* trace = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (CWnd* child = controller->GetWindow(GW_CHILD); child;
+             child = child->GetWindow(GW_HWNDNEXT)) {
+            auto* hosted = dynamic_cast<CViewChildedFrame*>(child);
+            if (hosted && hosted->GetWindowText() == QLatin1String("Zoom : VT Settings"))
+                trace = dynamic_cast<CDataPlayView*>(hosted->GetActiveView());
+        }
+        return trace != nullptr;
+    })) << "no trace window";
+    const CSharedRef<CSensorDataSet> levels = trace->GetDataSet();
+    ASSERT_FALSE(levels.IsEmpty());
+    EXPECT_EQ(levels->GetActiveChannelCount(), 3);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<float>* value = levels->GetData()->ChannelSamples(1);
+        return value && !value->empty() && value->back() > 0.0f;
+    })) << "the region's level does not reach the trace";
 }
 
 // The controller's camera and data card record together; the card's recording opens from
