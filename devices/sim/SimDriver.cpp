@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kStartFrames = 1000;
+
 int EnvInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
@@ -46,6 +48,14 @@ public:
         }
         device->SetSecondId(m_config.secondIdBase + index);
         device->JoinSyncLine(m_sync);
+        // Every device of the driver starts with one frame limit and trigger position, within
+        // the smallest memory (a colour camera's), so that any of them record together as they
+        // come; a device that starts without frames after the trigger refuses to arm.
+        device->SetMaxFrames(kStartFrames);
+        DriverTriggerSetting trigger;
+        device->GetTriggerSetting(&trigger);
+        trigger.postTriggerFrames = kStartFrames / 2;
+        device->SetTriggerSetting(trigger);
         return device;
     }
 

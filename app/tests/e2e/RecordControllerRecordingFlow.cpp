@@ -268,9 +268,9 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
         buttons.Refresh();
         return buttons.GetDlgItem(CRecordTab::kLive)->IsWindowEnabled();
     }));
-    Click(&buttons, CRecordTab::kLive);
+    ClickOnScreen(&buttons, CRecordTab::kLive);
     note();
-    Click(&buttons, CRecordTab::kRecord);
+    ClickOnScreen(&buttons, CRecordTab::kRecord);
     ASSERT_EQ(group->GetState(), CRecordGroup::kRecord);
     for (int i = 0; i < group->GetDeviceCount(); ++i)
         EXPECT_EQ(group->GetDeviceAt(i)->GetMode(), kModeArmed) << i;
@@ -279,7 +279,7 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
         buttons.Refresh();
         return buttons.GetDlgItem(CRecordTab::kTrigger)->IsWindowEnabled();
     }));
-    Click(&buttons, CRecordTab::kTrigger);
+    ClickOnScreen(&buttons, CRecordTab::kTrigger);
     note();
     // Triggered, the devices record their last frames; the group then leaves Record and the
     // box goes.
