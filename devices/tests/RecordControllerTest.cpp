@@ -1199,17 +1199,21 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         cardFrame ? cardFrame->GetLifeToken() : std::weak_ptr<bool>();
     ASSERT_EQ(cardFrame != nullptr, path == DownloadClose::CardWindow);
     if (cardFrame) {
-        // Recording as the camera records, as the group asks of its devices.
+        // Recording as the camera records, as the group asks of its devices: its scans per
+        // frame for each of the camera's frames.
         IDriverDevice* cameraDriver = device->Driver();
         IDriverDevice* cardDriver = CRecordControllerDoc::DeviceOfView(card)->Driver();
         double cameraRate = 0;
         int frames = 0;
+        int scans = 0;
         DriverTriggerSetting setting;
         ASSERT_EQ(cameraDriver->GetRecordRate(&cameraRate), 0);
         ASSERT_EQ(cameraDriver->GetMaxFrames(&frames), 0);
         ASSERT_EQ(cameraDriver->GetTriggerSetting(&setting), 0);
-        ASSERT_EQ(cardDriver->SetRecordRate(cameraRate), 0);
-        ASSERT_EQ(cardDriver->SetMaxFrames(frames), 0);
+        ASSERT_EQ(cardDriver->GetPointsPerFrame(&scans), 0);
+        setting.postTriggerFrames *= scans;
+        ASSERT_EQ(cardDriver->SetRecordRate(cameraRate * scans), 0);
+        ASSERT_EQ(cardDriver->SetMaxFrames(frames * scans), 0);
         ASSERT_EQ(cardDriver->SetTriggerSetting(setting), 0);
     }
     CAutoDownloadWnd* download = m_doc->GetAutoDownload();
