@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kStartFrames = 1000;
+// Within what a colour camera holds at its full sensor size.
+constexpr int kStartFrames = 500;
 
 int EnvInt(const char* name, int fallback) {
     const char* text = std::getenv(name);

@@ -8,6 +8,7 @@
 #include "devices/core/RecordGroupListener.h"
 #include "devices/sim/SimCamera.h"
 #include "devices/sim/SimCard.h"
+#include "devices/sim/SimDriver.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "platform/com/MemorySettingsStore.h"
 #include "platform/com/SafeArray.h"
@@ -869,4 +870,42 @@ TEST_F(RecordGroupTest, ACardTakesPartInFramesOfItsScans) {
     ASSERT_EQ(Driver(1)->GetRecordedFrames(&scans), 0);
     EXPECT_EQ(frames, 40);
     EXPECT_EQ(scans, 400);
+}
+
+TEST_F(RecordGroupTest, TheSimulatedDriversDevicesRecordTogetherAsTheyCome) {
+    // A mono and a colour camera, whose memories hold different numbers of frames, and a card,
+    // each as the driver opens it.
+    const SimDriverConfig config;
+    ASSERT_EQ(config.cameras - config.colourCameras, 1);
+    std::vector<int> handles;
+    for (const auto& family : MakeSimFamilies(config, &m_clock.services)) {
+        const int count = family->GetType() == kDeviceTypeCamera ? config.cameras : config.cards;
+        for (int index = 0; index < count; ++index) {
+            ++m_cameras;
+            handles.push_back(Add(family->Open(index), family->GetType()));
+        }
+    }
+    ASSERT_EQ(m_group->GetDeviceCount(), 3);
+    int mono = 0;
+    int colour = 0;
+    Driver(0)->GetTotalFrames(&mono);
+    Driver(1)->GetTotalFrames(&colour);
+    ASSERT_NE(mono, colour);
+
+    ASSERT_EQ(m_group->RecordAllDevices(), S_OK);
+    EXPECT_EQ(m_group->GetState(), CRecordGroup::kRecord);
+    const int64_t armedAt = m_clock.nowNs;
+    m_clock.nowNs = armedAt + 2'000'000'000;
+    ASSERT_EQ(m_group->Trigger(), 0);
+    m_clock.nowNs = armedAt + 4'000'000'000;
+    // Every device holds as many frames (the card scans) as the first.
+    int first = 0;
+    ASSERT_EQ(Driver(0)->GetRecordedFrames(&first), 0);
+    EXPECT_GT(first, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Driver(i)->GetMode(), kModeStopped) << i;
+        int recorded = 0;
+        ASSERT_EQ(Driver(i)->GetRecordedFrames(&recorded), 0);
+        EXPECT_EQ(recorded, first) << i;
+    }
 }
