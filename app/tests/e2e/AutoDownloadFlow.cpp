@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kFrames = 60;
 constexpr int kPostTrigger = 20;
+// Frames per second; a card scans so many times faster as it has scans per frame.
+constexpr int kRate = 100;
 
 class AutoDownloadFlow : public SimulatedDeviceTest {
 protected:
@@ -51,7 +53,7 @@ protected:
         IDriverDevice* driver = device->Driver();
         // A card counts in its scans, so many to each of the cameras' frames.
         const int scans = ScansPerFrame(device);
-        ASSERT_EQ(driver->SetRecordRate(1000 * scans), 0);
+        ASSERT_EQ(driver->SetRecordRate(kRate * scans), 0);
         ASSERT_EQ(driver->SetMaxFrames(kFrames * scans), 0);
         DriverTriggerSetting setting;
         setting.postTriggerFrames = kPostTrigger * scans;
@@ -176,7 +178,7 @@ TEST_F(AutoDownloadFlow, SelfTriggeredDownloadOfTwoCamerasAndACardPlaysBack) {
     ASSERT_EQ(data.GetScanCount(), kFrames * scans);
     EXPECT_EQ(data.GetScansPerFrame(), scans);
     const std::vector<float>& volts = data.GetData()->m_channels[0];
-    const double step = 2 * std::numbers::pi / (1000 * scans);
+    const double step = 2 * std::numbers::pi / (kRate * scans);
     for (int i = 2; i < kFrames * scans; ++i) {
         EXPECT_NEAR(volts[i], 2 * std::cos(step) * volts[i - 1] - volts[i - 2], 1e-4) << i;
     }
