@@ -4,6 +4,7 @@
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
+#include "groups/GeneralFrame.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
@@ -37,7 +38,9 @@ CCamRecordPanel::~CCamRecordPanel() {
 
 BOOL CCamRecordPanel::Create(CFrameWnd* frame) {
     m_frame = frame;
-    if (!frame || !m_bar.Create(frame, kControlPanelBarTemplate, kControlPanelStyle, kBarId))
+    // The tabs down the side, as in a project's control panel: the pages stand beside them,
+    // where tabs along the top would lie under the pages.
+    if (!frame || !m_bar.Create(frame, kProjectControlPanelTemplate, kControlPanelStyle, kBarId))
         return FALSE;
     m_bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
     frame->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);

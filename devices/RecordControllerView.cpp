@@ -281,6 +281,10 @@ LRESULT CRecordControllerView::OnChildFrameActivated(CWnd* pFrame, LPARAM lParam
         reinterpret_cast<WPARAM>(pFrame ? pFrame->GetSafeHwnd() : nullptr), lParam);
     auto* controller = dynamic_cast<CRecordControllerFrame*>(GetParentFrame());
     CControlPanelBar* bar = controller ? controller->GetRecordControlPanel() : nullptr;
+    // The Record page works on the camera of the window in front and shows the controls of
+    // its kind: it follows every change of that window.
+    if (controller)
+        controller->GetRecordPage().OnDeviceUpdate();
     if (!m_singleRecord || !bar || !pFrame)
         return result;
     // The record page first, then the device's own page of the third tab.

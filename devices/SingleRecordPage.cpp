@@ -69,6 +69,10 @@ BOOL CSingleRecordPage::OnInitDialog() {
     m_places.subPage = ItemRect(kSubPageHost);
     m_places.deviceList = ItemRect(kDeviceListHost);
     m_places.buttons = {ItemRect(kButtonsPlace), ItemRect(kButtonsPlace)};
+    // The places are only marks: shown, they would lie over the record buttons and take their
+    // clicks.
+    ShowItem(this, kReference, SW_HIDE);
+    ShowItem(this, kButtonsPlace, SW_HIDE);
     if (CWnd* host = GetDlgItem(kRecordTabHost)) {
         if (m_recordTab.Create(host)) {
             m_recordTab.ShowWindow(SW_SHOW);

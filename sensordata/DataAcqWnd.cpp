@@ -331,6 +331,7 @@ void CDataAcqWnd::PushToCard() {
     const int samples = m_nFrameCount * m_nSamplesPerFrame;
     // A card that is armed or busy keeps what it has; the next apply tries again.
     card->SetAcquisitionParams(m_nRate, samples);
+    card->SetPointsPerFrame(std::max(m_nSamplesPerFrame, 1));
     DriverTriggerSetting trigger;
     card->GetTriggerSetting(&trigger);
     trigger.type = 1;

@@ -308,8 +308,14 @@ public:
 
     // Data cards: channels (two numbers each), acquisition and the two outputs.
     virtual int GetChannelCount(int* channels) = 0;
-    // The scans a data card takes per frame of the cameras it records with.
+    // The scans a data card takes per frame of the cameras it records with. With a record
+    // group the card's record rate, frame limit and post-trigger count are in scans, the
+    // group's in frames: one frame is this many scans.
     virtual int GetPointsPerFrame(int* points) {
+        (void)points;
+        return kDriverUnsupported;
+    }
+    virtual int SetPointsPerFrame(int points) {
         (void)points;
         return kDriverUnsupported;
     }

@@ -125,11 +125,37 @@ int StateOfMode(int mode) {
     }
 }
 
-// The frame limit and trigger setting a device records with; false when it cannot tell.
+// The scans a data card takes for one frame of the group; 1 for any other device and for a
+// card that does not say. The group's rate, frame limit and trigger position are in frames, a
+// card's own in scans.
+int ScansPerFrame(CDevice* device) {
+    int type = 0;
+    int points = 0;
+    IDriverDevice* driver = device ? device->Driver() : nullptr;
+    if (!driver || device->GetType(&type) != 0 || type != kDeviceTypeDataCard ||
+        driver->GetPointsPerFrame(&points) != 0 || points < 1)
+        return 1;
+    return points;
+}
+
+// The device's record rate in frames per second.
+bool ReadFrameRate(CDevice* device, double* rate) {
+    if (!device || device->GetRecordRate(rate) != 0)
+        return false;
+    *rate /= ScansPerFrame(device);
+    return true;
+}
+
+// The frame limit and trigger setting a device records with, in frames; false when it cannot
+// tell.
 bool ReadTrigger(CDevice* device, int* maxFrames, DriverTriggerSetting* setting) {
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    return driver && driver->GetMaxFrames(maxFrames) == 0 && *maxFrames > 0 &&
-           driver->GetTriggerSetting(setting) == 0;
+    if (!driver || driver->GetMaxFrames(maxFrames) != 0 || driver->GetTriggerSetting(setting) != 0)
+        return false;
+    const int scans = ScansPerFrame(device);
+    *maxFrames /= scans;
+    setting->postTriggerFrames /= scans;
+    return *maxFrames > 0;
 }
 
 // The share of a recording kept before the trigger, in whole percent as the pages show it;
@@ -250,12 +276,11 @@ bool CRecordGroup::ApplyRecordOptions(const RecordChoices& choices) {
 
 bool CRecordGroup::RatesAgree() {
     double first = 0;
-    if (GetDeviceCount() == 0 || !GetDeviceAt(0) || GetDeviceAt(0)->GetRecordRate(&first) != 0)
+    if (GetDeviceCount() == 0 || !ReadFrameRate(GetDeviceAt(0), &first))
         return false;
     for (int i = 1; i < GetDeviceCount(); ++i) {
         double rate = 0;
-        CDevice* device = GetDeviceAt(i);
-        if (!device || device->GetRecordRate(&rate) != 0 ||
+        if (!ReadFrameRate(GetDeviceAt(i), &rate) ||
             std::fabs(rate - first) > 1e-9 * std::max(1.0, std::fabs(first)))
             return false;
     }
@@ -300,14 +325,15 @@ void CRecordGroup::AlignTo(CDevice* reference) {
         IDriverDevice* driver = device->Driver();
         // A device whose memory holds fewer frames keeps what it holds; its trigger setting
         // then keeps its post-trigger count within that.
-        driver->SetMaxFrames(maxFrames);
+        const int scans = ScansPerFrame(device);
+        driver->SetMaxFrames(maxFrames * scans);
         int frames = 0;
         DriverTriggerSetting own;
-        if (!ReadTrigger(device, &frames, &own))
+        if (!ReadTrigger(device, &frames, &own) || driver->GetTriggerSetting(&own) != 0)
             continue;
         DriverTriggerSetting wanted = own;
         wanted.type = setting.type;
-        wanted.postTriggerFrames = std::min(setting.postTriggerFrames, frames);
+        wanted.postTriggerFrames = std::min(setting.postTriggerFrames, frames) * scans;
         if (driver->SetTriggerSetting(wanted) != 0 && wanted.type != own.type) {
             wanted.type = own.type;
             driver->SetTriggerSetting(wanted);
@@ -315,8 +341,9 @@ void CRecordGroup::AlignTo(CDevice* reference) {
     }
 }
 
-void CRecordGroup::SetRate(CDevice* device, double rate) {
+void CRecordGroup::SetRate(CDevice* device, double frameRate) {
     IDriverDevice* driver = device ? device->Driver() : nullptr;
+    const double rate = frameRate * ScansPerFrame(device);
     if (!driver || driver->SetRecordRate(rate) == 0)
         return;
     // The nearest rate the device offers, else the rate brought into its range.
@@ -578,7 +605,7 @@ int CRecordGroup::HandleDeviceCommand(int handle, int, const VARIANT& code, cons
                 s_host->ShowActiveArea(*sender);
             break;
         case kCmdReadRate:
-            if (sender && result && sender->GetRecordRate(&value) == 0) {
+            if (sender && result && ReadFrameRate(sender, &value)) {
                 VariantClear(result);
                 result->vt = VT_R8;
                 result->dblVal = value;

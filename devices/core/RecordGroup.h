@@ -136,7 +136,8 @@ private:
     bool TriggerPositionsAgree();
     bool MatchesReference(CDevice* reference);
     void AlignTo(CDevice* reference);
-    void SetRate(CDevice* device, double rate);
+    // Sets the rate in frames per second on the device (a card takes it in scans).
+    void SetRate(CDevice* device, double frameRate);
     void SetTriggerType(int type);
     int RecordSingle(CDevice* device);
     bool SlaveStillArmed();

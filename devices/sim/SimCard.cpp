@@ -90,7 +90,14 @@ int CSimCard::GetTriggerTypes(int* mask) {
 int CSimCard::GetPointsPerFrame(int* points) {
     if (!points)
         return 1;
-    *points = 1;
+    *points = m_pointsPerFrame;
+    return 0;
+}
+
+int CSimCard::SetPointsPerFrame(int points) {
+    if (points < 1 || m_mode == kModeArmed)
+        return 1;
+    m_pointsPerFrame = points;
     return 0;
 }
 

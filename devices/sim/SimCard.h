@@ -4,8 +4,9 @@
 // seconds and the channel's volts). Channel c gives, by c mod 4: a 2.5 V sine at (c + 1) Hz, a
 // ramp from -5 to 5 V once a second, seeded noise within +-0.1 V, the DAC0 output looped back.
 // Scans run at the scan rate by the host clock (all channels together at most 200 000 scans/s).
-// It records as the cameras do, a scan for a frame (rising DIO edges only); a recording holds the
-// buffer capacity, or the frame limit when that is lower.
+// It records as the cameras do, its scans taking the place of frames (rising DIO edges only); a
+// recording holds the buffer capacity, or the frame limit when that is lower. How many of its
+// scans make one camera frame it only tells.
 
 #include "devices/sim/SimRecorder.h"
 
@@ -35,8 +36,9 @@ public:
     int GetMemoryBytes(int64_t* total, int64_t* used) override;
     int GetTriggerTypes(int* mask) override;
     int GetChannelCount(int* channels) override;
-    // Every scan is a frame.
+    // The scans of one camera frame (1 until set; not while armed).
     int GetPointsPerFrame(int* points) override;
+    int SetPointsPerFrame(int points) override;
     int StartAcquisition() override;
     int StopAcquisition() override;
     int SetAcquisitionParams(double scanRate, int scans) override;
@@ -54,6 +56,7 @@ private:
     int m_channels;
     int m_capacity;
     int m_bufferScans;  // what the card's buffer holds: the most the frame limit can be
+    int m_pointsPerFrame = 1;
     unsigned m_seed;
     bool m_acquiring = false;
     // DAC0 levels from a scan on, in order.

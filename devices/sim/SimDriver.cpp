@@ -8,6 +8,9 @@
 
 namespace {
 
+// Within what a colour camera holds at its full sensor size.
+constexpr int kStartFrames = 500;
+
 int EnvInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
@@ -46,6 +49,18 @@ public:
         }
         device->SetSecondId(m_config.secondIdBase + index);
         device->JoinSyncLine(m_sync);
+        // Every device of the driver starts with its trigger in the middle of what it records,
+        // the cameras with one frame limit within the smallest memory (a colour camera's), so
+        // that any of them record together as they come; a device that starts without frames
+        // after the trigger refuses to arm. A card keeps its whole buffer for acquisition.
+        if (m_type == kDeviceTypeCamera)
+            device->SetMaxFrames(kStartFrames);
+        int frames = 0;
+        DriverTriggerSetting trigger;
+        device->GetMaxFrames(&frames);
+        device->GetTriggerSetting(&trigger);
+        trigger.postTriggerFrames = frames / 2;
+        device->SetTriggerSetting(trigger);
         return device;
     }
 

@@ -25,7 +25,10 @@ CSharedRef<CSensorDataSet> CopyMemory(CDevice* device) {
         triggerIndex = 0;
     const int kept = std::min(channels, CVidraData::kChannelSlots);
     CSharedRef<CSensorDataSet> set(new CSensorDataSet);
-    set->Init(kept, scans, 1, rate, triggerIndex);
+    int scansPerFrame = 1;
+    if (driver->GetPointsPerFrame(&scansPerFrame) != 0 || scansPerFrame < 1)
+        scansPerFrame = 1;
+    set->Init(kept, scans, scansPerFrame, rate, triggerIndex);
     CVidraData& data = *set->GetData();
     // In blocks, so that a long recording never needs all its (time, volts) pairs at once.
     constexpr int kBlockScans = 1 << 14;

@@ -56,6 +56,8 @@ protected:
         DriverLoader::RegisterDriver("sim", MakeSimFamilies(config, &m_clock.services));
         m_device = DriverLoader::OpenById(CDeviceId(kDeviceTypeCamera, 1, 0));
         ASSERT_NE(m_device, nullptr);
+        // Its whole memory to record in, as the golden bytes spell it.
+        ASSERT_EQ(m_device->Driver()->SetMaxFrames(1000), 0);
         int handle = 0;
         m_device->GetHandle(&handle);
         m_link.SetProvider(&m_manager);

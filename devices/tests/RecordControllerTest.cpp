@@ -14,6 +14,7 @@
 #include "devices/RecordControllerView.h"
 #include "devices/RecordGroupHost.h"
 #include "devices/RecordOptions.h"
+#include "devices/SingleRecordPage.h"
 #include "devices/ToolWindowTitler.h"
 #include "devices/core/Device.h"
 #include "devices/core/DeviceVideoStream.h"
@@ -23,6 +24,7 @@
 #include "devices/sim/SimDriver.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "devices/sources/DeviceFrameSources.h"
+#include "devices/tests/WhenModal.h"
 #include "frames/FrameSource.h"
 #include "frames/MessagePoster.h"
 #include "frames/Notifier.h"
@@ -31,6 +33,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/ComboBox.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -50,6 +53,7 @@
 #include "shell/DlgOptionsBase.h"
 #include "shell/MainFrame.h"
 #include "shell/SaveController.h"
+#include "shell/SliderNumberDlg.h"
 #include "shell/VidraApp.h"
 #include "testsupport/IsolatedTest.h"
 #include "views/RegionToolWnd.h"
@@ -58,7 +62,9 @@
 #include "views/VidView.h"
 #include "views/panels/ControlPanelBar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1428,17 +1434,21 @@ TEST_P(CloseDuringDownloadTest, TheDownloadEndsAsCancelledBeforeTheCloseGoesOn) 
         cardFrame ? cardFrame->GetLifeToken() : std::weak_ptr<bool>();
     ASSERT_EQ(cardFrame != nullptr, path == DownloadClose::CardWindow);
     if (cardFrame) {
-        // Recording as the camera records, as the group asks of its devices.
+        // Recording as the camera records, as the group asks of its devices: its scans per
+        // frame for each of the camera's frames.
         IDriverDevice* cameraDriver = device->Driver();
         IDriverDevice* cardDriver = CRecordControllerDoc::DeviceOfView(card)->Driver();
         double cameraRate = 0;
         int frames = 0;
+        int scans = 0;
         DriverTriggerSetting setting;
         ASSERT_EQ(cameraDriver->GetRecordRate(&cameraRate), 0);
         ASSERT_EQ(cameraDriver->GetMaxFrames(&frames), 0);
         ASSERT_EQ(cameraDriver->GetTriggerSetting(&setting), 0);
-        ASSERT_EQ(cardDriver->SetRecordRate(cameraRate), 0);
-        ASSERT_EQ(cardDriver->SetMaxFrames(frames), 0);
+        ASSERT_EQ(cardDriver->GetPointsPerFrame(&scans), 0);
+        setting.postTriggerFrames *= scans;
+        ASSERT_EQ(cardDriver->SetRecordRate(cameraRate * scans), 0);
+        ASSERT_EQ(cardDriver->SetMaxFrames(frames * scans), 0);
         ASSERT_EQ(cardDriver->SetTriggerSetting(setting), 0);
     }
     // The Auto-Record Controller takes every open device, those of the controller's windows
@@ -1733,4 +1743,125 @@ TEST_F(NewWindowTest, NewWindowMovesAWindowOfTheFirstKindOutOfTheMdiClientIntoTh
     EXPECT_TRUE(alive.expired());
     POSITION pos = m_app->GetFirstDocTemplatePosition();
     EXPECT_EQ(m_app->GetNextDocTemplate(pos)->GetFirstDocPosition(), nullptr);
+}
+
+namespace {
+
+// A user's click in the middle of the control with that id (on page, or on one of its own pages):
+// it reaches the control only when nothing else of the page lies over it there.
+void ClickAsUser(CWnd* page, CWnd* owner, int id) {
+    CWnd* control = owner->GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    QWidget* area = page->GetQWidget();
+    QWidget* target = control->GetQWidget();
+    const QPoint middle = target->mapTo(area, target->rect().center());
+    ASSERT_EQ(area->childAt(middle), target) << "another control lies over " << id;
+    auto* button = qobject_cast<QAbstractButton*>(target);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isEnabled()) << id;
+    button->click();
+}
+
+// A user's choice of text from the drop-down list with that id.
+void ChooseAsUser(CWnd* page, int id, const QString& text) {
+    auto* box = static_cast<CComboBox*>(page->GetDlgItem(id));
+    ASSERT_NE(box, nullptr) << id;
+    auto* combo = qobject_cast<QComboBox*>(box->GetQWidget());
+    ASSERT_NE(combo, nullptr) << id;
+    ASSERT_TRUE(combo->isEnabled()) << id;
+    box->ShowDropDown(TRUE);
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    box->ShowDropDown(FALSE);
+}
+
+}  // namespace
+
+TEST_F(RecordControllerFrameTest, TheRecordPagesControlsDoWhatTheySayOnTheCameraInFront) {
+    CControlPanelBar bar;
+    ASSERT_TRUE(bar.Create(m_main, kControlPanelBarTemplate, WS_CHILD | WS_VISIBLE, 0xE811));
+    bar.AttachTabControl(TRUE);
+    m_frame->AttachToControlPanel(&bar);
+    CSingleRecordPage& page = m_frame->GetRecordPage();
+    CRecordTab& buttons = page.GetRecordTab();
+    CViewChildedFrame* first = AddCamera(0);
+    CViewChildedFrame* second = AddCamera(1);
+    ASSERT_TRUE(first && second);
+    const auto settingsShown = [&page] {
+        return page.GetDlgItem(CRecordControlPage::kMaxFrames)
+            ->GetQWidget()
+            ->isVisibleTo(page.GetQWidget());
+    };
+    // The user brings the first camera's window to the front.
+    m_view->ActivateDeviceFrame(first);
+    CDevice* camera = CRecordControllerDoc::DeviceOfView(first->GetActiveView());
+    CDevice* other = CRecordControllerDoc::DeviceOfView(second->GetActiveView());
+    ASSERT_TRUE(camera && other);
+    EXPECT_TRUE(settingsShown());
+    CRecordGroup* group = m_doc->GetRecordGroup();
+
+    const auto maxFrames = [](CDevice* device) {
+        int frames = 0;
+        device->Driver()->GetMaxFrames(&frames);
+        return frames;
+    };
+    const auto rate = [](CDevice* device) {
+        double value = 0;
+        device->GetRecordRate(&value);
+        return value;
+    };
+    const int memory = maxFrames(camera);
+    ASSERT_GT(memory, 200);
+    const double startRate = rate(camera);
+    ASSERT_NE(startRate, 500);
+    // In order, each on what the one before left: the page's settings go to the camera in front
+    // and the group brings the other camera along; the record buttons drive the group.
+    const struct {
+        const char* control;
+        std::function<void()> act;
+        const char* state;
+        int mode;
+        int frames;
+        double rate;
+    } cases[] = {
+        {"Live", [&] { ClickAsUser(&page, &buttons, CRecordTab::kLive); }, "Live", kModeLive,
+         memory, startRate},
+        {"Max. Frames",
+         [&] {
+             WhenModal<CSliderNumberDlg> answer([](CSliderNumberDlg* dialog) {
+                 EXPECT_EQ(dialog->GetTitle(), "Frames to Record");
+                 dialog->SetDlgItemText(CSliderNumberDlg::kValueId, QStringLiteral("200"));
+                 dialog->SendMessage(WM_COMMAND, IDOK);
+             });
+             ClickAsUser(&page, &page, CRecordControlPage::kMaxFrames);
+         },
+         "Live", kModeLive, 200, startRate},
+        {"Frame Rate",
+         [&] { ChooseAsUser(&page, CRecordControlPage::kFrameRate, QStringLiteral("500")); },
+         "Live", kModeLive, 200, 500},
+        {"Record", [&] { ClickAsUser(&page, &buttons, CRecordTab::kRecord); }, "Record", kModeArmed,
+         200, 500},
+        {"Trigger", [&] { ClickAsUser(&page, &buttons, CRecordTab::kTrigger); }, "Triggered",
+         kModeArmed, 200, 500},
+    };
+    for (const auto& c : cases) {
+        buttons.Refresh();
+        c.act();
+        EXPECT_EQ(group->GetStateText(), c.state) << c.control;
+        for (CDevice* device : {camera, other}) {
+            EXPECT_EQ(device->GetMode(), c.mode) << c.control;
+            EXPECT_EQ(maxFrames(device), c.frames) << c.control;
+            EXPECT_DOUBLE_EQ(rate(device), c.rate) << c.control;
+        }
+    }
+    EXPECT_NE(camera->IsTriggered(), 0);
+    group->GoIdle();
+
+    // A data card's window in front leaves the page no camera to set; the camera's window
+    // brought back shows its settings again.
+    ASSERT_NE(m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0)), nullptr);
+    EXPECT_FALSE(settingsShown());
+    m_view->ActivateDeviceFrame(first);
+    EXPECT_TRUE(settingsShown());
 }

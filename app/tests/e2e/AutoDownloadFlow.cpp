@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kFrames = 60;
 constexpr int kPostTrigger = 20;
+// Frames per second; a card scans so many times faster as it has scans per frame.
+constexpr int kRate = 100;
 
 class AutoDownloadFlow : public SimulatedDeviceTest {
 protected:
@@ -49,14 +51,26 @@ protected:
             ASSERT_EQ(device->SetResolution(320, 240), 0);
         }
         IDriverDevice* driver = device->Driver();
-        ASSERT_EQ(driver->SetRecordRate(1000), 0);
-        ASSERT_EQ(driver->SetMaxFrames(kFrames), 0);
+        // A card counts in its scans, so many to each of the cameras' frames.
+        const int scans = ScansPerFrame(device);
+        ASSERT_EQ(driver->SetRecordRate(kRate * scans), 0);
+        ASSERT_EQ(driver->SetMaxFrames(kFrames * scans), 0);
         DriverTriggerSetting setting;
-        setting.postTriggerFrames = kPostTrigger;
+        setting.postTriggerFrames = kPostTrigger * scans;
         ASSERT_EQ(driver->SetTriggerSetting(setting), 0);
         int handle = -1;
         device->GetHandle(&handle);
         group.AddDevice(handle);
+    }
+
+    // A card's scans per frame; 1 for a camera.
+    static int ScansPerFrame(CDevice* device) {
+        int type = 0;
+        int scans = 1;
+        if (device->GetType(&type) != 0 || type != kDeviceTypeDataCard ||
+            device->Driver()->GetPointsPerFrame(&scans) != 0)
+            return 1;
+        return scans;
     }
 
     static void Set(ISettingsStore& store, const char* key, int value) {
@@ -157,12 +171,15 @@ TEST_F(AutoDownloadFlow, SelfTriggeredDownloadOfTwoCamerasAndACardPlaysBack) {
 
     // Channel 0 of the card is a 2.5 V sine at 1 Hz: every three scans in a row keep its
     // recurrence and its amplitude.
+    // The card took its scans per frame for every frame of the cameras.
+    const int scans = ScansPerFrame(group.GetDeviceAt(2));
     CSensorDataSet data;
     ASSERT_EQ(data.Open(downloads + "/flow_ad0{d1}.mdat"), S_OK);
-    ASSERT_EQ(data.GetScanCount(), kFrames);
+    ASSERT_EQ(data.GetScanCount(), kFrames * scans);
+    EXPECT_EQ(data.GetScansPerFrame(), scans);
     const std::vector<float>& volts = data.GetData()->m_channels[0];
-    const double step = 2 * std::numbers::pi / 1000;
-    for (int i = 2; i < kFrames; ++i) {
+    const double step = 2 * std::numbers::pi / (kRate * scans);
+    for (int i = 2; i < kFrames * scans; ++i) {
         EXPECT_NEAR(volts[i], 2 * std::cos(step) * volts[i - 1] - volts[i - 2], 1e-4) << i;
     }
     const double quadrature = (volts[1] - volts[0] * std::cos(step)) / std::sin(step);

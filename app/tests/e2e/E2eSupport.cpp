@@ -309,6 +309,17 @@ void Click(CWnd* dialog, int id) {
     button->click();
 }
 
+void ClickOnScreen(CWnd* dialog, int id) {
+    CWnd* item = dialog->GetDlgItem(id);
+    ASSERT_NE(item, nullptr) << id;
+    QWidget* button = item->GetQWidget();
+    ASSERT_TRUE(button->isEnabled()) << id;
+    const QPoint middle = button->rect().center();
+    ASSERT_EQ(QApplication::widgetAt(button->mapToGlobal(middle)), button)
+        << "the screen shows something else where button " << id << " is";
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
 void ChooseFromDropDown(CWnd* page, int id, const QString& text) {
     auto* box = static_cast<CComboBox*>(page->GetDlgItem(id));
     ASSERT_NE(box, nullptr) << id;

@@ -115,6 +115,9 @@ int CountNear(const QImage& shot, QRgb colour);
 
 // Clicks the enabled button id of dialog (a test failure when it is missing or disabled).
 void Click(CWnd* dialog, int id);
+// A user's click in the middle of the button with that id as the screen shows it: fails when
+// the button is off the screen or something else lies over it there.
+void ClickOnScreen(CWnd* dialog, int id);
 
 // Opens the drop-down list id of page, picks the entry of that text and closes the list, as a
 // user does.

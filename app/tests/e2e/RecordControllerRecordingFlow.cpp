@@ -19,6 +19,7 @@
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/ListBox.h"
 #include "platform/imaging/BitmapData.h"
+#include "sensordata/model/SensorDataSet.h"
 #include "shell/DlgFormatSelection.h"
 #include "shell/DlgOptionsAutoDown.h"
 #include "shell/MainFrame.h"
@@ -54,6 +55,8 @@ namespace {
 
 constexpr int kFrames = 40;
 constexpr int kPreTrigger = 10;
+// The card window's samples per frame.
+constexpr int kScansPerFrame = 10;
 
 // Picks the family, scans it and chooses the device of that name; the families and the
 // devices listed come back.
@@ -209,6 +212,9 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
     EXPECT_EQ(DeviceNames(doc),
               QStringList({"Simulated camera 1", "Simulated camera 2", "Simulated data card 1"}));
     ASSERT_EQ(group->GetDeviceCount(), 3);
+    int scansPerFrame = 0;
+    ASSERT_EQ(group->GetDeviceAt(2)->Driver()->GetPointsPerFrame(&scansPerFrame), 0);
+    ASSERT_EQ(scansPerFrame, kScansPerFrame);
 
     auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
     ASSERT_NE(recordFrame, nullptr);
@@ -236,15 +242,17 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
                  kFrames);
     AnswerSlider(&page, CRecordControlPage::kPreTrigger, QStringLiteral("Pre-Trigger Frames"),
                  kPreTrigger);
+    // The card takes them in its scans, ten to a frame.
     for (int i = 0; i < group->GetDeviceCount(); ++i) {
         CDevice* device = group->GetDeviceAt(i);
         ASSERT_NE(device, nullptr);
+        const int scans = i == 2 ? kScansPerFrame : 1;
         double rate = 0;
         EXPECT_EQ(device->GetRecordRate(&rate), 0);
-        EXPECT_DOUBLE_EQ(rate, 500) << i;
+        EXPECT_DOUBLE_EQ(rate, 500 * scans) << i;
         int frames = 0;
         EXPECT_EQ(device->Driver()->GetMaxFrames(&frames), 0);
-        EXPECT_EQ(frames, kFrames) << i;
+        EXPECT_EQ(frames, kFrames * scans) << i;
     }
 
     // The group's record buttons: Live, Record, Trigger. The third status pane and the busy
@@ -268,9 +276,9 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
         buttons.Refresh();
         return buttons.GetDlgItem(CRecordTab::kLive)->IsWindowEnabled();
     }));
-    Click(&buttons, CRecordTab::kLive);
+    ClickOnScreen(&buttons, CRecordTab::kLive);
     note();
-    Click(&buttons, CRecordTab::kRecord);
+    ClickOnScreen(&buttons, CRecordTab::kRecord);
     ASSERT_EQ(group->GetState(), CRecordGroup::kRecord);
     for (int i = 0; i < group->GetDeviceCount(); ++i)
         EXPECT_EQ(group->GetDeviceAt(i)->GetMode(), kModeArmed) << i;
@@ -279,7 +287,7 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
         buttons.Refresh();
         return buttons.GetDlgItem(CRecordTab::kTrigger)->IsWindowEnabled();
     }));
-    Click(&buttons, CRecordTab::kTrigger);
+    ClickOnScreen(&buttons, CRecordTab::kTrigger);
     note();
     // Triggered, the devices record their last frames; the group then leaves Record and the
     // box goes.
@@ -332,6 +340,11 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
     EXPECT_EQ(saved, QStringList({"rc_ad0{d1}.mdat", "rc_ad0{v1}.avi", "rc_ad0{v1}.cfg",
                                   "rc_ad0{v2}.avi", "rc_ad0{v2}.cfg"}))
         << saved.join(", ").toStdString();
+    // The card's data: ten scans for every frame of the cameras.
+    CSensorDataSet data;
+    ASSERT_EQ(data.Open(downloads + "/rc_ad0{d1}.mdat"), S_OK);
+    EXPECT_EQ(data.GetScanCount(), kFrames * kScansPerFrame);
+    EXPECT_EQ(data.GetScansPerFrame(), kScansPerFrame);
 
     // File/Open...: the first camera's video in a play group, stepped frame by frame.
     Prompter().AnswerFileDialog({downloads + "/rc_ad0{v1}.avi"});

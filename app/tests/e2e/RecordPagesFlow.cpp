@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QTest>
 
 #include <cstring>
@@ -97,6 +98,20 @@ TEST_F(RecordPagesFlow, ACameraRecordsWhenTheSquareEntersItsVideoTriggerRegion) 
         tabs << bar.GetTabCtrl().GetItemText(i);
     EXPECT_EQ(tabs, QStringList({"Record", "Trigger Adjust", "Smart Trigger", "Devices",
                                  "Data Trigger", "Analysis"}));
+    // The tabs the bar has room for show on the screen, none under the page beside them.
+    auto* tabBar = qobject_cast<QTabBar*>(bar.GetTabCtrl().GetQWidget());
+    ASSERT_NE(tabBar, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return panel->GetRecordPage().GetQWidget()->isVisible(); }));
+    QApplication::processEvents();
+    for (int i = 0; i < tabBar->count(); ++i) {
+        const QPoint middle = tabBar->tabRect(i).center();
+        if (!tabBar->rect().contains(middle))
+            continue;
+        // The bar itself, or its own scroll button over a tab it has no room for.
+        const QWidget* shown = QApplication::widgetAt(tabBar->mapToGlobal(middle));
+        EXPECT_TRUE(shown == tabBar || (shown && shown->parentWidget() == tabBar))
+            << tabs[i].toStdString();
+    }
     CDevice* device = view->GetDevice();
     ASSERT_NE(device, nullptr);
     CRecordGroup& group = panel->GetGroup();

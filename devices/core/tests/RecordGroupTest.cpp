@@ -8,6 +8,7 @@
 #include "devices/core/RecordGroupListener.h"
 #include "devices/sim/SimCamera.h"
 #include "devices/sim/SimCard.h"
+#include "devices/sim/SimDriver.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "platform/com/MemorySettingsStore.h"
 #include "platform/com/SafeArray.h"
@@ -810,4 +811,101 @@ TEST_F(RecordGroupTest, ADeviceHasOneOwningGroupAtATime) {
     other.reset();
     EXPECT_EQ(OpenDevices::GetOwnerFlagByHandle(handle), 0)
         << "a group that goes frees its devices";
+}
+
+TEST_F(RecordGroupTest, ACardTakesPartInFramesOfItsScans) {
+    // The camera runs at 1000 frames per second; whether the card agrees depends on its scans
+    // per frame.
+    const struct {
+        double cardRate;
+        int scansPerFrame;
+        bool agree;
+    } cases[] = {{10000, 10, true}, {1000, 10, false}, {1000, 1, true}, {2500, 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cardRate);
+        SCOPED_TRACE(c.scansPerFrame);
+        Restart();
+        AddCamera();
+        AddCard();
+        ASSERT_EQ(m_card->SetPointsPerFrame(c.scansPerFrame), 0);
+        ASSERT_EQ(m_card->SetRecordRate(c.cardRate), 0);
+        // The same share before the trigger in scans as the camera's in frames.
+        ASSERT_EQ(m_card->SetMaxFrames(1000 * c.scansPerFrame), 0);
+        DriverTriggerSetting setting = Trigger(1);
+        setting.postTriggerFrames = 100 * c.scansPerFrame;
+        ASSERT_EQ(m_card->SetTriggerSetting(setting), 0);
+        if (!c.agree)
+            Prompter().ExpectMessageBox("Inconsistent record rates detected.", IDOK);
+        EXPECT_EQ(m_group->RecordAllDevices(), c.agree ? S_OK : E_FAIL);
+        const VARIANT answer = Send(*m_group, m_group->GetDeviceHandle(1), 23).answer;
+        EXPECT_DOUBLE_EQ(answer.dblVal, c.cardRate / c.scansPerFrame) << "the card's frame rate";
+    }
+
+    // The rate, frame limit and trigger position the camera's page sets reach the card in its
+    // scans; camera and card then record together, the card ten scans for every frame.
+    Restart();
+    AddCamera();
+    AddCard();
+    ASSERT_EQ(m_card->SetPointsPerFrame(10), 0);
+    Send(*m_group, m_group->GetDeviceHandle(0), 3, VT_R8, 500);
+    EXPECT_DOUBLE_EQ(Rate(0), 500);
+    EXPECT_DOUBLE_EQ(Rate(1), 5000);
+    ASSERT_EQ(Driver(0)->SetMaxFrames(40), 0);
+    DriverTriggerSetting setting = Trigger(0);
+    setting.postTriggerFrames = 30;
+    ASSERT_EQ(Driver(0)->SetTriggerSetting(setting), 0);
+    Send(*m_group, m_group->GetDeviceHandle(0), 7);
+    EXPECT_EQ(MaxFrames(1), 400);
+    EXPECT_EQ(Trigger(1).postTriggerFrames, 300);
+    ASSERT_EQ(m_group->RecordAllDevices(), S_OK);
+    const int64_t armedAt = m_clock.nowNs;
+    m_clock.nowNs = armedAt + 100'000'000;  // 50 frames, 500 scans later
+    ASSERT_EQ(m_group->Trigger(), 0);
+    m_clock.nowNs = armedAt + 200'000'000;
+    EXPECT_EQ(Driver(0)->GetMode(), kModeStopped);
+    EXPECT_EQ(Driver(1)->GetMode(), kModeStopped);
+    int frames = 0;
+    int scans = 0;
+    ASSERT_EQ(Driver(0)->GetRecordedFrames(&frames), 0);
+    ASSERT_EQ(Driver(1)->GetRecordedFrames(&scans), 0);
+    EXPECT_EQ(frames, 40);
+    EXPECT_EQ(scans, 400);
+}
+
+TEST_F(RecordGroupTest, TheSimulatedDriversDevicesRecordTogetherAsTheyCome) {
+    // A mono and a colour camera, whose memories hold different numbers of frames, and a card,
+    // each as the driver opens it.
+    const SimDriverConfig config;
+    ASSERT_EQ(config.cameras - config.colourCameras, 1);
+    std::vector<int> handles;
+    for (const auto& family : MakeSimFamilies(config, &m_clock.services)) {
+        const int count = family->GetType() == kDeviceTypeCamera ? config.cameras : config.cards;
+        for (int index = 0; index < count; ++index) {
+            ++m_cameras;
+            handles.push_back(Add(family->Open(index), family->GetType()));
+        }
+    }
+    ASSERT_EQ(m_group->GetDeviceCount(), 3);
+    int mono = 0;
+    int colour = 0;
+    Driver(0)->GetTotalFrames(&mono);
+    Driver(1)->GetTotalFrames(&colour);
+    ASSERT_NE(mono, colour);
+
+    ASSERT_EQ(m_group->RecordAllDevices(), S_OK);
+    EXPECT_EQ(m_group->GetState(), CRecordGroup::kRecord);
+    const int64_t armedAt = m_clock.nowNs;
+    m_clock.nowNs = armedAt + 2'000'000'000;
+    ASSERT_EQ(m_group->Trigger(), 0);
+    m_clock.nowNs = armedAt + 4'000'000'000;
+    // Every device holds as many frames (the card scans) as the first.
+    int first = 0;
+    ASSERT_EQ(Driver(0)->GetRecordedFrames(&first), 0);
+    EXPECT_GT(first, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Driver(i)->GetMode(), kModeStopped) << i;
+        int recorded = 0;
+        ASSERT_EQ(Driver(i)->GetRecordedFrames(&recorded), 0);
+        EXPECT_EQ(recorded, first) << i;
+    }
 }
