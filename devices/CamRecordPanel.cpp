@@ -9,6 +9,10 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kControlPanelStyle = 0x50401452;
@@ -57,6 +61,10 @@ BOOL CCamRecordPanel::Create(CFrameWnd* frame) {
             m_bar.AddPage(page, QString::fromLatin1(name), 0);
     }
     m_bar.SelectTab(0, 0);
+    // A camera window is shorter than a project: the tabs take the height their names need,
+    // so that none lies below the window's edge.
+    if (QWidget* tabs = m_bar.GetTabCtrl().GetQWidget())
+        tabs->resize(tabs->width(), std::min(tabs->height(), tabs->sizeHint().height()));
     m_poll.start();
     return TRUE;
 }

@@ -759,6 +759,8 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
     ASSERT_TRUE(camera && follower && card);
     double rate = 0;
     ASSERT_EQ(camera->GetRecordRate(&rate), 0);
+    // One scan a frame: the card's rate in scans is then the cameras' in frames.
+    ASSERT_EQ(card->Driver()->SetPointsPerFrame(1), 0);
     ASSERT_EQ(card->Driver()->SetRecordRate(rate), 0);
     CRecordGroup* group = m_doc->GetRecordGroup();
     // The card keeps the cameras' frame limits and trigger position.

@@ -400,6 +400,8 @@ TEST_F(DataPlaybackFlow, TheCardsPlaybackGoesWithTheCameraThatRecordedBesideIt) 
     ASSERT_EQ(cameraDevice->Driver()->SetTriggerSetting(trigger), 0);
     double rate = 0;
     ASSERT_EQ(cameraDevice->GetRecordRate(&rate), 0);
+    // One scan a frame: the card's rate in scans is then the camera's in frames.
+    ASSERT_EQ(card->Driver()->SetPointsPerFrame(1), 0);
     ASSERT_EQ(card->Driver()->SetRecordRate(rate), 0);
     VARIANT code;
     code.vt = VT_I4;
