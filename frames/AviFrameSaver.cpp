@@ -69,7 +69,10 @@ HRESULT CAviFrameSaver::Save(CSaveVideoParams* params) {
         return E_FAIL;
     }
     const int span = std::max(params->m_lastFrame - params->m_firstFrame, 1);
-    while (!graph.IsDone()) {
+    // The progress is reported (and its window's messages let through) before the first wait
+    // for the stream: a Cancel or a close that came as the save began is heard however soon
+    // the stream ends.
+    do {
         const int percent =
             std::clamp(static_cast<int>((int64_t{provider.CurrentFrame()} - params->m_firstFrame) *
                                         100 / span),
@@ -77,7 +80,7 @@ HRESULT CAviFrameSaver::Save(CSaveVideoParams* params) {
         if (params->m_progress && params->m_progressCookie &&
             params->m_progress(params->m_progressCookie, percent) != 1)
             provider.Abort();
-    }
+    } while (!graph.IsDone());
     // A stream that ended early replaces nothing: an unreadable frame fails the save, and a
     // cancel over an existing file keeps that file (a new name keeps the part written).
     const int failedFrame = provider.FailedFrame();

@@ -120,6 +120,33 @@ QString PlainMenuText(const QString& text) {
 
 namespace {
 
+// Tells of every widget that shows.
+class ShowFilter : public QObject {
+public:
+    ShowFilter(QObject* owner, std::function<void()> shown)
+        : QObject(owner), m_shown(std::move(shown)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
+}  // namespace
+
+void OnAnyWindowShown(QObject* owner, std::function<void()> shown) {
+    new ShowFilter(owner, std::move(shown));
+}
+
+namespace {
+
 void CollectMenuItems(QMenu* menu, const QString& prefix, std::vector<MenuItem>& items) {
     emit menu->aboutToShow();
     for (QAction* action : menu->actions()) {

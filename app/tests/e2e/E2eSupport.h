@@ -45,13 +45,18 @@ T* FindWindowOf() {
     return nullptr;
 }
 
+// Calls shown whenever any widget shows, for as long as owner lives.
+void OnAnyWindowShown(QObject* owner, std::function<void()> shown);
+
 // Runs act on the window of class T as soon as it shows (a modal one included: the check runs
 // from the event loop the window's own run spins) and sets done first.
 template <class T>
 void WhenShown(const std::function<void(T*)>& act, bool* done) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, done] {
+    const auto check = [timer, act, done] {
+        if (*done)
+            return;
         T* window = FindWindowOf<T>();
         if (!window || !window->GetQWidget() || !window->GetQWidget()->isVisible())
             return;
@@ -59,7 +64,12 @@ void WhenShown(const std::function<void(T*)>& act, bool* done) {
         timer->deleteLater();
         *done = true;
         act(window);
-    });
+    };
+    QObject::connect(timer, &QTimer::timeout, check);
+    // A window that shows asks for a check at the next pass of the event loop too, so that a
+    // window shown between two of the timer's ticks, and gone before the next, is still seen.
+    OnAnyWindowShown(
+        timer, [timer, check] { QMetaObject::invokeMethod(timer, check, Qt::QueuedConnection); });
     timer->start();
 }
 
