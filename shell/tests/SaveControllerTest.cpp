@@ -97,8 +97,11 @@ int FileLevel(const QString& path, int x, int y) {
 class GatedSource : public CFrameSource {
 public:
     int ReadFrame(int n) override {
-        if (n >= 5)
+        if (n >= 5) {
+            reached.store(true);
+            reached.notify_all();
             gate.wait(false);
+        }
         return CFrameSource::ReadFrame(n);
     }
     void OpenGate() {
@@ -106,6 +109,7 @@ public:
         gate.notify_all();
     }
     std::atomic<bool> gate{false};
+    std::atomic<bool> reached{false};  // a read waits at the gate
 };
 
 // A recording whose frames from one on cannot be read.
@@ -672,7 +676,8 @@ TEST_F(SaveControllerTest, AviSaveReadsBackFrameForFrame) {
 TEST_F(SaveControllerTest, CancelledAviKeepsAValidPartAndSaysSoUnlessQuiet) {
     for (const int quiet : {0, 1}) {
         SCOPED_TRACE(quiet);
-        // The save cannot pass frame 5 before the user has pressed Cancel.
+        // The save cannot pass frame 5 before the user has pressed Cancel, and the user presses
+        // it once the save waits there.
         GatedSource source;
         ASSERT_EQ(source.Open(WorkPath("sample.raw")), 1);
         CSaveController controller(&source);
@@ -681,6 +686,7 @@ TEST_F(SaveControllerTest, CancelledAviKeepsAValidPartAndSaysSoUnlessQuiet) {
         params.m_outputPath = WorkPath(QStringLiteral("part%1.avi").arg(quiet));
         params.m_quiet = quiet;
         WhenWindowShows("Saving in Progress", [&source](QWidget* w) {
+            source.reached.wait(false);
             ClickButton(w, "Cancel");
             source.OpenGate();
         });
