@@ -813,16 +813,20 @@ void CVidView::OnDefineZoomRegion() {
     SetSelectionMode(true);
 }
 
-void CVidView::OnSetZoomRegion() {
+bool CVidView::SelectedRegion(CRect* rect) {
     double corners[4] = {0.0, 0.0, 0.0, 0.0};
     if (!ShowsOpenSource() ||
         GetSelection(&corners[0], &corners[1], &corners[2], &corners[3]) != S_OK)
-        return;
-    const int left = static_cast<int>(corners[0]);
-    const int top = static_cast<int>(corners[1]);
-    const int right = static_cast<int>(corners[2]);
-    const int bottom = static_cast<int>(corners[3]);
-    if (right - left <= 1 || bottom - top <= 1)
+        return false;
+    rect->SetRect(static_cast<int>(corners[0]), static_cast<int>(corners[1]),
+                  static_cast<int>(corners[2]), static_cast<int>(corners[3]));
+    // A region needs more than one pixel each way.
+    return rect->Width() > 1 && rect->Height() > 1;
+}
+
+void CVidView::OnSetZoomRegion() {
+    CRect selected;
+    if (!SelectedRegion(&selected))
         return;
     IIdUnknown* item = nullptr;
     if (m_regionAdapter->GetDerivedSource().IsEmpty())
@@ -830,7 +834,7 @@ void CVidView::OnSetZoomRegion() {
     else
         m_regionAdapter->GetSource(0, nullptr, &item);
     if (auto* region = QueryId<IRegion>(item))
-        region->SetRect(left, top, right, bottom);
+        region->SetRect(selected.left, selected.top, selected.right, selected.bottom);
     SetSelectionMode(false);
     Invalidate(FALSE);
 }
@@ -858,15 +862,8 @@ void CVidView::OnDebugging1() {
 }
 
 void CVidView::OnDebugging2() {
-    double corners[4] = {0.0, 0.0, 0.0, 0.0};
-    if (!m_thirdAdapter || !ShowsOpenSource() ||
-        GetSelection(&corners[0], &corners[1], &corners[2], &corners[3]) != S_OK)
-        return;
-    const int left = static_cast<int>(corners[0]);
-    const int top = static_cast<int>(corners[1]);
-    const int right = static_cast<int>(corners[2]);
-    const int bottom = static_cast<int>(corners[3]);
-    if (right - left <= 1 || bottom - top <= 1)
+    CRect selected;
+    if (!m_thirdAdapter || !SelectedRegion(&selected))
         return;
     if (m_thirdAdapter->GetCount() < 1)
         m_thirdAdapter->CreateItem(m_source);
@@ -874,7 +871,7 @@ void CVidView::OnDebugging2() {
     if (m_thirdAdapter->GetItem(0, &item) != S_OK)
         return;
     if (auto* region = QueryId<IRegion>(item))
-        region->SetRect(left, top, right, bottom);
+        region->SetRect(selected.left, selected.top, selected.right, selected.bottom);
     if (auto* title = QueryId<IItemTitle>(item))
         title->SetTitle(ToolTitle(QStringLiteral("Zoom")));
     Invalidate(FALSE);

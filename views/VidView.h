@@ -267,6 +267,8 @@ protected:
 private:
     void ApplyDisplaySettings();
     bool ShowsOpenSource() const;
+    // The selected region of an open recording, when it is more than a pixel each way.
+    bool SelectedRegion(CRect* rect);
     // Draws the adapters' marks over the frame at the end of each stream window paint.
     static void PaintOverlays(CWnd* context, CDC* pDC);
     // The stream window's mouse: a reticle placed or dragged is handed on between this window
