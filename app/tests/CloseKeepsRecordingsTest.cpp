@@ -4,6 +4,7 @@
 
 #include "app/SpanrecApp.h"
 #include "app/SplashWnd.h"
+#include "app/tests/ProgramFolderTest.h"
 #include "groups/GeneralDoc.h"
 #include "groups/MeasurementFormDoc.h"
 #include "platform/framework/FrameWnd.h"
@@ -12,8 +13,6 @@
 #include "platform/framework/View.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "shell/VidraFrameWnd.h"
-#include "testsupport/IsolatedTest.h"
-#include "testsupport/UpdateCheckOff.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -76,29 +75,9 @@ std::map<QString, FileState> Snapshot(const QString& folder) {
     return files;
 }
 
-class CloseKeepsRecordingsTest : public IsolatedTest, public ::testing::WithParamInterface<Case> {
+class CloseKeepsRecordingsTest : public ProgramFolderTest,
+                                 public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override {
-        IsolatedTest::SetUp();
-        TurnStartupUpdateCheckOff();
-        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", WorkPath("xdg").toUtf8());
-        m_folder = WorkPath("takes");
-        ASSERT_TRUE(QDir().mkpath(m_folder));
-    }
-
-    void TearDown() override {
-        if (m_app.m_pMainWnd)
-            m_app.m_pMainWnd->DestroyWindow();
-        m_app.ExitInstance();
-        if (m_hadDataHome)
-            qputenv("XDG_DATA_HOME", m_oldDataHome);
-        else
-            qunsetenv("XDG_DATA_HOME");
-        IsolatedTest::TearDown();
-    }
-
     // The file the user opens, with the recordings it needs beside it.
     QString WriteOpened(Kind kind) {
         const auto avi = [this](const char* name, TestAviKind codec) {
@@ -129,11 +108,6 @@ protected:
         return {};
     }
 
-    static void Pump() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
     void Close(ClosePath path, CGeneralDoc* project, CFrameWnd* groupFrame) {
         switch (path) {
             case ClosePath::MainWindow:
@@ -156,11 +130,6 @@ protected:
         }
         Pump();
     }
-
-    CSpanrecApp m_app;
-    QString m_folder;
-    bool m_hadDataHome = false;
-    QByteArray m_oldDataHome;
 };
 
 TEST_P(CloseKeepsRecordingsTest, RecordingsStayAndOnlyAGroupFileIsWritten) {

@@ -4,6 +4,7 @@
 
 #include "app/SpanrecApp.h"
 #include "app/SplashWnd.h"
+#include "app/tests/ProgramFolderTest.h"
 #include "devices/ConvertWizardSheet.h"
 #include "frames/FileNames.h"
 #include "frames/SampleRecording.h"
@@ -16,8 +17,6 @@
 #include "platform/framework/View.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "sensordata/model/SensorDataSet.h"
-#include "testsupport/IsolatedTest.h"
-#include "testsupport/UpdateCheckOff.h"
 #include "views/AnnotateDoc.h"
 #include "views/DrawRect.h"
 
@@ -78,35 +77,10 @@ std::map<QString, QByteArray> Snapshot(const QString& folder) {
     return files;
 }
 
-class WriteDestinationTableTest : public IsolatedTest, public ::testing::WithParamInterface<Case> {
+class WriteDestinationTableTest : public ProgramFolderTest,
+                                  public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override {
-        IsolatedTest::SetUp();
-        TurnStartupUpdateCheckOff();
-        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", WorkPath("xdg").toUtf8());
-        m_folder = WorkPath("takes");
-        ASSERT_TRUE(QDir().mkpath(m_folder));
-    }
-
-    void TearDown() override {
-        if (m_app.m_pMainWnd)
-            m_app.m_pMainWnd->DestroyWindow();
-        m_app.ExitInstance();
-        if (m_hadDataHome)
-            qputenv("XDG_DATA_HOME", m_oldDataHome);
-        else
-            qunsetenv("XDG_DATA_HOME");
-        IsolatedTest::TearDown();
-    }
-
     QString In(const char* name) const { return m_folder + "/" + QString::fromLatin1(name); }
-
-    static void Pump() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
 
     // Video or data playback saved through its group, as Save Active Playback As does once the
     // user has named the file.
@@ -185,12 +159,8 @@ protected:
         }
     }
 
-    CSpanrecApp m_app;
-    QString m_folder;
     CMeasurementFormDoc* m_group = nullptr;
     int m_dataId = -1;
-    bool m_hadDataHome = false;
-    QByteArray m_oldDataHome;
 };
 
 TEST_P(WriteDestinationTableTest, IsRefusedAndNoFileChanges) {

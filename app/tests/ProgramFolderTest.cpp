@@ -1,0 +1,35 @@
+#include "app/tests/ProgramFolderTest.h"
+
+#include "platform/framework/Wnd.h"
+#include "testsupport/UpdateCheckOff.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+void ProgramFolderTest::SetUp() {
+    IsolatedTest::SetUp();
+    TurnStartupUpdateCheckOff();
+    m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    m_oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", WorkPath("xdg").toUtf8());
+    m_folder = WorkPath("takes");
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+}
+
+void ProgramFolderTest::TearDown() {
+    if (m_app.m_pMainWnd)
+        m_app.m_pMainWnd->DestroyWindow();
+    m_app.ExitInstance();
+    if (m_hadDataHome)
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    IsolatedTest::TearDown();
+}
+
+void ProgramFolderTest::Pump() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}

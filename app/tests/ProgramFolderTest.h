@@ -1,0 +1,25 @@
+#pragma once
+
+// ProgramFolderTest: the whole program in a test, its desktop files kept in the test's own
+// folder and the user's files in a folder "takes" of it; the program is closed after the test.
+
+#include "app/SpanrecApp.h"
+#include "testsupport/IsolatedTest.h"
+
+#include <QByteArray>
+#include <QString>
+
+class ProgramFolderTest : public IsolatedTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static void Pump();
+
+    CSpanrecApp m_app;
+    QString m_folder;
+
+private:
+    bool m_hadDataHome = false;
+    QByteArray m_oldDataHome;
+};
