@@ -6,9 +6,11 @@
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/RecordControllerDoc.h"
 #include "devices/RecordControllerFrame.h"
+#include "devices/ToolWindowTitler.h"
 #include "devices/core/Device.h"
 #include "devices/core/OpenDeviceList.h"
 #include "devices/core/RecordGroup.h"
+#include "frames/IVideoTriggerSettings.h"
 #include "groups/ChildWindowList.h"
 #include "platform/framework/ActionCmdUI.h"
 #include "platform/framework/CmdUI.h"
@@ -108,16 +110,36 @@ void CRecordControllerView::OnInitialUpdate() {
 
 void CRecordControllerView::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kPollTimer)
-        SendMessage(kPollMessage, 0, 0);
+        PollRecordState();
     else
         Default();
 }
 
 LRESULT CRecordControllerView::OnPoll(WPARAM, LPARAM) {
+    PollRecordState();
+    // The timer polls without the message, so the message here may be the trigger's: the
+    // trigger's own latch tells.
+    FollowVideoTrigger();
+    return 1;
+}
+
+void CRecordControllerView::PollRecordState() {
     // A recording that has ended reaches the group's listeners and the automatic download.
     if (CRecordGroup* group = GetRecordGroup())
         group->GetMasterRecordState();
-    return 1;
+}
+
+void CRecordControllerView::FollowVideoTrigger() {
+    CRecordControllerDoc* doc = GetControllerDocument();
+    IVideoTriggerSettings* trigger = doc ? doc->GetToolWindowTitler().GetVideoTrigger() : nullptr;
+    int fired = 0;
+    if (!trigger || trigger->IsTriggered(&fired) != S_OK || !fired)
+        return;
+    CRecordGroup* group = GetRecordGroup();
+    CDevice* master = group ? group->GetDeviceAt(0) : nullptr;
+    if (master && master->GetMode() == kModeArmed && !master->IsTriggered())
+        group->Trigger();
+    trigger->Reset();
 }
 
 void CRecordControllerView::OnDestroy() {

@@ -42,7 +42,8 @@ public:
         kNewPanelWindow = 1226,
         kNoAction = 1228,
     };
-    // The private poll message and the timer that sends it.
+    // The private poll message, which the settings window's video trigger also posts here once
+    // it has fired, and the timer that polls.
     static constexpr UINT kPollMessage = 0x638;
     static constexpr UINT_PTR kPollTimer = 0x638;
     static constexpr UINT kPollMs = 100;
@@ -117,6 +118,11 @@ protected:
 private:
     // Takes devices that are gone out of the group; without any device left the group idles.
     void RefreshGroup();
+    // The group reads its master's record state, so that an ended recording is heard.
+    void PollRecordState();
+    // A fired video trigger triggers the group's recording while its master waits armed for
+    // one; either way the trigger is let go and learns its baseline again for the next.
+    void FollowVideoTrigger();
 
     BOOL m_initialUpdateDone = FALSE;
     BOOL m_autoArrange = TRUE;

@@ -1,6 +1,8 @@
 #include "devices/ToolWindowTitler.h"
 
 #include "devices/RecordControllerDoc.h"
+#include "frames/IDataChannel.h"
+#include "frames/IVideoTriggerSettings.h"
 #include "platform/framework/FrameWnd.h"
 #include "views/RegionToolWnd.h"
 #include "views/VidView.h"
@@ -36,4 +38,13 @@ HRESULT CToolWindowTitler::OpenToolWindows() {
     m_owner->GetSource(&source);
     m_zoom->SetFrameSource(source);
     return S_OK;
+}
+
+IVideoTriggerSettings* CToolWindowTitler::GetVideoTrigger() const {
+    CVidView* settings = GetSettingsView();
+    CVidViewTriggerAdapter* adapter = settings ? settings->GetThirdAdapter() : nullptr;
+    IIdUnknown* item = nullptr;
+    if (!adapter || adapter->GetItem(0, &item) != S_OK)
+        return nullptr;
+    return QueryId<IVideoTriggerSettings>(QueryId<IDataChannel>(item));
 }

@@ -12,6 +12,7 @@
 class CRecordControllerDoc;
 class CRegionToolWnd;
 class CVidView;
+class IVideoTriggerSettings;
 
 class CToolWindowTitler {
 public:
@@ -31,6 +32,9 @@ public:
     // The views of the windows last opened; null once a window is closed.
     CVidView* GetSettingsView() const { return m_settingsAlive.expired() ? nullptr : m_settings; }
     CVidView* GetZoomView() const { return m_zoomAlive.expired() ? nullptr : m_zoom; }
+    // The video trigger the user put on the settings window's picture; null before there is one
+    // or once the window is closed.
+    IVideoTriggerSettings* GetVideoTrigger() const;
 
 private:
     // A new video window in the controller titled title; its view, or null.

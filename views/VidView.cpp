@@ -628,6 +628,9 @@ void CVidView::OnContextMenu(CWnd*, CPoint point) {
         menu.AppendMenu(MF_STRING, kDebugging1, QStringLiteral("Debugging 1"));
         menu.AppendMenu(MF_STRING, kDebugging2, QStringLiteral("Debugging 2"));
         menu.AppendMenu(MF_STRING, kDebugging3, QStringLiteral("Debugging 3"));
+        // Neither does anything the user could see: offered, never enabled.
+        menu.AppendMenu(MF_STRING, kDebugging4, QStringLiteral("Debugging 4"));
+        menu.AppendMenu(MF_STRING, kDebugging5, QStringLiteral("Debugging 5"));
     }
     CMenu tracking;
     tracking.CreatePopupMenu();

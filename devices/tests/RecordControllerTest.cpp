@@ -26,6 +26,8 @@
 #include "devices/sources/DeviceFrameSources.h"
 #include "devices/tests/WhenModal.h"
 #include "frames/FrameSource.h"
+#include "frames/IMessagePoster.h"
+#include "frames/IVideoTriggerSettings.h"
 #include "frames/MessagePoster.h"
 #include "frames/Notifier.h"
 #include "frames/RecordFrameAdapter.h"
@@ -60,6 +62,7 @@
 #include "views/VidDoc.h"
 #include "views/VidFrame.h"
 #include "views/VidView.h"
+#include "views/VidViewTriggerAdapter.h"
 #include "views/panels/ControlPanelBar.h"
 
 #include <QAbstractButton>
@@ -1143,6 +1146,68 @@ TEST_F(RecordControllerFrameTest, TheSettingsWindowCarriesTheVideoTriggerOfTheCo
     // which answers the message by reading the group's record state.
     EXPECT_EQ(settings->GetParentFrame()->GetParent(), m_view);
     EXPECT_EQ(m_view->SendMessage(kMsgVideoTriggered, 0, 0), 1);
+    EXPECT_EQ(titler.GetVideoTrigger(), nullptr) << "no trigger before the user puts one";
+
+    // The user's trigger over a region, bound to the controller (Debugging 3).
+    ASSERT_EQ(settings->GetThirdAdapter()->CreateItem(settings->GetFrameSource()), S_OK);
+    IVideoTriggerSettings* trigger = titler.GetVideoTrigger();
+    ASSERT_NE(trigger, nullptr);
+    settings->GetParentFrame()->SendMessage(WM_COMMAND, CVidView::kDebugging3, 0);
+    int above = 0, below = 0;
+    trigger->GetDirections(&above, &below);
+    ASSERT_TRUE(above && below);
+    int frames = 0;
+    double aboveOffset = 0, belowOffset = 0;
+    trigger->GetBaseline(&frames, &aboveOffset, &belowOffset);
+    CDevice* device = CRecordControllerDoc::DeviceOfView(cameraView);
+    ASSERT_EQ(m_doc->GetRecordGroup()->GetDeviceAt(0), device);
+    const auto fire = [&](double value) {
+        for (int i = 0; i <= frames; ++i)
+            trigger->AddSample(100.0);
+        trigger->AddSample(value);
+        // The trigger's message reaches the controller through the queue.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    };
+    // A fired trigger starts the recording the armed camera waits for, whichever side of the
+    // band the level left by; one that fires while the camera does not wait starts nothing.
+    // Either way the trigger learns again for the next.
+    const struct {
+        bool armed;
+        double level;
+    } cases[] = {{false, 100.0 + aboveOffset + 1},
+                 {true, 100.0 + aboveOffset + 1},
+                 {true, 100.0 - belowOffset - 1},
+                 {true, 100.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.armed << " " << c.level);
+        ASSERT_EQ(device->SetMode(c.armed ? kModeArmed : kModeLive), 0);
+        ASSERT_FALSE(device->IsTriggered());
+        fire(c.level);
+        const bool fired = c.level != 100.0;
+        EXPECT_EQ(device->IsTriggered() != 0, c.armed && fired);
+        int latched = 0, ready = 0;
+        trigger->IsTriggered(&latched);
+        trigger->IsBaselineReady(&ready);
+        EXPECT_EQ(latched, 0);
+        EXPECT_EQ(ready, fired ? 0 : 1) << "the trigger did not start learning again";
+        trigger->Reset();
+        ASSERT_EQ(device->SetMode(kModeIdle), 0);
+    }
+    // The controller's own poll is no trigger: a latch that was never posted stays.
+    trigger->Reset();
+    settings->GetParentFrame()->SendMessage(WM_COMMAND, CVidView::kDebugging3, 0);
+    ASSERT_EQ(device->SetMode(kModeArmed), 0);
+    auto* poster = QueryId<IMessagePoster>(trigger);
+    ASSERT_NE(poster, nullptr);
+    poster->SetWindow(nullptr);
+    fire(100.0 + aboveOffset + 1);
+    m_view->SendMessage(WM_TIMER, CRecordControllerView::kPollTimer, 0);
+    EXPECT_FALSE(device->IsTriggered());
+    int latched = 0;
+    trigger->IsTriggered(&latched);
+    EXPECT_EQ(latched, 1);
+    ASSERT_EQ(device->SetMode(kModeIdle), 0);
 }
 
 TEST_F(RecordControllerFrameTest, APlaybackOfTheLatestRecordingKeepsTheCameraWindow) {

@@ -970,9 +970,11 @@ TEST_F(VidRenderTest, VideoTriggerOnTheSelectionPostsToTheWindowHoldingTheFrame)
     CVidViewTriggerAdapter* trigger = m_view->GetThirdAdapter();
     EXPECT_EQ(trigger->GetCount(), 0);
     const QStringList texts = menuTexts();
-    EXPECT_TRUE(texts.contains("Debugging 1") && texts.contains("Debugging 2") &&
-                texts.contains("Debugging 3"))
-        << texts.join('|').toStdString();
+    for (const char* text :
+         {"Debugging 1", "Debugging 2", "Debugging 3", "Debugging 4", "Debugging 5"})
+        EXPECT_TRUE(texts.contains(text)) << text << " not in " << texts.join('|').toStdString();
+    EXPECT_EQ(enabled(CVidView::kDebugging4), FALSE);
+    EXPECT_EQ(enabled(CVidView::kDebugging5), FALSE);
     EXPECT_EQ(enabled(CVidView::kDebugging1), TRUE);
     EXPECT_EQ(enabled(CVidView::kDebugging2), TRUE);
     EXPECT_EQ(enabled(CVidView::kDebugging3), FALSE) << "no item yet";

@@ -341,6 +341,25 @@ TEST_F(DevicePlaybackFlow, TheSmartTriggerRegionShowsInTheToolWindowsWhichCarryT
         const std::vector<float>* value = levels->GetData()->ChannelSamples(1);
         return value && !value->empty() && value->back() > 0.0f;
     })) << "the region's level does not reach the trace";
+
+    // Armed, the camera waits for a trigger; the moving picture takes the region's level out of
+    // its band and the software trigger starts the recording (the camera's own trigger watches
+    // no region).
+    CDevice* device = camera->GetDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->Driver()->ClearVideoTriggerRegion(), 0);
+    DriverTriggerSetting setting;
+    ASSERT_EQ(device->Driver()->GetTriggerSetting(&setting), 0);
+    setting.postTriggerFrames = 10;
+    ASSERT_EQ(device->Driver()->SetTriggerSetting(setting), 0);
+    MessagesTaken messages;
+    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
+    ASSERT_EQ(group->RecordAllDevices(), S_OK);
+    EXPECT_TRUE(WaitFor([&] { return device->GetMode() == kModeStopped; }, 20000))
+        << "the video trigger started no recording";
+    int recorded = 0;
+    ASSERT_EQ(device->Driver()->GetRecordedFrames(&recorded), 0);
+    EXPECT_GE(recorded, 10);
 }
 
 // The controller's camera and data card record together; the card's recording opens from
