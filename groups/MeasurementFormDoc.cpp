@@ -19,7 +19,6 @@
 #include "groups/NotesFile.h"
 #include "groups/PlayGroupAdapter.h"
 #include "groups/RecordingNotes.h"
-#include "groups/SaveDocCallback.h"
 #include "groups/SyncResavePass.h"
 #include "groups/SyncSaveListDlg.h"
 #include "platform/com/ISettingsStore.h"
@@ -269,7 +268,8 @@ BOOL CMeasurementFormDoc::OnSaveDocument(const QString&) {
         return FALSE;
     const CRunningOperation running(DocumentsUsedBy(this, kTypeVideo, id),
                                     CSaveControllerBase::CancellerOf(source));
-    return source->SaveAs(0) ? TRUE : FALSE;
+    // The saved copy joins the group, as a re-saved recording does.
+    return source->SaveAs(0, GetOwnSaveCallback()) ? TRUE : FALSE;
 }
 
 void CMeasurementFormDoc::OnCloseDocument() {
@@ -1422,6 +1422,17 @@ BOOL CMeasurementFormDoc::OpenInNewProject(int, CDocument** outGroup) {
     if (outGroup)
         *outGroup = group;
     return group ? TRUE : FALSE;
+}
+
+int CMeasurementFormDoc::OnSavedFile(const QString& path, int tag, int, int, int) {
+    // A group without a container shows its videos in its own view, without member windows.
+    if (!GetContainer())
+        return AddVideoWithoutWindow(path);
+    return AddPlaybackFromFile(path, tag, 0, nullptr, nullptr);
+}
+
+ISaveDoneCallback* CMeasurementFormDoc::GetOwnSaveCallback() {
+    return m_saveCallback.get();
 }
 
 ISaveDoneCallback* CMeasurementFormDoc::GetGroupSaveCallback() {

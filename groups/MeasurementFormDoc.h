@@ -15,6 +15,7 @@
 #include "devices/core/DeviceId.h"
 #include "frames/FrameSourcePtr.h"
 #include "frames/IMeasFrameDoc.h"
+#include "frames/SaveDocCallback.h"
 #include "frames/SharedRef.h"
 #include "groups/IProjectPlayGroup.h"
 #include "groups/IVideoAnalysis.h"
@@ -34,7 +35,6 @@ class CMeasFrameAdapter;
 class CPlayGroupAdapter;
 class CPlaybackView;
 class CRecordingNotes;
-class CSaveDocCallback;
 class CSaveVideoParams;
 class CView;
 class CWnd;
@@ -44,7 +44,10 @@ class ISaveDoneCallback;
 
 using CMemberDataRef = CSharedRef<CSensorDataSet>;
 
-class CMeasurementFormDoc : public CDocument, public IMeasFrameDoc, public IProjectPlayGroup {
+class CMeasurementFormDoc : public CDocument,
+                            public IMeasFrameDoc,
+                            public IProjectPlayGroup,
+                            public ISavedFileDoc {
     DECLARE_DYNCREATE(CMeasurementFormDoc)
     DECLARE_MESSAGE_MAP()
 
@@ -125,6 +128,9 @@ public:
     // when a video could not be opened or its window not made; nothing is added then.
     BOOL AddPlaybackFromFile(const QString& path, int viewFlag, int takePathName,
                              CDocument** outDoc, CView** outView) override;
+    // A file a save wrote for this group joins it, tag as its view flag; in a group without a
+    // container, as a video its own view shows.
+    int OnSavedFile(const QString& path, int tag, int, int, int) override;
     // Adds the companions of a file the caller has already opened; FALSE when there is none.
     BOOL OpenFileWithSimilarlyNamed(const QString& path) override;
     // Appends the companions of path to the pending list: for an untagged video the ".au2"
@@ -272,6 +278,8 @@ public:
     // controller, where recordings go to the play group of a play project (opened when there
     // is none).
     ISaveDoneCallback* GetGroupSaveCallback();
+    // The callback that hands saved recordings to this group itself.
+    ISaveDoneCallback* GetOwnSaveCallback();
 
     // Opens path as the group's video without a window of its own, for a view that shows it
     // itself. FALSE, after "Error loading video from file.", when it cannot be opened.

@@ -143,7 +143,9 @@ void CMeasurementFormView::OnPaint() {
 void CMeasurementFormView::OnFileSave() {
     if (CFrameSource* source = GetSource()) {
         const CRunningOperation running({GetDocument()}, CSaveControllerBase::CancellerOf(source));
-        source->SaveAs(0);
+        // The saved copy joins the group, as a re-saved recording does.
+        auto* group = dynamic_cast<CMeasurementFormDoc*>(GetDocument());
+        source->SaveAs(0, group ? group->GetOwnSaveCallback() : nullptr);
     }
 }
 

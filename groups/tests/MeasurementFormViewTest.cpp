@@ -11,16 +11,24 @@
 
 namespace {
 
-// Counts the one-step saves asked of any source and cancels them.
+// Counts the one-step saves asked of any source; cancels them, or, while g_savedTo names a
+// recording, "saves" to it and reports it done.
 int g_saveQuestions = 0;
+QString g_savedTo;
 
 class CCountingSaveController : public CSaveControllerBase {
 public:
-    HRESULT Prompt(CSaveVideoParams*) override {
+    HRESULT Prompt(CSaveVideoParams* params) override {
         ++g_saveQuestions;
-        return E_FAIL;
+        if (g_savedTo.isEmpty())
+            return E_FAIL;
+        params->m_outputPath = g_savedTo;
+        return S_OK;
     }
-    HRESULT Save(CSaveVideoParams*) override { return E_FAIL; }
+    HRESULT Save(CSaveVideoParams* params) override {
+        m_doneCallback = params->m_doneCallback;
+        return OnSaveDone(TRUE, params);
+    }
 };
 
 class MeasurementFormViewTest : public GroupFixture {
@@ -29,6 +37,7 @@ protected:
         GroupFixture::SetUp();
         CProgramResources::Register();
         g_saveQuestions = 0;
+        g_savedTo.clear();
         CFrameSource::SetSaveControllerFactory(
             [](CFrameSource*) { return std::make_unique<CCountingSaveController>(); });
         m_forms = new CMultiDocTemplate(0, RUNTIME_CLASS(CMeasurementFormDoc),
@@ -96,6 +105,19 @@ TEST_F(MeasurementFormViewTest, ShowsTheGroupsVideoOnItsTabAndSavesItInOneStep) 
     view->SetVideoIndex(1);
     view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     EXPECT_EQ(g_saveQuestions, 2);
+}
+
+// What the view's one-step save of the group's video wrote joins the group.
+TEST_F(MeasurementFormViewTest, TheSavedCopyJoinsTheGroup) {
+    CMeasurementFormView* view = Open(Recording("take.raw", true));
+    ASSERT_NE(view, nullptr);
+    auto* group = dynamic_cast<CMeasurementFormDoc*>(view->GetDocument());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetVideoCount(), 1);
+    g_savedTo = Recording("copy.raw", false);
+    view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    ASSERT_EQ(group->GetVideoCount(), 2);
+    EXPECT_EQ(group->GetVideoPath(1), g_savedTo);
 }
 
 TEST_F(MeasurementFormViewTest, RewindAndFastForwardStopAtTheTrigger) {
