@@ -174,6 +174,7 @@ CMeasurementView::CMeasurementView()
     : m_frameListener(std::make_unique<CChangedFrameMeasView>(this)) {
     // The member frames keep the places arrangement gives them; OnSize decides.
     m_bLayOutOnSize = FALSE;
+    m_backgroundPicture.Attach(CResourceChain::LoadBitmap(kBackgroundBitmap));
     // A play group of its own in the main window closes its members on Close All Windows.
     CVidraFrameWnd::SetHostedFramesCloser(&CGeneralDoc::CloseHostedFrames);
 }

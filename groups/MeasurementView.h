@@ -37,6 +37,8 @@ class CMeasurementView : public CFrameParentingView,
     DECLARE_MESSAGE_MAP()
 
 public:
+    // The picture behind the member windows.
+    static constexpr UINT kBackgroundBitmap = 342;
     // Where the play control takes its range and rate from.
     static constexpr int kSettingsFromActive = 0;
     static constexpr int kSettingsFromSlowest = 1;

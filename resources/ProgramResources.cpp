@@ -192,6 +192,8 @@ const CResourceModule& CProgramResources::Module() {
             {414, QStringLiteral(":/bitmaps/control_panel.png")},
             // The record controller's background behind its device windows.
             {346, QStringLiteral(":/bitmaps/record_controller_background.png")},
+            // The play group's background behind its member windows.
+            {342, QStringLiteral(":/bitmaps/play_group_background.png")},
         };
         // The buttons that add devices (and videos and data to a play group) and the record
         // buttons.

@@ -1,4 +1,6 @@
 #include "groups/MeasurementView.h"
+#include "platform/framework/ResourceChain.h"
+#include "resources/ProgramResources.h"
 
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/MessageMap.h"
@@ -145,6 +147,27 @@ struct SyncCase {
     int frame;
     int expected;
 };
+
+TEST_F(MeasurementViewTest, ThePictureShowsBehindTheMemberWindows) {
+    CProgramResources::Register();
+    const QImage picture = CResourceChain::LoadBitmap(CMeasurementView::kBackgroundBitmap);
+    ASSERT_FALSE(picture.isNull());
+    // A view made before its picture was known shows none: a new one is made.
+    m_view->DestroyWindow();
+    m_view = new CMeasurementView;
+    ASSERT_TRUE(m_view->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 300),
+                               m_host.get(), AFX_IDW_PANE_FIRST));
+    const QImage shown = m_view->GetQWidget()->grab().toImage();
+    // The picture stretched over the view, its top at the top and its bottom at the bottom.
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) <=
+               12;
+    };
+    EXPECT_TRUE(near(shown.pixel(100, 1), picture.pixel(picture.width() / 2, 0)));
+    EXPECT_TRUE(
+        near(shown.pixel(100, 298), picture.pixel(picture.width() / 2, picture.height() - 1)));
+}
 
 TEST_F(MeasurementViewTest, AViewDestroyedBeforeTheEventLoopTurnsIsNotReadAgain) {
     // A group whose file fails to open is closed before its view's first turn of the event
