@@ -225,6 +225,11 @@ void CTrackOverlay::StoreMembers(const std::vector<std::vector<int>>& members) {
             m_members.SetItem(static_cast<int>(k), static_cast<int>(line), members[line][k]);
 }
 
+void CTrackOverlay::ClearLines() {
+    m_lines.Init(CSectionedList<CFeatureStyle>::kFlat, 1, 0, CFeatureStyle());
+    StoreMembers({});
+}
+
 void CTrackOverlay::AddLine(const CFeatureStyle& style, const std::vector<int>& features) {
     auto members = AllMembers();
     members.push_back(features);
@@ -251,23 +256,33 @@ CFeatureStyle CTrackOverlay::GetLineStyle(int line) const {
     return line >= 0 && line < m_lines.GetNumLists() ? m_lines.GetItem(0, line) : CFeatureStyle();
 }
 
+HRESULT CTrackOverlay::WriteLines(CFile& file) {
+    try {
+        file.SeekToEnd();
+        m_lines.WriteToFile(file, 0, 0, 0);
+        m_members.WriteToFile(file, 0, std::max(m_members.GetNumFrames() - 1, 0), 0);
+    } catch (const CFileException&) {
+        return E_FAIL;
+    } catch (const CInvalidArgException&) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
 HRESULT CTrackOverlay::Save(const QString& path) {
     const QString temporary = path + QStringLiteral(".saving");
     CFile file;
     if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return E_FAIL;
-    bool written = true;
+    bool written = WriteLines(file) == S_OK;
     try {
-        m_lines.WriteToFile(file, 0, 0, 0);
-        m_members.WriteToFile(file, 0, std::max(m_members.GetNumFrames() - 1, 0), 0);
-        file.Close();
+        if (written)
+            file.Close();
     } catch (const CFileException&) {
-        file.Abort();
-        written = false;
-    } catch (const CInvalidArgException&) {
-        file.Abort();
         written = false;
     }
+    if (!written)
+        file.Abort();
     written = written && std::rename(QFile::encodeName(temporary).constData(),
                                      QFile::encodeName(path).constData()) == 0;
     if (!written)

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -359,6 +360,82 @@ TEST_F(TrackingFlowTest, OneFrameAndBackwardRunsAndTheFeaturesClearings) {
     ASSERT_TRUE(choose(70, "Clear Auto-Tracked Points of Feature"));
     for (int f = 0; f < kFrames; ++f)
         EXPECT_FALSE(tracked(f)) << f;
+}
+
+// The user sets a second feature, measures the length between the two from the "Tracking"
+// menu, saves the tracking data, removes the line and opens the data again: the line is back
+// on the video with the points.
+TEST_F(TrackingFlowTest, AMeasurementLineIsSavedWithTheTrackingDataAndOpenedAgain) {
+    OpenTargetAndSetFeature();
+    if (HasFatalFailure())
+        return;
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    CTrackOverlay& overlay = analysis->GetTrackOverlay();
+    const auto atFrame = [&](int frame) {
+        video->SetCurrentFrame(frame, 0);
+        QApplication::processEvents();
+    };
+    atFrame(0);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Add Feature"));
+    CZoomTransform* transform = nullptr;
+    ASSERT_EQ(video->GetZoomTransform(&transform), S_OK);
+    double wx = 0;
+    double wy = 0;
+    transform->ImageToWindow(120, 100, CZoomTransform::kCentre, &wx, &wy);
+    transform->Release();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(wx), static_cast<int>(wy)));
+    ASSERT_TRUE(WaitFor([&] {
+        double rx = 0;
+        double ry = 0;
+        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - 120) < 2;
+    }));
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Set Feature"));
+    bool found = false;
+    CTrackPoint second;
+    set.GetPoint(0, 1, &found, &second);
+    ASSERT_TRUE(found) << "the second feature was not set";
+    // Setting the last feature went back to the first.
+    int selected = -1;
+    set.GetSelectedFeature(&selected);
+    ASSERT_EQ(selected, 0);
+
+    // The line joins the two features in the first one's colour on the frame they are set on.
+    atFrame(0);
+    const QRgb red = qRgb(255, 0, 0);
+    const int redWithoutLine = CountNear(GrabFromScreen(window, area), red);
+    EXPECT_FALSE(ChooseFromContextMenu(video->GetStreamWnd(), "Remove Measurement Lines", true))
+        << "nothing to remove yet";
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Measure Length To Next Feature"));
+    ASSERT_EQ(overlay.GetLineCount(), 1);
+    EXPECT_EQ(overlay.GetLineMembers(0), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), red) > redWithoutLine + 40;
+    })) << "no line on the video";
+
+    const QString path = WorkPath(QStringLiteral("target.trk"));
+    Prompter().AnswerFileDialog({path});
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Save Tracking Data..."));
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Remove Measurement Lines"));
+    EXPECT_EQ(overlay.GetLineCount(), 0);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Clear All Tracks"));
+    set.GetPoint(0, 1, &found, &second);
+    ASSERT_FALSE(found);
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), red) < redWithoutLine + 10;
+    })) << "the line stayed on the video";
+
+    Prompter().AnswerFileDialog({path});
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Open Tracking Data..."));
+    ASSERT_EQ(overlay.GetLineCount(), 1);
+    EXPECT_EQ(overlay.GetLineMembers(0), (std::vector<int>{0, 1}));
+    set.GetPoint(0, 1, &found, &second);
+    EXPECT_TRUE(found) << "the points did not come back";
+    atFrame(0);
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), red) > redWithoutLine + 40;
+    })) << "the opened line is not on the video";
 }
 
 // The user closes a window the run uses while it is under way, each way there is to close
