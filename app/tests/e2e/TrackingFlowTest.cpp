@@ -438,6 +438,102 @@ TEST_F(TrackingFlowTest, AMeasurementLineIsSavedWithTheTrackingDataAndOpenedAgai
     })) << "the opened line is not on the video";
 }
 
+// The user keeps the display settings a feature is best seen under with its region and has
+// them shown again from the "Tracking" menu; then, with the reticle hidden, sets a second
+// feature from a region drawn round it.
+TEST_F(TrackingFlowTest, AFeatureKeepsItsDisplaySettingsAndADrawnRegionSetsAFeature) {
+    OpenTargetAndSetFeature();
+    if (HasFatalFailure())
+        return;
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    const auto atFrame = [&](int frame) {
+        video->SetCurrentFrame(frame, 0);
+        QApplication::processEvents();
+    };
+    const auto brightness = [&] {
+        CLutParamSet colour;
+        CLutParamSet grey;
+        video->GetDisplayLuts(&colour, &grey);
+        LONG value = 0;
+        colour.GetBrightness(0, &value);
+        return value;
+    };
+    const auto setBrightness = [&](LONG value) {
+        CLutParamSet colour;
+        CLutParamSet grey;
+        video->GetDisplayLuts(&colour, &grey);
+        colour.SetBrightness(0, value);
+        video->SetDisplayLuts(colour, grey);
+    };
+    atFrame(0);
+    int selected = -1;
+    set.GetSelectedFeature(&selected);
+    ASSERT_EQ(selected, 0);
+    setBrightness(35);
+    ASSERT_TRUE(
+        ChooseFromContextMenu(video->GetStreamWnd(), "Store Display Settings With Feature"));
+    setBrightness(0);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Show Feature's Display Settings"));
+    EXPECT_EQ(brightness(), 35);
+    // A frame where the feature has no region has nothing to show.
+    atFrame(5);
+    setBrightness(0);
+    Prompter().ExpectMessageBox(
+        QStringLiteral("Feature 1 has no display settings stored on this frame."), IDOK);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Show Feature's Display Settings"));
+    EXPECT_EQ(brightness(), 0);
+
+    // Without the reticle and without a region Set Feature says what it needs.
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Add Feature"));
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Show Reticle"));
+    bool reticle = true;
+    video->IsReticleShown(&reticle);
+    ASSERT_FALSE(reticle);
+    Prompter().ExpectMessageBox(
+        QStringLiteral("Show the reticle on the feature, or draw its region, first."), IDOK);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Set Feature"));
+    bool found = true;
+    CTrackPoint point;
+    set.GetPoint(5, 1, &found, &point);
+    EXPECT_FALSE(found);
+
+    // A region drawn round the spot places the feature at its centre.
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Define Zoom Region"));
+    const auto toWindow = [&](double x, double y) {
+        CZoomTransform* t = nullptr;
+        video->GetZoomTransform(&t);
+        double px = 0;
+        double py = 0;
+        t->ImageToWindow(x, y, CZoomTransform::kCentre, &px, &py);
+        t->Release();
+        return QPoint(static_cast<int>(px), static_cast<int>(py));
+    };
+    const QPoint from = toWindow(100, 70);
+    const QPoint to = toWindow(130, 100);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(area, (from + to) / 2);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(video->GetSelection(&left, &top, &right, &bottom), S_OK);
+    ASSERT_GT(right - left, 10) << "no region drawn";
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Set Feature"));
+    set.GetPoint(5, 1, &found, &point);
+    ASSERT_TRUE(found) << "the drawn region set no feature";
+    double x = 0;
+    double y = 0;
+    point.GetPosition(&x, &y);
+    EXPECT_NEAR(x * 0.1, (left + right) / 2, 1.0);
+    EXPECT_NEAR(y * 0.1, (top + bottom) / 2, 1.0);
+    CTrackRegion region;
+    set.GetRegion(5, 1, &found, &region);
+    ASSERT_TRUE(found);
+    double l = 0, t = 0, r = 0, b = 0;
+    region.GetRect(&l, &t, &r, &b);
+    EXPECT_EQ(l, std::trunc(left));
+    EXPECT_EQ(b, std::trunc(bottom));
+}
+
 // The user closes a window the run uses while it is under way, each way there is to close
 // it, with each answer to the question that close asks about the play group: the run stops
 // as Stop Auto Tracking stops it, keeping the points it found, and only then does the close go
