@@ -34,6 +34,7 @@ public:
     static constexpr LONG kNeverShown = 2;
     static constexpr LONG kCurrentFrameOnly = 0;
     static constexpr LONG kUpToCurrent = -1;
+    static constexpr LONG kEveryFrame = 1;
 
     CTrackOverlay();
     ~CTrackOverlay() = default;

@@ -178,6 +178,15 @@ bool CVideoAnalysis::SwitchState(UINT id) const {
         case CVidView::kCalibration:
             m_axes.GetVisible(&on);
             break;
+        case CVidView::kNewLinesOnEveryFrame:
+            m_trackOverlay.GetSwitchP1(&on);
+            break;
+        case CVidView::kNewLinesUpToThisFrame:
+            m_trackOverlay.GetSwitchP2(&on);
+            break;
+        case CVidView::kHighlightNewLines:
+            m_trackOverlay.GetSwitchS(&on);
+            break;
         default:
             break;
     }
@@ -207,6 +216,16 @@ bool CVideoAnalysis::ToggleSwitch(UINT id) {
             break;
         case CVidView::kCalibration:
             m_axes.SetVisible(on);
+            return true;
+        // How the next measurement line shows; the overlay keeps the choice for its host.
+        case CVidView::kNewLinesOnEveryFrame:
+            m_trackOverlay.SetSwitchP1(on);
+            return true;
+        case CVidView::kNewLinesUpToThisFrame:
+            m_trackOverlay.SetSwitchP2(on);
+            return true;
+        case CVidView::kHighlightNewLines:
+            m_trackOverlay.SetSwitchS(on);
             return true;
         default:
             return false;
@@ -398,6 +417,9 @@ bool CVideoAnalysis::OnUpdateAnalysisCommand(CCmdUI* cmdUI) {
         case CVidView::kShowSearchWindows:
         case CVidView::kShowLegend:
         case CVidView::kCalibration:
+        case CVidView::kNewLinesOnEveryFrame:
+        case CVidView::kNewLinesUpToThisFrame:
+        case CVidView::kHighlightNewLines:
             cmdUI->Enable(TRUE);
             cmdUI->SetCheck(SwitchState(cmdUI->m_nID) ? 1 : 0);
             return true;
@@ -573,7 +595,8 @@ void CVideoAnalysis::AddMeasureLine(LONG kind, int selected) {
         AfxMessageBox(missing, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    // In the colour of the feature the line starts from, on the frame shown.
+    // In the colour of the feature the line starts from; on the frame shown unless the user
+    // chose every frame or the frames up to the one shown.
     bool isDefined = false;
     CTrackFeature first;
     m_features.GetFeature(members.front(), &isDefined, &first);
@@ -581,7 +604,11 @@ void CVideoAnalysis::AddMeasureLine(LONG kind, int selected) {
     first.GetParam4(&colour);
     CFeatureStyle style;
     style.SetStyle1(kind);
-    style.SetStyle2(CTrackOverlay::kCurrentFrameOnly);
+    style.SetStyle2(SwitchState(CVidView::kNewLinesOnEveryFrame) ? CTrackOverlay::kEveryFrame
+                    : SwitchState(CVidView::kNewLinesUpToThisFrame)
+                        ? CTrackOverlay::kUpToCurrent
+                        : CTrackOverlay::kCurrentFrameOnly);
+    style.SetStyle3(SwitchState(CVidView::kHighlightNewLines) ? 1 : 0);
     style.SetColour(static_cast<COLORREF>(colour));
     style.SetTextColour(static_cast<COLORREF>(colour));
     style.SetWidth(1);

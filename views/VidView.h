@@ -107,6 +107,9 @@ public:
         kRemoveMeasureLines = 33151,
         kStoreDisplaySettings = 33152,
         kShowStoredDisplaySettings = 33153,
+        kNewLinesOnEveryFrame = 33154,
+        kNewLinesUpToThisFrame = 33155,
+        kHighlightNewLines = 33156,
         kLastTrackEditCommand = 33159,
     };
     // The "Tracking" pop-up of the context menu in its order; id 0 is a separator.

@@ -213,6 +213,44 @@ INSTANTIATE_TEST_SUITE_P(Commands, MeasureLineCommandTest,
                                            LineCase{CVidView::kMeasureAngle, 3, {}, kNoSides},
                                            LineCase{CVidView::kJoinFeatures, 3, {0, 2, 3}, ""}));
 
+// The line switches the user toggles decide on which frames, and how marked, the next line
+// shows; the two frame choices exclude each other.
+TEST_F(VideoAnalysisTest, TheLineSwitchesShapeTheNextLine) {
+    constexpr UINT kEvery = CVidView::kNewLinesOnEveryFrame;
+    constexpr UINT kUpTo = CVidView::kNewLinesUpToThisFrame;
+    constexpr UINT kHighlight = CVidView::kHighlightNewLines;
+    struct Case {
+        std::vector<UINT> toggles;
+        LONG visibility;
+        LONG highlight;
+    };
+    const Case cases[] = {
+        {{}, CTrackOverlay::kCurrentFrameOnly, 0},
+        {{kEvery}, CTrackOverlay::kEveryFrame, 0},
+        {{kUpTo}, CTrackOverlay::kUpToCurrent, 0},
+        {{kEvery, kUpTo}, CTrackOverlay::kUpToCurrent, 0},
+        {{kUpTo, kEvery}, CTrackOverlay::kEveryFrame, 0},
+        {{kEvery, kEvery}, CTrackOverlay::kCurrentFrameOnly, 0},
+        {{kHighlight}, CTrackOverlay::kCurrentFrameOnly, 1},
+        {{kUpTo, kHighlight, kHighlight}, CTrackOverlay::kUpToCurrent, 0},
+    };
+    for (const Case& c : cases) {
+        auto analysis = MakeAnalysis(2);
+        for (UINT id : c.toggles)
+            ASSERT_TRUE(analysis->OnAnalysisCommand(id));
+        analysis->GetFeatureSet().SetSelectedFeature(0, false);
+        ASSERT_TRUE(analysis->OnAnalysisCommand(CVidView::kJoinFeatures));
+        ASSERT_EQ(analysis->GetTrackOverlay().GetLineCount(), 1);
+        const CFeatureStyle style = analysis->GetTrackOverlay().GetLineStyle(0);
+        LONG visibility = -5;
+        LONG highlight = -5;
+        style.GetStyle2(&visibility);
+        style.GetStyle3(&highlight);
+        EXPECT_EQ(visibility, c.visibility) << c.toggles.size();
+        EXPECT_EQ(highlight, c.highlight) << c.toggles.size();
+    }
+}
+
 TEST_F(VideoAnalysisTest, AJoinNeedsTwoDefinedFeatures) {
     auto analysis = MakeAnalysis(1);
     Prompter().ExpectMessageBox(QStringLiteral("A line needs at least two defined features."),

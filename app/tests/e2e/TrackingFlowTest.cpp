@@ -406,9 +406,15 @@ TEST_F(TrackingFlowTest, AMeasurementLineIsSavedWithTheTrackingDataAndOpenedAgai
     const int redWithoutLine = CountNear(GrabFromScreen(window, area), red);
     EXPECT_FALSE(ChooseFromContextMenu(video->GetStreamWnd(), "Remove Measurement Lines", true))
         << "nothing to remove yet";
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "New Lines On Every Frame"));
+    EXPECT_TRUE(
+        ChooseFromContextMenu(video->GetStreamWnd(), "New Lines On Every Frame", true).checked);
     ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Measure Length To Next Feature"));
     ASSERT_EQ(overlay.GetLineCount(), 1);
     EXPECT_EQ(overlay.GetLineMembers(0), (std::vector<int>{0, 1}));
+    LONG visibility = 0;
+    overlay.GetLineStyle(0).GetStyle2(&visibility);
+    EXPECT_EQ(visibility, CTrackOverlay::kEveryFrame);
     EXPECT_TRUE(WaitFor([&] {
         return CountNear(GrabFromScreen(window, area), red) > redWithoutLine + 40;
     })) << "no line on the video";
