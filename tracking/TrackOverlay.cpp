@@ -8,6 +8,7 @@
 #include "tracking/AnalysisSettings.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/sectioned/CheckedFile.h"
+#include "views/DrawLine.h"
 #include "views/DrawMarker.h"
 #include "views/IStreamDisplay.h"
 #include "views/ZoomTransform.h"
@@ -20,6 +21,9 @@
 #include <numbers>
 
 namespace {
+
+// The size the arrows of a line are drawn at, as an unzoomed drawn line's.
+constexpr double kArrowSize = 6.0;
 
 struct MarkerLook {
     int shape = 0;
@@ -472,7 +476,17 @@ void CTrackOverlay::DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int
             m_calibration->GetUnitsName(units, &unitsName, false);
             label = QString::asprintf("%.4g %s", value, unitsName.toLatin1().constData());
         } else {
-            Segments(dc, points);
+            // A polyline: the arrow head at its first member, the tail at its last.
+            LONG head = 0, tail = 0;
+            style.GetStyle5(&head);
+            style.GetStyle6(&tail);
+            const size_t last = points.size() - 1;
+            for (size_t i = 1; i <= last; ++i)
+                CDrawLine::DrawArrowLine(dc, CDoublePoint(points[i - 1].x, points[i - 1].y),
+                                         CDoublePoint(points[i].x, points[i].y),
+                                         static_cast<int>(penStyle), penWidth + (selected ? 1 : 0),
+                                         colour, i == 1 && head != 0, i == last && tail != 0,
+                                         kArrowSize);
         }
         dc->SelectObject(previous);
         if (!label.isEmpty()) {

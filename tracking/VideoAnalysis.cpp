@@ -187,6 +187,12 @@ bool CVideoAnalysis::SwitchState(UINT id) const {
         case CVidView::kHighlightNewLines:
             m_trackOverlay.GetSwitchS(&on);
             break;
+        case CVidView::kNewLinesWithArrowHead:
+            m_trackOverlay.GetSwitchQ1(&on);
+            break;
+        case CVidView::kNewLinesWithArrowTail:
+            m_trackOverlay.GetSwitchQ2(&on);
+            break;
         default:
             break;
     }
@@ -226,6 +232,12 @@ bool CVideoAnalysis::ToggleSwitch(UINT id) {
             return true;
         case CVidView::kHighlightNewLines:
             m_trackOverlay.SetSwitchS(on);
+            return true;
+        case CVidView::kNewLinesWithArrowHead:
+            m_trackOverlay.SetSwitchQ1(on);
+            return true;
+        case CVidView::kNewLinesWithArrowTail:
+            m_trackOverlay.SetSwitchQ2(on);
             return true;
         default:
             return false;
@@ -420,6 +432,8 @@ bool CVideoAnalysis::OnUpdateAnalysisCommand(CCmdUI* cmdUI) {
         case CVidView::kNewLinesOnEveryFrame:
         case CVidView::kNewLinesUpToThisFrame:
         case CVidView::kHighlightNewLines:
+        case CVidView::kNewLinesWithArrowHead:
+        case CVidView::kNewLinesWithArrowTail:
             cmdUI->Enable(TRUE);
             cmdUI->SetCheck(SwitchState(cmdUI->m_nID) ? 1 : 0);
             return true;
@@ -609,6 +623,8 @@ void CVideoAnalysis::AddMeasureLine(LONG kind, int selected) {
                         ? CTrackOverlay::kUpToCurrent
                         : CTrackOverlay::kCurrentFrameOnly);
     style.SetStyle3(SwitchState(CVidView::kHighlightNewLines) ? 1 : 0);
+    style.SetStyle5(SwitchState(CVidView::kNewLinesWithArrowHead) ? 1 : 0);
+    style.SetStyle6(SwitchState(CVidView::kNewLinesWithArrowTail) ? 1 : 0);
     style.SetColour(static_cast<COLORREF>(colour));
     style.SetTextColour(static_cast<COLORREF>(colour));
     style.SetWidth(1);

@@ -67,6 +67,8 @@ const std::vector<std::pair<UINT, const char*>>& CVidView::TrackingMenuItems() {
         {kNewLinesOnEveryFrame, "New Lines On Every Frame"},
         {kNewLinesUpToThisFrame, "New Lines Up To This Frame"},
         {kHighlightNewLines, "Highlight New Lines"},
+        {kNewLinesWithArrowHead, "New Lines With Arrow Head"},
+        {kNewLinesWithArrowTail, "New Lines With Arrow Tail"},
         {0, ""},
         {kStoreDisplaySettings, "Store Display Settings With Feature"},
         {kShowStoredDisplaySettings, "Show Feature's Display Settings"},

@@ -110,6 +110,8 @@ public:
         kNewLinesOnEveryFrame = 33154,
         kNewLinesUpToThisFrame = 33155,
         kHighlightNewLines = 33156,
+        kNewLinesWithArrowHead = 33157,
+        kNewLinesWithArrowTail = 33158,
         kLastTrackEditCommand = 33159,
     };
     // The "Tracking" pop-up of the context menu in its order; id 0 is a separator.

@@ -214,15 +214,19 @@ INSTANTIATE_TEST_SUITE_P(Commands, MeasureLineCommandTest,
                                            LineCase{CVidView::kJoinFeatures, 3, {0, 2, 3}, ""}));
 
 // The line switches the user toggles decide on which frames, and how marked, the next line
-// shows; the two frame choices exclude each other.
+// shows; the two frame choices exclude each other, as do the two arrow ends.
 TEST_F(VideoAnalysisTest, TheLineSwitchesShapeTheNextLine) {
     constexpr UINT kEvery = CVidView::kNewLinesOnEveryFrame;
     constexpr UINT kUpTo = CVidView::kNewLinesUpToThisFrame;
     constexpr UINT kHighlight = CVidView::kHighlightNewLines;
+    constexpr UINT kHead = CVidView::kNewLinesWithArrowHead;
+    constexpr UINT kTail = CVidView::kNewLinesWithArrowTail;
     struct Case {
         std::vector<UINT> toggles;
         LONG visibility;
         LONG highlight;
+        LONG head = 0;
+        LONG tail = 0;
     };
     const Case cases[] = {
         {{}, CTrackOverlay::kCurrentFrameOnly, 0},
@@ -233,6 +237,10 @@ TEST_F(VideoAnalysisTest, TheLineSwitchesShapeTheNextLine) {
         {{kEvery, kEvery}, CTrackOverlay::kCurrentFrameOnly, 0},
         {{kHighlight}, CTrackOverlay::kCurrentFrameOnly, 1},
         {{kUpTo, kHighlight, kHighlight}, CTrackOverlay::kUpToCurrent, 0},
+        {{kHead}, CTrackOverlay::kCurrentFrameOnly, 0, 1, 0},
+        {{kTail}, CTrackOverlay::kCurrentFrameOnly, 0, 0, 1},
+        {{kHead, kTail}, CTrackOverlay::kCurrentFrameOnly, 0, 0, 1},
+        {{kTail, kHead}, CTrackOverlay::kCurrentFrameOnly, 0, 1, 0},
     };
     for (const Case& c : cases) {
         auto analysis = MakeAnalysis(2);
@@ -246,8 +254,15 @@ TEST_F(VideoAnalysisTest, TheLineSwitchesShapeTheNextLine) {
         LONG highlight = -5;
         style.GetStyle2(&visibility);
         style.GetStyle3(&highlight);
-        EXPECT_EQ(visibility, c.visibility) << c.toggles.size();
-        EXPECT_EQ(highlight, c.highlight) << c.toggles.size();
+        LONG head = -5;
+        LONG tail = -5;
+        style.GetStyle5(&head);
+        style.GetStyle6(&tail);
+        const size_t row = static_cast<size_t>(&c - cases);
+        EXPECT_EQ(visibility, c.visibility) << row;
+        EXPECT_EQ(highlight, c.highlight) << row;
+        EXPECT_EQ(head, c.head) << row;
+        EXPECT_EQ(tail, c.tail) << row;
     }
 }
 
