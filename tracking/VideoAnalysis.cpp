@@ -699,6 +699,18 @@ void CVideoAnalysis::PromptSaveTrackingData() {
                       MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool CVideoAnalysis::HasTrackingWork() const {
+    if (m_trackOverlay.GetLineCount() > 0)
+        return true;
+    for (int frame = 0; frame < m_features.GetFrameListCount(); ++frame) {
+        bool points = false;
+        m_features.HasPointsAt(frame, &points);
+        if (points)
+            return true;
+    }
+    return false;
+}
+
 void CVideoAnalysis::PromptOpenTrackingData() {
     CFileDialog dialog(TRUE, QStringLiteral("trk"), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                        QString::fromLatin1(kTrackingFilter));
@@ -706,6 +718,12 @@ void CVideoAnalysis::PromptOpenTrackingData() {
     if (dialog.DoModal() != IDOK)
         return;
     const QString path = dialog.GetPathName();
+    if (HasTrackingWork() &&
+        AfxMessageBox(QStringLiteral("The features, points and measurement lines of this video "
+                                     "will be replaced by those in %1. Continue?")
+                          .arg(path),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
     if (OpenTrackingData(path) != S_OK)
         AfxMessageBox(QStringLiteral("%1 holds no tracking data that can be read.").arg(path),
                       MB_OK | MB_ICONEXCLAMATION);

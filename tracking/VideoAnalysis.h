@@ -113,6 +113,8 @@ private:
     void StoreDisplaySettings(int selected);
     void ShowStoredDisplaySettings(int selected);
     void PromptSaveTrackingData();
+    // Whether the video has points or lines that opening other tracking data would drop.
+    bool HasTrackingWork() const;
     void PromptOpenTrackingData();
     bool ToggleSwitch(UINT id);
     bool SwitchState(UINT id) const;

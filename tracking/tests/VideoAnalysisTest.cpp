@@ -135,6 +135,45 @@ TEST_F(VideoAnalysisTest, AFailedSaveKeepsTheOldFileAndAFailedOpenChangesNothing
     }
 }
 
+// Opening tracking data from the menu asks before it drops points or lines the video has.
+TEST_F(VideoAnalysisTest, OpeningOverPointsOrLinesAsksFirst) {
+    auto source = MakeAnalysis(3);
+    ASSERT_EQ(source->GetFeatureSet().SetPointAndRegion(1, 2, 30, 30, 25, 25, 35, 35), S_OK);
+    const QString path = WorkPath(QStringLiteral("other.trk"));
+    ASSERT_EQ(source->SaveTrackingData(path), S_OK);
+    const QString question = QStringLiteral(
+                                 "The features, points and measurement lines of this video will be "
+                                 "replaced by those in %1. Continue?")
+                                 .arg(path);
+    const auto featureCount = [](CVideoAnalysis& analysis) {
+        int count = 0;
+        analysis.GetFeatureSet().GetFeaturesInUse(&count);
+        return count;
+    };
+
+    struct Case {
+        bool point;
+        bool line;
+        int answer;  // 0: nobody is asked
+        bool replaced;
+    };
+    for (const Case c : {Case{false, false, 0, true}, Case{true, false, IDNO, false},
+                         Case{false, true, IDNO, false}, Case{true, true, IDYES, true}}) {
+        auto analysis = MakeAnalysis(1);
+        if (c.point) {
+            ASSERT_EQ(analysis->GetFeatureSet().SetPointAndRegion(0, 0, 9, 9, 4, 4, 14, 14), S_OK);
+        }
+        if (c.line)
+            analysis->GetTrackOverlay().AddLine(Style(0, 0), {0, 0});
+        Prompter().AnswerFileDialog({path});
+        if (c.answer)
+            Prompter().ExpectMessageBox(question, c.answer);
+        EXPECT_TRUE(analysis->OnAnalysisCommand(CVidView::kOpenTrackingData));
+        EXPECT_EQ(featureCount(*analysis), c.replaced ? 3 : 1) << c.point << c.line;
+        EXPECT_EQ(analysis->GetTrackOverlay().GetLineCount(), c.line && !c.replaced ? 1 : 0);
+    }
+}
+
 TEST_F(VideoAnalysisTest, DataWithoutLinesDropsTheLinesItWouldMisjoin) {
     auto analysis = MakeAnalysis(2);
     analysis->GetTrackOverlay().AddLine(Style(0, 0), {0, 1});
