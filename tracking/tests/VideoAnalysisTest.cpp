@@ -305,6 +305,25 @@ TEST_F(VideoAnalysisTest, TheLineSwitchesShapeTheNextLine) {
     }
 }
 
+TEST_F(VideoAnalysisTest, LengthsReadInTheUnitsTheRecordingIsCalibratedIn) {
+    auto analysis = MakeAnalysis(2);
+    const auto readoutUnits = [&] {
+        analysis->DrawOverlays(nullptr, CRect());
+        int units = -5;
+        analysis->GetTrackOverlay().GetReadoutUnits(&units);
+        return units;
+    };
+    EXPECT_EQ(readoutUnits(), CCalibrationData::kUnitsPixels);
+    for (const int units : {2, 0}) {
+        CCalibrationData calibration;
+        calibration.SetType(1);
+        calibration.SetDistance(2.0);
+        calibration.SetUnits(units);
+        ASSERT_EQ(analysis->GetSettings().SetCalibration(&calibration), S_OK);
+        EXPECT_EQ(readoutUnits(), units);
+    }
+}
+
 TEST_F(VideoAnalysisTest, AJoinNeedsTwoDefinedFeatures) {
     auto analysis = MakeAnalysis(1);
     Prompter().ExpectMessageBox(QStringLiteral("A line needs at least two defined features."),
