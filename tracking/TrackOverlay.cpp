@@ -6,6 +6,7 @@
 #include "platform/framework/GdiConstants.h"
 #include "platform/framework/Pen.h"
 #include "tracking/AnalysisSettings.h"
+#include "tracking/SaveThroughTemporary.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/sectioned/CheckedFile.h"
 #include "views/DrawLine.h"
@@ -13,11 +14,8 @@
 #include "views/IStreamDisplay.h"
 #include "views/ZoomTransform.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -274,24 +272,10 @@ HRESULT CTrackOverlay::WriteLines(CFile& file) {
 }
 
 HRESULT CTrackOverlay::Save(const QString& path) {
-    const QString temporary = path + QStringLiteral(".saving");
-    CFile file;
-    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return E_FAIL;
-    bool written = WriteLines(file) == S_OK;
-    try {
-        if (written)
-            file.Close();
-    } catch (const CFileException&) {
-        written = false;
-    }
-    if (!written)
-        file.Abort();
-    written = written && std::rename(QFile::encodeName(temporary).constData(),
-                                     QFile::encodeName(path).constData()) == 0;
-    if (!written)
-        QFile::remove(temporary);
-    return written ? S_OK : E_FAIL;
+    return SaveThroughTemporary(path, [this](CFile& file) { return WriteLines(file) == S_OK; }) ==
+                   TemporarySave::Saved
+               ? S_OK
+               : E_FAIL;
 }
 
 HRESULT CTrackOverlay::Load(const QString& path) {

@@ -9,18 +9,15 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/File.h"
 #include "platform/framework/FileDialog.h"
-#include "platform/framework/FileException.h"
 #include "platform/framework/GdiConstants.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/RunningOperation.h"
 #include "tracking/CalibrationPanel.h"
+#include "tracking/SaveThroughTemporary.h"
 #include "views/VidView.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include <vector>
 
@@ -654,24 +651,10 @@ void CVideoAnalysis::ShowStoredDisplaySettings(int selected) {
 }
 
 HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
-    const QString temporary = path + QStringLiteral(".saving");
-    CFile file;
-    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return E_FAIL;
-    bool written = m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
-    try {
-        if (written)
-            file.Close();
-    } catch (const CFileException&) {
-        written = false;
-    }
-    if (!written)
-        file.Abort();
-    written = written && std::rename(QFile::encodeName(temporary).constData(),
-                                     QFile::encodeName(path).constData()) == 0;
-    if (!written)
-        QFile::remove(temporary);
-    return written ? S_OK : E_FAIL;
+    const auto write = [this](CFile& file) {
+        return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
+    };
+    return SaveThroughTemporary(path, write) == TemporarySave::Saved ? S_OK : E_FAIL;
 }
 
 HRESULT CVideoAnalysis::OpenTrackingData(const QString& path) {
