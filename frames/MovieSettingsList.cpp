@@ -58,6 +58,16 @@ HRESULT CMovieSettingsList::Find(const CLutParamSet* first, const CLutParamSet* 
     return E_FAIL;
 }
 
+HRESULT CMovieSettingsList::FindOrAdd(const CLutParamSet* first, const CLutParamSet* second,
+                                      int* index) {
+    const HRESULT found = Find(first, second, index);
+    if (found != E_FAIL)
+        return found;
+    m_pairs.emplace_back(*first, *second);
+    *index = static_cast<int>(m_pairs.size()) - 1;
+    return S_OK;
+}
+
 HRESULT CMovieSettingsList::Save(CFile& file) {
     const int count = static_cast<int>(m_pairs.size());
     CLutParamSetList list;

@@ -29,6 +29,8 @@ public:
     // The index of the first pair whose sets both equal first and second (IsEqualTo); E_POINTER
     // for a null argument, E_FAIL with *index = -1 when no pair matches.
     virtual HRESULT Find(const CLutParamSet* first, const CLutParamSet* second, int* index);
+    // As Find, but a pair that no entry matches is appended and its index given.
+    HRESULT FindOrAdd(const CLutParamSet* first, const CLutParamSet* second, int* index);
     // Writes the pairs as the section "BL" at the file's position; E_FAIL when the file
     // cannot be written.
     virtual HRESULT Save(CFile& file);

@@ -4,13 +4,11 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/registry/Registry.h"
 #include "tracking/IPositionSource.h"
+#include "tracking/SaveThroughTemporary.h"
 #include "tracking/sectioned/CheckedFile.h"
-
-#include <QFile>
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -429,32 +427,20 @@ HRESULT CAnalysisSettings::LoadFromFile(const QString& path) {
 }
 
 HRESULT CAnalysisSettings::SaveToFile(const QString& path) {
-    const QString temporary = path + QStringLiteral(".saving");
-    CFile file;
-    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-        ShowFileMessage(QStringLiteral("Could not create calibration file"),
-                        QStringLiteral("Write Error"), MB_OK | MB_ICONEXCLAMATION);
-        return E_FAIL;
-    }
     CSectionedList<CCalibrationData> list;
     list.SetName(QStringLiteral("CI"));
     list.SetHeaderValue(0);
     list.Init(CSectionedList<CCalibrationData>::kFlat, 1, 1, CCalibrationData());
     list.SetItem(0, 0, Current());
-    bool written = true;
-    try {
-        list.WriteToFile(file, 0, 0, 0);
-        file.Close();
-    } catch (const CFileException&) {
-        file.Abort();
-        written = false;
-    }
     // The old file stays until the new one is complete.
-    written = written && std::rename(QFile::encodeName(temporary).constData(),
-                                     QFile::encodeName(path).constData()) == 0;
-    if (!written) {
-        QFile::remove(temporary);
-        ShowFileMessage(QStringLiteral("Could not write calibration file"),
+    const TemporarySave saved = SaveThroughTemporary(path, [&list](CFile& file) {
+        list.WriteToFile(file, 0, 0, 0);
+        return true;
+    });
+    if (saved != TemporarySave::Saved) {
+        ShowFileMessage(saved == TemporarySave::NotCreated
+                            ? QStringLiteral("Could not create calibration file")
+                            : QStringLiteral("Could not write calibration file"),
                         QStringLiteral("Write Error"), MB_OK | MB_ICONEXCLAMATION);
         return E_FAIL;
     }

@@ -6,6 +6,7 @@
 
 #include "tracking/ImageOps.h"
 #include "tracking/KalmanFilter.h"
+#include "tracking/KeyedHolder.h"
 #include "tracking/MImage.h"
 #include "tracking/TemplateMatcher.h"
 #include "tracking/TrackerSettings.h"
@@ -13,7 +14,7 @@
 class CTrackSample;
 class ITrackerFrameSource;
 
-class CFeatureTracker {
+class CFeatureTracker : public IKeyedObject {
 public:
     CFeatureTracker() = default;
     CFeatureTracker(const CFeatureTracker&) = delete;
@@ -37,6 +38,9 @@ public:
     int GetEndFrame() const { return m_endFrame; }
     int GetFeatureNumber() const { return m_featureNumber; }
     void SetFeatureNumber(int number) { m_featureNumber = number; }
+    // The tracker set keeps its trackers by feature number.
+    void SetKey(int32_t key) override { m_featureNumber = key; }
+    int32_t GetKey() const override { return m_featureNumber; }
 
     // Moves the frame source to the current frame and loads it; false without a source or
     // when the frame cannot be had.

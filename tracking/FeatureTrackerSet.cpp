@@ -10,30 +10,25 @@
 
 #include <algorithm>
 
-CFeatureTrackerSet::CFeatureTrackerSet() {
+CFeatureTrackerSet::CFeatureTrackerSet()
+    : m_trackers([] { return std::make_unique<CFeatureTracker>(); }) {
     InstallTrackingErrorHook();
 }
 
 CFeatureTrackerSet::~CFeatureTrackerSet() = default;
 
 CFeatureTracker* CFeatureTrackerSet::FindOrAddTracker(int featureNumber) {
-    for (const auto& tracker : m_trackers) {
-        if (tracker->GetFeatureNumber() == featureNumber)
-            return tracker.get();
-    }
-    m_trackers.push_back(std::make_unique<CFeatureTracker>());
-    m_trackers.back()->SetFeatureNumber(featureNumber);
-    return m_trackers.back().get();
+    CFeatureTracker* tracker = nullptr;
+    m_trackers.FindOrCreate(featureNumber, &tracker);
+    return tracker;
 }
 
 void CFeatureTrackerSet::Clear() {
-    m_trackers.clear();
+    m_trackers.Clear();
 }
 
 CFeatureTracker* CFeatureTrackerSet::GetTracker(int index) const {
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_trackers[static_cast<size_t>(index)].get();
+    return m_trackers.GetAt(index);
 }
 
 void CFeatureTrackerSet::PumpMessages() {
@@ -60,20 +55,21 @@ void CFeatureTrackerSet::PumpMessages() {
 }
 
 void CFeatureTrackerSet::Run(int startFrame) {
-    if (m_trackers.empty())
+    if (m_trackers.GetCount() == 0)
         return;
     const bool forward = m_direction == 0;
     const int advance = std::max(0, m_step) + 1;
     int frame = startFrame;
     m_running = 1;
     while (m_running) {
-        const bool anyActive = std::any_of(m_trackers.begin(), m_trackers.end(),
-                                           [](const auto& t) { return t->IsActive(); });
+        bool anyActive = false;
+        for (int i = 0; i < m_trackers.GetCount() && !anyActive; ++i)
+            anyActive = m_trackers.GetAt(i)->IsActive();
         if (!anyActive || (forward ? frame >= m_frameCount : frame < 0))
             break;
         bool anyTracked = false;
-        for (size_t i = 0; i < m_trackers.size() && m_running; ++i) {
-            CFeatureTracker& tracker = *m_trackers[i];
+        for (int i = 0; i < m_trackers.GetCount() && m_running; ++i) {
+            CFeatureTracker& tracker = *m_trackers.GetAt(i);
             tracker.SetCurrentFrame(frame);
             int end = tracker.GetEndFrame();
             if (end == -1 || end == -2)
@@ -105,7 +101,7 @@ void CFeatureTrackerSet::Run(int startFrame) {
             if (tracked && m_running) {
                 anyTracked = true;
                 if (m_host) {
-                    m_host->TrackedPoint(static_cast<int>(i), frame, static_cast<int>(x * 10.0),
+                    m_host->TrackedPoint(i, frame, static_cast<int>(x * 10.0),
                                          static_cast<int>(y * 10.0));
                 }
             }

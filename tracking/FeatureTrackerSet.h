@@ -5,11 +5,9 @@
 // between trackers so that the program stays responsive and the run can be stopped.
 
 #include "platform/wintypes/WinTypes.h"
+#include "tracking/FeatureTracker.h"
+#include "tracking/KeyedHolder.h"
 
-#include <memory>
-#include <vector>
-
-class CFeatureTracker;
 class ITrackingRunHost;
 
 class CFeatureTrackerSet {
@@ -27,7 +25,7 @@ public:
     CFeatureTracker* FindOrAddTracker(int featureNumber);
     // Deletes every tracker.
     void Clear();
-    int GetCount() const { return static_cast<int>(m_trackers.size()); }
+    int GetCount() const { return m_trackers.GetCount(); }
     CFeatureTracker* GetTracker(int index) const;
 
     // Borrowed; told of points, frames and the run's end.
@@ -51,7 +49,7 @@ private:
     // imaging error, ends the run.
     void PumpMessages();
 
-    std::vector<std::unique_ptr<CFeatureTracker>> m_trackers;
+    CKeyedHolder<CFeatureTracker> m_trackers;
     ITrackingRunHost* m_host = nullptr;
     int m_frameCount = 0;
     BYTE m_direction = 0;

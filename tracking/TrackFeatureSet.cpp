@@ -528,8 +528,10 @@ int CTrackFeatureSet::DisplaySettingsEntry() {
     CLutParamSet grey;
     if (m_frameSource->GetDisplaySettings(&colour, &grey) != S_OK)
         return -1;
+    // Each distinct pair of settings becomes an entry, so that a region keeps the settings the
+    // view showed when it was set.
     int index = -1;
-    m_movieSettings.Find(&colour, &grey, &index);
+    m_movieSettings.FindOrAdd(&colour, &grey, &index);
     return index;
 }
 
@@ -1167,15 +1169,18 @@ HRESULT CTrackFeatureSet::Load(const QString& path, bool keepTracks) {
     // Into lists of their own, movie settings included: a load that fails changes nothing.
     CMovieSettingsList settings = m_movieSettings;
     bool whole = true;
+    bool anySection = false;
     try {
         // A missing section leaves its list empty; one that is there but breaks off part way
         // fails the load, which would otherwise take the part before the break.
-        const auto read = [&file, &whole](auto& list) {
+        const auto read = [&file, &whole, &anySection](auto& list) {
             const DWORD status = list.ReadFromFile(file);
             if (status == kSectionFailed)
                 list.Init(std::remove_reference_t<decltype(list)>::kFlat, 0, 0, {});
             else if ((status & kSectionFailed) != 0)
                 whole = false;
+            else
+                anySection = true;
         };
         read(fc);
         read(fo);
@@ -1187,7 +1192,8 @@ HRESULT CTrackFeatureSet::Load(const QString& path, bool keepTracks) {
         whole = false;
     }
     file.Abort();
-    if (!whole)
+    // A file without any of the lists holds no tracking data: taking it would empty the set.
+    if (!whole || !anySection)
         return E_FAIL;
     const int features = fc.GetNumLists();
     if (!keepTracks) {

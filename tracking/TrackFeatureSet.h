@@ -135,7 +135,8 @@ public:
     // Appends the lists to an open file (the caller created it).
     HRESULT Save(CFile& file);
     // Replaces the lists with those of the file; without keepTracks only features and settings
-    // are taken. E_FAIL, with nothing changed, when the file cannot be opened.
+    // are taken. E_FAIL, with nothing changed, when the file cannot be opened, holds none of
+    // the lists or breaks off inside one.
     HRESULT Load(const QString& path, bool keepTracks);
     HRESULT SwitchAutoTrackedFeature(int feature, bool ask);
 

@@ -6,20 +6,22 @@
 #include "platform/framework/GdiConstants.h"
 #include "platform/framework/Pen.h"
 #include "tracking/AnalysisSettings.h"
+#include "tracking/SaveThroughTemporary.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/sectioned/CheckedFile.h"
+#include "views/DrawLine.h"
 #include "views/DrawMarker.h"
 #include "views/IStreamDisplay.h"
 #include "views/ZoomTransform.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace {
+
+// The size the arrows of a line are drawn at, as an unzoomed drawn line's.
+constexpr double kArrowSize = 6.0;
 
 struct MarkerLook {
     int shape = 0;
@@ -225,6 +227,11 @@ void CTrackOverlay::StoreMembers(const std::vector<std::vector<int>>& members) {
             m_members.SetItem(static_cast<int>(k), static_cast<int>(line), members[line][k]);
 }
 
+void CTrackOverlay::ClearLines() {
+    m_lines.Init(CSectionedList<CFeatureStyle>::kFlat, 1, 0, CFeatureStyle());
+    StoreMembers({});
+}
+
 void CTrackOverlay::AddLine(const CFeatureStyle& style, const std::vector<int>& features) {
     auto members = AllMembers();
     members.push_back(features);
@@ -251,28 +258,24 @@ CFeatureStyle CTrackOverlay::GetLineStyle(int line) const {
     return line >= 0 && line < m_lines.GetNumLists() ? m_lines.GetItem(0, line) : CFeatureStyle();
 }
 
-HRESULT CTrackOverlay::Save(const QString& path) {
-    const QString temporary = path + QStringLiteral(".saving");
-    CFile file;
-    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return E_FAIL;
-    bool written = true;
+HRESULT CTrackOverlay::WriteLines(CFile& file) {
     try {
+        file.SeekToEnd();
         m_lines.WriteToFile(file, 0, 0, 0);
         m_members.WriteToFile(file, 0, std::max(m_members.GetNumFrames() - 1, 0), 0);
-        file.Close();
     } catch (const CFileException&) {
-        file.Abort();
-        written = false;
+        return E_FAIL;
     } catch (const CInvalidArgException&) {
-        file.Abort();
-        written = false;
+        return E_FAIL;
     }
-    written = written && std::rename(QFile::encodeName(temporary).constData(),
-                                     QFile::encodeName(path).constData()) == 0;
-    if (!written)
-        QFile::remove(temporary);
-    return written ? S_OK : E_FAIL;
+    return S_OK;
+}
+
+HRESULT CTrackOverlay::Save(const QString& path) {
+    return SaveThroughTemporary(path, [this](CFile& file) { return WriteLines(file) == S_OK; }) ==
+                   TemporarySave::Saved
+               ? S_OK
+               : E_FAIL;
 }
 
 HRESULT CTrackOverlay::Load(const QString& path) {
@@ -457,7 +460,17 @@ void CTrackOverlay::DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int
             m_calibration->GetUnitsName(units, &unitsName, false);
             label = QString::asprintf("%.4g %s", value, unitsName.toLatin1().constData());
         } else {
-            Segments(dc, points);
+            // A polyline: the arrow head at its first member, the tail at its last.
+            LONG head = 0, tail = 0;
+            style.GetStyle5(&head);
+            style.GetStyle6(&tail);
+            const size_t last = points.size() - 1;
+            for (size_t i = 1; i <= last; ++i)
+                CDrawLine::DrawArrowLine(dc, CDoublePoint(points[i - 1].x, points[i - 1].y),
+                                         CDoublePoint(points[i].x, points[i].y),
+                                         static_cast<int>(penStyle), penWidth + (selected ? 1 : 0),
+                                         colour, i == 1 && head != 0, i == last && tail != 0,
+                                         kArrowSize);
         }
         dc->SelectObject(previous);
         if (!label.isEmpty()) {

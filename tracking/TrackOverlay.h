@@ -17,6 +17,7 @@
 #include <vector>
 
 class CAnalysisSettings;
+class CFile;
 class CTrackFeatureSet;
 class CZoomTransform;
 class IStreamDisplay;
@@ -33,6 +34,7 @@ public:
     static constexpr LONG kNeverShown = 2;
     static constexpr LONG kCurrentFrameOnly = 0;
     static constexpr LONG kUpToCurrent = -1;
+    static constexpr LONG kEveryFrame = 1;
 
     CTrackOverlay();
     ~CTrackOverlay() = default;
@@ -77,9 +79,12 @@ public:
     // cannot be written or read (the lists stay as they were on a failed load).
     HRESULT Save(const QString& path);
     HRESULT Load(const QString& path);
+    // Appends the line lists to an open file, for a file that holds more than the lines.
+    HRESULT WriteLines(CFile& file);
 
     // Appends a line definition joining the features, in order.
     void AddLine(const CFeatureStyle& style, const std::vector<int>& features);
+    void ClearLines();
     int GetLineCount() const { return m_lines.GetNumLists(); }
     std::vector<int> GetLineMembers(int line) const;
     CFeatureStyle GetLineStyle(int line) const;

@@ -1,12 +1,19 @@
 #include "tracking/VideoAnalysis.h"
 
+#include "frames/FileInUse.h"
+#include "frames/FileNames.h"
 #include "frames/FrameSource.h"
 #include "groups/MeasurementFormFrame.h"
 #include "groups/MeasurementView.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/Document.h"
+#include "platform/framework/File.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/GdiConstants.h"
+#include "platform/framework/IPrompter.h"
 #include "platform/framework/RunningOperation.h"
 #include "tracking/CalibrationPanel.h"
+#include "tracking/SaveThroughTemporary.h"
 #include "views/VidView.h"
 
 #include <algorithm>
@@ -21,6 +28,7 @@ constexpr int kInitialFeatures = 1;
 constexpr int kRunToEnd = 0;
 constexpr int kRunOneFrame = 1;
 constexpr int kSetByRun = 4;
+constexpr const char* kTrackingFilter = "Tracking Data (*.trk)|*.trk|All Files (*.*)|*.*||";
 
 }  // namespace
 
@@ -135,6 +143,8 @@ void CVideoAnalysis::Repaint() {
 }
 
 void CVideoAnalysis::DrawOverlays(CDC* dc, const CRect& area) {
+    // Lengths read in the units the recording is calibrated in.
+    m_trackOverlay.SetReadoutUnits(CalibratedUnits());
     m_trackOverlay.Draw(dc, area);
     m_axes.Draw(dc, area);
     for (IOverlayDraw* drawing : m_extraOverlays)
@@ -164,6 +174,21 @@ bool CVideoAnalysis::SwitchState(UINT id) const {
             break;
         case CVidView::kCalibration:
             m_axes.GetVisible(&on);
+            break;
+        case CVidView::kNewLinesOnEveryFrame:
+            m_trackOverlay.GetSwitchP1(&on);
+            break;
+        case CVidView::kNewLinesUpToThisFrame:
+            m_trackOverlay.GetSwitchP2(&on);
+            break;
+        case CVidView::kHighlightNewLines:
+            m_trackOverlay.GetSwitchS(&on);
+            break;
+        case CVidView::kNewLinesWithArrowHead:
+            m_trackOverlay.GetSwitchQ1(&on);
+            break;
+        case CVidView::kNewLinesWithArrowTail:
+            m_trackOverlay.GetSwitchQ2(&on);
             break;
         default:
             break;
@@ -195,6 +220,22 @@ bool CVideoAnalysis::ToggleSwitch(UINT id) {
         case CVidView::kCalibration:
             m_axes.SetVisible(on);
             return true;
+        // How the next measurement line shows; the overlay keeps the choice for its host.
+        case CVidView::kNewLinesOnEveryFrame:
+            m_trackOverlay.SetSwitchP1(on);
+            return true;
+        case CVidView::kNewLinesUpToThisFrame:
+            m_trackOverlay.SetSwitchP2(on);
+            return true;
+        case CVidView::kHighlightNewLines:
+            m_trackOverlay.SetSwitchS(on);
+            return true;
+        case CVidView::kNewLinesWithArrowHead:
+            m_trackOverlay.SetSwitchQ1(on);
+            return true;
+        case CVidView::kNewLinesWithArrowTail:
+            m_trackOverlay.SetSwitchQ2(on);
+            return true;
         default:
             return false;
     }
@@ -214,7 +255,7 @@ bool CVideoAnalysis::OnAnalysisCommand(UINT id) {
             return true;
         }
         case CVidView::kSetFeature:
-            m_features.SetFeatureHere();
+            SetFeature(selected);
             return true;
         case CVidView::kAddFeature: {
             m_features.AddFeature();
@@ -289,6 +330,31 @@ bool CVideoAnalysis::OnAnalysisCommand(UINT id) {
         case CVidView::kExportAnalysisTemplate:
             ExportAnalysis(CAnalysisExport::kWorkbookFromTemplate);
             return true;
+        case CVidView::kMeasureLength:
+            AddMeasureLine(CTrackOverlay::kLengthLine, selected);
+            return true;
+        case CVidView::kMeasureAngle:
+            AddMeasureLine(CTrackOverlay::kAngleLine, selected);
+            return true;
+        case CVidView::kJoinFeatures:
+            AddMeasureLine(0, selected);
+            return true;
+        case CVidView::kRemoveMeasureLines:
+            m_trackOverlay.ClearLines();
+            Repaint();
+            return true;
+        case CVidView::kStoreDisplaySettings:
+            StoreDisplaySettings(selected);
+            return true;
+        case CVidView::kShowStoredDisplaySettings:
+            ShowStoredDisplaySettings(selected);
+            return true;
+        case CVidView::kSaveTrackingData:
+            PromptSaveTrackingData();
+            return true;
+        case CVidView::kOpenTrackingData:
+            PromptOpenTrackingData();
+            return true;
         default:
             return ToggleSwitch(id);
     }
@@ -341,7 +407,17 @@ bool CVideoAnalysis::OnUpdateAnalysisCommand(CCmdUI* cmdUI) {
         case CVidView::kExportAnalysisText:
         case CVidView::kExportAnalysisWorkbook:
         case CVidView::kExportAnalysisTemplate:
+        case CVidView::kMeasureLength:
+        case CVidView::kMeasureAngle:
+        case CVidView::kJoinFeatures:
+        case CVidView::kStoreDisplaySettings:
+        case CVidView::kShowStoredDisplaySettings:
+        case CVidView::kSaveTrackingData:
+        case CVidView::kOpenTrackingData:
             cmdUI->Enable(!tracking);
+            return true;
+        case CVidView::kRemoveMeasureLines:
+            cmdUI->Enable(!tracking && m_trackOverlay.GetLineCount() > 0);
             return true;
         case CVidView::kShowWholeTrail:
         case CVidView::kShowTrailUpToCurrent:
@@ -350,6 +426,11 @@ bool CVideoAnalysis::OnUpdateAnalysisCommand(CCmdUI* cmdUI) {
         case CVidView::kShowSearchWindows:
         case CVidView::kShowLegend:
         case CVidView::kCalibration:
+        case CVidView::kNewLinesOnEveryFrame:
+        case CVidView::kNewLinesUpToThisFrame:
+        case CVidView::kHighlightNewLines:
+        case CVidView::kNewLinesWithArrowHead:
+        case CVidView::kNewLinesWithArrowTail:
             cmdUI->Enable(TRUE);
             cmdUI->SetCheck(SwitchState(cmdUI->m_nID) ? 1 : 0);
             return true;
@@ -446,9 +527,7 @@ void CVideoAnalysis::OnFeatureSelected(int) {
     Repaint();
 }
 
-void CVideoAnalysis::ExportAnalysis(int kind) {
-    // A calibrated recording is exported in its coordinate system and units, any other in
-    // image pixels.
+int CVideoAnalysis::CalibratedUnits() {
     BYTE calibrated = 0;
     m_settings.IsCalibrated(&calibrated);
     int units = CCalibrationData::kUnitsPixels;
@@ -457,7 +536,180 @@ void CVideoAnalysis::ExportAnalysis(int kind) {
         m_settings.GetCalibration(&calibration);
         calibration.GetUnits(&units);
     }
-    m_export.Export(kind, units, calibrated != 0, calibrated != 0);
+    return units;
+}
+
+void CVideoAnalysis::ExportAnalysis(int kind) {
+    // A calibrated recording is exported in its coordinate system and units, any other in
+    // image pixels.
+    BYTE calibrated = 0;
+    m_settings.IsCalibrated(&calibrated);
+    m_export.Export(kind, CalibratedUnits(), calibrated != 0, calibrated != 0);
+}
+
+void CVideoAnalysis::SetFeature(int selected) {
+    bool reticle = false;
+    if (m_view)
+        m_view->IsReticleShown(&reticle);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    const bool region = m_view && m_view->GetSelection(&left, &top, &right, &bottom) == S_OK &&
+                        right > left && bottom > top;
+    if (reticle || !region) {
+        if (!reticle)
+            AfxMessageBox(
+                QStringLiteral("Show the reticle on the feature, or draw its region, first."),
+                MB_OK | MB_ICONINFORMATION);
+        else
+            m_features.SetFeatureHere();
+        return;
+    }
+    // Without the reticle the drawn region alone places the feature, at its centre.
+    int frame = -1;
+    GetCurrentFrame(&frame);
+    m_features.SetPointAndRegion(frame, selected, static_cast<int>((left + right) / 2),
+                                 static_cast<int>((top + bottom) / 2), static_cast<int>(left),
+                                 static_cast<int>(top), static_cast<int>(right),
+                                 static_cast<int>(bottom));
+}
+
+void CVideoAnalysis::AddMeasureLine(LONG kind, int selected) {
+    std::vector<int> defined;
+    int count = 0;
+    m_features.GetFeaturesInUse(&count);
+    for (int i = 0; i < count; ++i) {
+        bool isDefined = false;
+        CTrackFeature feature;
+        if (m_features.GetFeature(i, &isDefined, &feature) == S_OK && isDefined)
+            defined.push_back(i);
+    }
+    const auto at = std::find(defined.begin(), defined.end(), selected);
+    std::vector<int> members;
+    QString missing;
+    if (kind == CTrackOverlay::kLengthLine) {
+        if (at != defined.end() && at + 1 != defined.end())
+            members = {*at, *(at + 1)};
+        else
+            missing = QStringLiteral("A length needs a defined feature after the selected one.");
+    } else if (kind == CTrackOverlay::kAngleLine) {
+        // The selected feature is the vertex: its arms go to the features before and after it.
+        if (at != defined.end() && at != defined.begin() && at + 1 != defined.end())
+            members = {*(at - 1), *at, *(at + 1)};
+        else
+            missing = QStringLiteral(
+                "An angle needs a defined feature before and after the selected one.");
+    } else if (defined.size() >= 2) {
+        members = defined;
+    } else {
+        missing = QStringLiteral("A line needs at least two defined features.");
+    }
+    if (members.empty()) {
+        AfxMessageBox(missing, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // In the colour of the feature the line starts from; on the frame shown unless the user
+    // chose every frame or the frames up to the one shown.
+    bool isDefined = false;
+    CTrackFeature first;
+    m_features.GetFeature(members.front(), &isDefined, &first);
+    LONG colour = 0;
+    first.GetParam4(&colour);
+    CFeatureStyle style;
+    style.SetStyle1(kind);
+    style.SetStyle2(SwitchState(CVidView::kNewLinesOnEveryFrame) ? CTrackOverlay::kEveryFrame
+                    : SwitchState(CVidView::kNewLinesUpToThisFrame)
+                        ? CTrackOverlay::kUpToCurrent
+                        : CTrackOverlay::kCurrentFrameOnly);
+    style.SetStyle3(SwitchState(CVidView::kHighlightNewLines) ? 1 : 0);
+    style.SetStyle5(SwitchState(CVidView::kNewLinesWithArrowHead) ? 1 : 0);
+    style.SetStyle6(SwitchState(CVidView::kNewLinesWithArrowTail) ? 1 : 0);
+    style.SetColour(static_cast<COLORREF>(colour));
+    style.SetTextColour(static_cast<COLORREF>(colour));
+    style.SetWidth(1);
+    style.SetStyle4(PS_SOLID);
+    m_trackOverlay.AddLine(style, members);
+    Repaint();
+}
+
+void CVideoAnalysis::StoreDisplaySettings(int selected) {
+    if (m_features.StoreDisplaySettingsHere(selected) != S_OK)
+        AfxMessageBox(QStringLiteral("Feature %1 has no region on this frame.").arg(selected + 1),
+                      MB_OK | MB_ICONINFORMATION);
+}
+
+void CVideoAnalysis::ShowStoredDisplaySettings(int selected) {
+    int frame = -1;
+    GetCurrentFrame(&frame);
+    bool found = false;
+    CTrackRegion region;
+    m_features.GetRegion(frame, selected, &found, &region);
+    LONG entry = -1;
+    region.GetValue3(&entry);
+    if (!found || m_features.ApplyMovieSettings(static_cast<int>(entry)) != S_OK)
+        AfxMessageBox(QStringLiteral("Feature %1 has no display settings stored on this frame.")
+                          .arg(selected + 1),
+                      MB_OK | MB_ICONINFORMATION);
+}
+
+HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
+    const auto write = [this](CFile& file) {
+        return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
+    };
+    return SaveThroughTemporary(path, write) == TemporarySave::Saved ? S_OK : E_FAIL;
+}
+
+HRESULT CVideoAnalysis::OpenTrackingData(const QString& path) {
+    if (m_features.Load(path, true) != S_OK)
+        return E_FAIL;
+    // The lines join features by number: lines of other data would join the wrong ones.
+    if (m_trackOverlay.Load(path) != S_OK)
+        m_trackOverlay.ClearLines();
+    Repaint();
+    return S_OK;
+}
+
+void CVideoAnalysis::PromptSaveTrackingData() {
+    CFileDialog dialog(
+        FALSE, QStringLiteral("trk"), GetFileTitle(GetFileName(), true) + QStringLiteral(".trk"),
+        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, QString::fromLatin1(kTrackingFilter));
+    dialog.m_ofn.lpstrTitle = QStringLiteral("Save Tracking Data");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const QString path = dialog.GetPathName();
+    if (!CheckWriteDestination(path, {GetFileName()}))
+        return;
+    if (SaveTrackingData(path) != S_OK)
+        AfxMessageBox(QStringLiteral("The tracking data could not be saved to %1.").arg(path),
+                      MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CVideoAnalysis::HasTrackingWork() const {
+    if (m_trackOverlay.GetLineCount() > 0)
+        return true;
+    for (int frame = 0; frame < m_features.GetFrameListCount(); ++frame) {
+        bool points = false;
+        m_features.HasPointsAt(frame, &points);
+        if (points)
+            return true;
+    }
+    return false;
+}
+
+void CVideoAnalysis::PromptOpenTrackingData() {
+    CFileDialog dialog(TRUE, QStringLiteral("trk"), QString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       QString::fromLatin1(kTrackingFilter));
+    dialog.m_ofn.lpstrTitle = QStringLiteral("Open Tracking Data");
+    if (dialog.DoModal() != IDOK)
+        return;
+    const QString path = dialog.GetPathName();
+    if (HasTrackingWork() &&
+        AfxMessageBox(QStringLiteral("The features, points and measurement lines of this video "
+                                     "will be replaced by those in %1. Continue?")
+                          .arg(path),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (OpenTrackingData(path) != S_OK)
+        AfxMessageBox(QStringLiteral("%1 holds no tracking data that can be read.").arg(path),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CVideoAnalysis::GetTriggerFrameIndex() {

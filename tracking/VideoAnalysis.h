@@ -88,6 +88,11 @@ public:
     ITrackerFrameSource* GetTrackerSource() override { return &m_trackerSource; }
     // ITrackFeatureHost.
     void OnFeatureSelected(int feature) override;
+
+    // The feature set's lists and the measurement lines, in one file the user names: the save
+    // writes a temporary file and renames it; the open takes both or, on failure, nothing.
+    HRESULT SaveTrackingData(const QString& path);
+    HRESULT OpenTrackingData(const QString& path);
     // IRecordingInfoSource over the recording and its view's rate.
     int GetTriggerFrameIndex() override;
     double GetFrameRate() override;
@@ -99,6 +104,18 @@ private:
     CMeasurementFormFrame* GroupFrame() const;
     void Repaint();
     void ExportAnalysis(int kind);
+    // The units of the applied calibration; pixels when there is none.
+    int CalibratedUnits();
+    void SetFeature(int selected);
+    // A measurement line of that kind through the selected feature and its defined
+    // neighbours (a length to the next, an angle at it); a plain line joins every defined one.
+    void AddMeasureLine(LONG kind, int selected);
+    void StoreDisplaySettings(int selected);
+    void ShowStoredDisplaySettings(int selected);
+    void PromptSaveTrackingData();
+    // Whether the video has points or lines that opening other tracking data would drop.
+    bool HasTrackingWork() const;
+    void PromptOpenTrackingData();
     bool ToggleSwitch(UINT id);
     bool SwitchState(UINT id) const;
     // A run of the auto-tracked feature from the current frame (StartAutoTracking's mode and

@@ -13,6 +13,10 @@ COverlayHost::~COverlayHost() {
 
 HRESULT COverlayHost::SetWindow(HWND hWnd) {
     m_hWnd = hWnd;
+    // Listeners added before the window was made learn it now: their repaints must reach it.
+    for (COverlayListener* listener : m_listeners)
+        if (listener)
+            listener->Attach(m_hWnd, this);
     return S_OK;
 }
 

@@ -99,7 +99,20 @@ public:
         kClearFeatureAtThisFrame = 33143,
         kClearAutoTrackedPoints = 33144,
         kLockFeature = 33145,
-        kLastTrackEditCommand = 33149,
+        kSaveTrackingData = 33146,
+        kOpenTrackingData = 33147,
+        kMeasureLength = 33148,
+        kMeasureAngle = 33149,
+        kJoinFeatures = 33150,
+        kRemoveMeasureLines = 33151,
+        kStoreDisplaySettings = 33152,
+        kShowStoredDisplaySettings = 33153,
+        kNewLinesOnEveryFrame = 33154,
+        kNewLinesUpToThisFrame = 33155,
+        kHighlightNewLines = 33156,
+        kNewLinesWithArrowHead = 33157,
+        kNewLinesWithArrowTail = 33158,
+        kLastTrackEditCommand = 33159,
     };
     // The "Tracking" pop-up of the context menu in its order; id 0 is a separator.
     static const std::vector<std::pair<UINT, const char*>>& TrackingMenuItems();

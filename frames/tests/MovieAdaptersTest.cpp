@@ -227,6 +227,27 @@ TEST_F(MovieSettingsListTest, FindGivesTheFirstPairEqualInBothSets) {
     EXPECT_EQ(list.Find(&a, &b, nullptr), E_POINTER);
 }
 
+TEST_F(MovieSettingsListTest, FindOrAddAppendsOnlyAPairNoEntryMatches) {
+    CMovieSettingsList list;
+    ASSERT_EQ(LoadPairs({{MakeSet(1), MakeSet(2)}}, list), S_OK);
+    const CLutParamSet one = MakeSet(1);
+    const CLutParamSet two = MakeSet(2);
+    int index = -5;
+    EXPECT_EQ(list.FindOrAdd(&one, &two, &index), S_OK);
+    EXPECT_EQ(index, 0);
+    // The same sets the other way round are another pair.
+    EXPECT_EQ(list.FindOrAdd(&two, &one, &index), S_OK);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(list.FindOrAdd(&two, &one, &index), S_OK);
+    EXPECT_EQ(index, 1);
+    const auto pairs = Pairs(list);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_TRUE(SameRecord(pairs[1].first, two));
+    EXPECT_TRUE(SameRecord(pairs[1].second, one));
+    EXPECT_EQ(list.FindOrAdd(nullptr, &one, &index), E_POINTER);
+    EXPECT_EQ(Pairs(list).size(), 2u);
+}
+
 class MovieAdapterTest : public IsolatedTest {};
 
 TEST_F(MovieAdapterTest, MovieRefKeepsOnlyVideoViews) {

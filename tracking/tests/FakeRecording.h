@@ -7,6 +7,7 @@
 // CFakeStreamView: the same recording shown unzoomed in a stream window whose reticle stands at
 // the picked position, without a selection.
 
+#include "frames/lutparams/LutParamSet.h"
 #include "platform/wintypes/Rect.h"
 #include "tracking/IPositionSource.h"
 #include "tracking/ITrackFrameSource.h"
@@ -37,8 +38,19 @@ public:
         ++moves;
         return S_OK;
     }
-    HRESULT GetDisplaySettings(CLutParamSet*, CLutParamSet*) override { return displaySettings; }
-    HRESULT ApplyDisplaySettings(const CLutParamSet&, const CLutParamSet&) override { return S_OK; }
+    HRESULT GetDisplaySettings(CLutParamSet* colour, CLutParamSet* grey) override {
+        if (displaySettings == S_OK) {
+            *colour = shownColour;
+            *grey = shownGrey;
+        }
+        return displaySettings;
+    }
+    HRESULT ApplyDisplaySettings(const CLutParamSet& colour, const CLutParamSet& grey) override {
+        shownColour = colour;
+        shownGrey = grey;
+        ++applied;
+        return S_OK;
+    }
     ITrackerFrameSource* GetTrackerSource() override { return tracker; }
 
     HRESULT Reset(int) override { return S_OK; }
@@ -69,6 +81,9 @@ public:
     double pickY = 0;
     CRect region{1, 2, 30, 40};
     HRESULT displaySettings = E_FAIL;
+    CLutParamSet shownColour;
+    CLutParamSet shownGrey;
+    int applied = 0;
     ITrackerFrameSource* tracker = nullptr;
 };
 

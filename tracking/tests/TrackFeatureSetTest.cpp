@@ -434,6 +434,73 @@ TEST_F(TrackFeatureSetTest, SwitchingTheAutoTrackedFeatureAsksWhenRunResultsWoul
     EXPECT_EQ(selected, 2);
 }
 
+TEST_F(TrackFeatureSetTest, RegionsKeepTheDisplaySettingsTheyWereSetUnder) {
+    const auto entryOf = [&](int frame, int feature) {
+        bool found = false;
+        CTrackRegion region;
+        set.GetRegion(frame, feature, &found, &region);
+        LONG entry = -2;
+        region.GetValue3(&entry);
+        return found ? entry : -2;
+    };
+    CLutParamSet bright;
+    bright.SetBrightness(0, 40);
+    CLutParamSet dark;
+    dark.SetBrightness(0, -30);
+
+    // The explicit form: whole pixels for the point, the region as given, set by the user.
+    video.shownColour = bright;
+    set.SetAutoNextFeature(false);
+    set.SetWrapFeatures(false);
+    ASSERT_EQ(set.SetPointAndRegion(3, 1, 25, 31, 20, 26, 31, 37), S_OK);
+    const CTrackPoint p = Point(3, 1);
+    double x = 0, y = 0;
+    p.GetPosition(&x, &y);
+    EXPECT_EQ(x, 250);
+    EXPECT_EQ(y, 310);
+    EXPECT_EQ(Word1(p), 1);
+    bool found = false;
+    CTrackRegion region;
+    set.GetRegion(3, 1, &found, &region);
+    ASSERT_TRUE(found);
+    double l = 0, t = 0, r = 0, b = 0;
+    region.GetRect(&l, &t, &r, &b);
+    EXPECT_EQ(
+        CRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)),
+        CRect(20, 26, 31, 37));
+    EXPECT_EQ(entryOf(3, 1), 0);
+
+    // Other settings become another entry; the same settings again find theirs.
+    video.shownColour = dark;
+    SetAt(4, 0, 30, 30);
+    EXPECT_EQ(entryOf(4, 0), 1);
+    ASSERT_EQ(set.StoreDisplaySettings(3, 1), S_OK);
+    EXPECT_EQ(entryOf(3, 1), 1);
+    video.shownColour = bright;
+    video.current = 3;
+    ASSERT_EQ(set.StoreDisplaySettingsHere(1), S_OK);
+    EXPECT_EQ(entryOf(3, 1), 0);
+    // Only a region can keep them.
+    EXPECT_EQ(set.StoreDisplaySettings(5, 1), E_FAIL);
+    EXPECT_EQ(set.StoreDisplaySettings(kFrames, 1), E_FAIL);
+
+    // An entry goes back to the view as it was stored, also from a loaded copy of the set.
+    video.shownColour = CLutParamSet();
+    ASSERT_EQ(set.ApplyMovieSettings(1), S_OK);
+    EXPECT_TRUE(video.shownColour == dark);
+    EXPECT_EQ(set.ApplyMovieSettings(2), E_FAIL);
+    const QString path = WorkPath(QStringLiteral("entries.trk"));
+    {
+        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        ASSERT_EQ(set.Save(file), S_OK);
+    }
+    CTrackFeatureSet other;
+    Wire(other);
+    ASSERT_EQ(other.Load(path, true), S_OK);
+    ASSERT_EQ(other.ApplyMovieSettings(0), S_OK);
+    EXPECT_TRUE(video.shownColour == bright);
+}
+
 TEST_F(TrackFeatureSetTest, SaveAndLoadIntoAnotherSet) {
     SetAt(2, 1, 33.3, 44.4);
     CTrackFeature f;
@@ -557,7 +624,12 @@ TEST_F(TrackFeatureSetTest, AFailedLoadChangesNothing) {
     };
     const QByteArray before = saved(WorkPath("before.trk"));
     ASSERT_TRUE(QDir().mkpath(WorkPath("folder.trk")));
-    for (const char* name : {"missing.trk", "folder.trk"}) {
+    // A file of something else: none of the set's lists is in it.
+    QFile text(WorkPath("notes.trk"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Feature notes, not tracking data.\n");
+    text.close();
+    for (const char* name : {"missing.trk", "folder.trk", "notes.trk"}) {
         EXPECT_EQ(set.Load(WorkPath(QString::fromLatin1(name)), true), E_FAIL) << name;
         EXPECT_EQ(saved(WorkPath("after.trk")), before) << name;
     }

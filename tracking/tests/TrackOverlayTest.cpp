@@ -212,6 +212,40 @@ TEST_F(TrackOverlayTest, LinesNeedTwoFeatures) {
     EXPECT_NE(Paint(2).At(80, 100), green);
 }
 
+// A plain line's arrow head marks its first member and its tail the last: open barbs off the
+// line, here the vertical line from feature 0 (80, 50) to feature 1 (80, 150) on frame 2.
+TEST_F(TrackOverlayTest, PlainLinesCarryTheirArrowHeadAndTail) {
+    const QRgb green = qRgb(0, 255, 0);
+    struct Case {
+        LONG head;
+        LONG tail;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+        CTrackOverlay lines;
+        lines.SetFeatureSet(&set);
+        lines.SetDisplayHost(&view);
+        lines.SetCalibration(&settings);
+        CFeatureStyle style;
+        style.SetStyle2(CTrackOverlay::kEveryFrame);
+        style.SetStyle5(c.head);
+        style.SetStyle6(c.tail);
+        style.SetColour(RGB(0, 255, 0));
+        style.SetWidth(1);
+        lines.AddLine(style, {0, 1});
+        view.current = 2;
+        Canvas canvas;
+        {
+            CDC dc(&canvas.image);
+            ASSERT_EQ(lines.Draw(&dc, CRect(0, 0, kSize, kSize)), S_OK);
+        }
+        EXPECT_EQ(canvas.At(80, 100), green);
+        const bool headShown = canvas.Near(85, 59, green) && canvas.Near(75, 59, green);
+        const bool tailShown = canvas.Near(85, 141, green) && canvas.Near(75, 141, green);
+        EXPECT_EQ(headShown, c.head != 0) << c.head << c.tail;
+        EXPECT_EQ(tailShown, c.tail != 0) << c.head << c.tail;
+    }
+}
+
 TEST_F(TrackOverlayTest, LineListsRoundTripThroughAFile) {
     CFeatureStyle first;
     first.SetStyle1(CTrackOverlay::kLengthLine);

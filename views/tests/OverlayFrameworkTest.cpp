@@ -102,6 +102,29 @@ TEST_F(OverlayFrameworkTest, MovingAListenerRemovesItFromTheOldHostAndRepaintsTh
     EXPECT_EQ(b.GetCount(), 2);
 }
 
+TEST_F(OverlayFrameworkTest, ListenersAddedBeforeTheWindowRepaintItOnceItIsSet) {
+    CountingWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "a", 0, CRect(0, 0, 40, 30), nullptr, 0));
+    wnd.ShowWindow(SW_SHOW);
+    QCoreApplication::processEvents();
+    COverlayHost host;
+    COverlayListener early;
+    host.Add(&early);
+    host.SetWindow(wnd.GetSafeHwnd());
+    HWND window = nullptr;
+    early.GetAttachment(&window, nullptr);
+    EXPECT_EQ(window, wnd.GetSafeHwnd());
+    EXPECT_EQ(HostOf(early), &host);
+    const int paintsBefore = wnd.m_paints;
+    early.Invalidate();
+    QCoreApplication::processEvents();
+    EXPECT_GT(wnd.m_paints, paintsBefore);
+    // The window going takes it from the listeners as well.
+    host.SetWindow(nullptr);
+    early.GetAttachment(&window, nullptr);
+    EXPECT_EQ(window, nullptr);
+}
+
 TEST_F(OverlayFrameworkTest, RemoveMatchesByRegistrationNumberAndIgnoresStrangers) {
     COverlayHost host;
     COverlayListener added;

@@ -709,7 +709,10 @@ TEST_F(VidRenderTest, ContextMenuOffersTheStreamWindowsViewCommands) {
     }
     // The analysis objects' commands come last; without them every one is off.
     EXPECT_EQ(top[12].text, "Tracking");
-    ASSERT_EQ(trackingItems.size(), CVidView::TrackingMenuItems().size() - 4);  // no separators
+    const auto separators =
+        std::count_if(CVidView::TrackingMenuItems().begin(), CVidView::TrackingMenuItems().end(),
+                      [](const auto& item) { return item.first == 0; });
+    ASSERT_EQ(trackingItems.size(), CVidView::TrackingMenuItems().size() - separators);
     EXPECT_EQ(trackingItems.front().text, "Set Feature");
     EXPECT_EQ(trackingItems.back().text, "Calibration Panel...");
     for (const Item& item : trackingItems)

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -359,6 +360,184 @@ TEST_F(TrackingFlowTest, OneFrameAndBackwardRunsAndTheFeaturesClearings) {
     ASSERT_TRUE(choose(70, "Clear Auto-Tracked Points of Feature"));
     for (int f = 0; f < kFrames; ++f)
         EXPECT_FALSE(tracked(f)) << f;
+}
+
+// The user sets a second feature, measures the length between the two from the "Tracking"
+// menu, saves the tracking data, removes the line and opens the data again: the line is back
+// on the video with the points.
+TEST_F(TrackingFlowTest, AMeasurementLineIsSavedWithTheTrackingDataAndOpenedAgain) {
+    OpenTargetAndSetFeature();
+    if (HasFatalFailure())
+        return;
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    CTrackOverlay& overlay = analysis->GetTrackOverlay();
+    const auto atFrame = [&](int frame) {
+        video->SetCurrentFrame(frame, 0);
+        QApplication::processEvents();
+    };
+    atFrame(0);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Add Feature"));
+    CZoomTransform* transform = nullptr;
+    ASSERT_EQ(video->GetZoomTransform(&transform), S_OK);
+    double wx = 0;
+    double wy = 0;
+    transform->ImageToWindow(120, 100, CZoomTransform::kCentre, &wx, &wy);
+    transform->Release();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(wx), static_cast<int>(wy)));
+    ASSERT_TRUE(WaitFor([&] {
+        double rx = 0;
+        double ry = 0;
+        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - 120) < 2;
+    }));
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Set Feature"));
+    bool found = false;
+    CTrackPoint second;
+    set.GetPoint(0, 1, &found, &second);
+    ASSERT_TRUE(found) << "the second feature was not set";
+    // Setting the last feature went back to the first.
+    int selected = -1;
+    set.GetSelectedFeature(&selected);
+    ASSERT_EQ(selected, 0);
+
+    // The line joins the two features in the first one's colour on the frame they are set on.
+    atFrame(0);
+    const QRgb red = qRgb(255, 0, 0);
+    const int redWithoutLine = CountNear(GrabFromScreen(window, area), red);
+    EXPECT_FALSE(ChooseFromContextMenu(video->GetStreamWnd(), "Remove Measurement Lines", true))
+        << "nothing to remove yet";
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "New Lines On Every Frame"));
+    EXPECT_TRUE(
+        ChooseFromContextMenu(video->GetStreamWnd(), "New Lines On Every Frame", true).checked);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Measure Length To Next Feature"));
+    ASSERT_EQ(overlay.GetLineCount(), 1);
+    EXPECT_EQ(overlay.GetLineMembers(0), (std::vector<int>{0, 1}));
+    LONG visibility = 0;
+    overlay.GetLineStyle(0).GetStyle2(&visibility);
+    EXPECT_EQ(visibility, CTrackOverlay::kEveryFrame);
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), red) > redWithoutLine + 40;
+    })) << "no line on the video";
+
+    const QString path = WorkPath(QStringLiteral("target.trk"));
+    Prompter().AnswerFileDialog({path});
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Save Tracking Data..."));
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Remove Measurement Lines"));
+    EXPECT_EQ(overlay.GetLineCount(), 0);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Clear All Tracks"));
+    set.GetPoint(0, 1, &found, &second);
+    ASSERT_FALSE(found);
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), red) < redWithoutLine + 10;
+    })) << "the line stayed on the video";
+
+    Prompter().AnswerFileDialog({path});
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Open Tracking Data..."));
+    ASSERT_EQ(overlay.GetLineCount(), 1);
+    EXPECT_EQ(overlay.GetLineMembers(0), (std::vector<int>{0, 1}));
+    set.GetPoint(0, 1, &found, &second);
+    EXPECT_TRUE(found) << "the points did not come back";
+    atFrame(0);
+    EXPECT_TRUE(WaitFor([&] {
+        return CountNear(GrabFromScreen(window, area), red) > redWithoutLine + 40;
+    })) << "the opened line is not on the video";
+}
+
+// The user keeps the display settings a feature is best seen under with its region and has
+// them shown again from the "Tracking" menu; then, with the reticle hidden, sets a second
+// feature from a region drawn round it.
+TEST_F(TrackingFlowTest, AFeatureKeepsItsDisplaySettingsAndADrawnRegionSetsAFeature) {
+    OpenTargetAndSetFeature();
+    if (HasFatalFailure())
+        return;
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    const auto atFrame = [&](int frame) {
+        video->SetCurrentFrame(frame, 0);
+        QApplication::processEvents();
+    };
+    const auto brightness = [&] {
+        CLutParamSet colour;
+        CLutParamSet grey;
+        video->GetDisplayLuts(&colour, &grey);
+        LONG value = 0;
+        colour.GetBrightness(0, &value);
+        return value;
+    };
+    const auto setBrightness = [&](LONG value) {
+        CLutParamSet colour;
+        CLutParamSet grey;
+        video->GetDisplayLuts(&colour, &grey);
+        colour.SetBrightness(0, value);
+        video->SetDisplayLuts(colour, grey);
+    };
+    atFrame(0);
+    int selected = -1;
+    set.GetSelectedFeature(&selected);
+    ASSERT_EQ(selected, 0);
+    setBrightness(35);
+    ASSERT_TRUE(
+        ChooseFromContextMenu(video->GetStreamWnd(), "Store Display Settings With Feature"));
+    setBrightness(0);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Show Feature's Display Settings"));
+    EXPECT_EQ(brightness(), 35);
+    // A frame where the feature has no region has nothing to show.
+    atFrame(5);
+    setBrightness(0);
+    Prompter().ExpectMessageBox(
+        QStringLiteral("Feature 1 has no display settings stored on this frame."), IDOK);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Show Feature's Display Settings"));
+    EXPECT_EQ(brightness(), 0);
+
+    // Without the reticle and without a region Set Feature says what it needs.
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Add Feature"));
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Show Reticle"));
+    bool reticle = true;
+    video->IsReticleShown(&reticle);
+    ASSERT_FALSE(reticle);
+    Prompter().ExpectMessageBox(
+        QStringLiteral("Show the reticle on the feature, or draw its region, first."), IDOK);
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Set Feature"));
+    bool found = true;
+    CTrackPoint point;
+    set.GetPoint(5, 1, &found, &point);
+    EXPECT_FALSE(found);
+
+    // A region drawn round the spot places the feature at its centre.
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Define Zoom Region"));
+    const auto toWindow = [&](double x, double y) {
+        CZoomTransform* t = nullptr;
+        video->GetZoomTransform(&t);
+        double px = 0;
+        double py = 0;
+        t->ImageToWindow(x, y, CZoomTransform::kCentre, &px, &py);
+        t->Release();
+        return QPoint(static_cast<int>(px), static_cast<int>(py));
+    };
+    const QPoint from = toWindow(100, 70);
+    const QPoint to = toWindow(130, 100);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(area, (from + to) / 2);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(video->GetSelection(&left, &top, &right, &bottom), S_OK);
+    ASSERT_GT(right - left, 10) << "no region drawn";
+    ASSERT_TRUE(ChooseFromContextMenu(video->GetStreamWnd(), "Set Feature"));
+    set.GetPoint(5, 1, &found, &point);
+    ASSERT_TRUE(found) << "the drawn region set no feature";
+    double x = 0;
+    double y = 0;
+    point.GetPosition(&x, &y);
+    EXPECT_NEAR(x * 0.1, (left + right) / 2, 1.0);
+    EXPECT_NEAR(y * 0.1, (top + bottom) / 2, 1.0);
+    CTrackRegion region;
+    set.GetRegion(5, 1, &found, &region);
+    ASSERT_TRUE(found);
+    double l = 0, t = 0, r = 0, b = 0;
+    region.GetRect(&l, &t, &r, &b);
+    EXPECT_EQ(l, std::trunc(left));
+    EXPECT_EQ(b, std::trunc(bottom));
 }
 
 // The user closes a window the run uses while it is under way, each way there is to close

@@ -1,0 +1,335 @@
+#include "tracking/VideoAnalysis.h"
+
+#include "frames/FrameSource.h"
+#include "frames/FrameSourcePtr.h"
+#include "platform/framework/File.h"
+#include "testsupport/IsolatedTest.h"
+#include "tracking/tests/TrackingImages.h"
+#include "views/VidView.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kFrames = 5;
+
+// The analysis objects of a recording on disk, without a window.
+class VideoAnalysisTest : public IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        const QString path = WorkPath(QStringLiteral("dots.raw"));
+        ASSERT_TRUE(WriteRawRecording(path, kWidth, kHeight, 8, kFrames, [](int f) {
+            CMImage image;
+            RenderScene(image, kWidth, kHeight, {Feature{20.0 + f, 20.0, 0.0, 3, 3, 200, 1.0}},
+                        static_cast<unsigned>(f));
+            return RawFrameOf(image);
+        }));
+        source = CFrameSourcePtr(new CFrameSource);
+        ASSERT_EQ(source->Open(path), 1);
+    }
+
+    std::unique_ptr<CVideoAnalysis> MakeAnalysis(int features) {
+        auto analysis = std::make_unique<CVideoAnalysis>(source, nullptr);
+        CTrackFeatureSet& set = analysis->GetFeatureSet();
+        while (true) {
+            int count = 0;
+            set.GetFeaturesInUse(&count);
+            if (count >= features)
+                break;
+            set.AddFeature();
+        }
+        return analysis;
+    }
+
+    static std::vector<std::vector<int>> Lines(CTrackOverlay& overlay) {
+        std::vector<std::vector<int>> lines;
+        for (int i = 0; i < overlay.GetLineCount(); ++i)
+            lines.push_back(overlay.GetLineMembers(i));
+        return lines;
+    }
+
+    static CFeatureStyle Style(LONG kind, COLORREF colour) {
+        CFeatureStyle style;
+        style.SetStyle1(kind);
+        style.SetColour(colour);
+        return style;
+    }
+
+    CFrameSourcePtr source;
+};
+
+TEST_F(VideoAnalysisTest, TrackingDataRoundTripsWithItsMeasurementLines) {
+    auto saved = MakeAnalysis(3);
+    CTrackFeatureSet& set = saved->GetFeatureSet();
+    for (int feature = 0; feature < 3; ++feature)
+        ASSERT_EQ(set.SetPointAndRegion(2, feature, 10 + 5 * feature, 20, 5, 15, 25, 30), S_OK);
+    CTrackOverlay& overlay = saved->GetTrackOverlay();
+    const CFeatureStyle length = Style(CTrackOverlay::kLengthLine, RGB(1, 2, 3));
+    const CFeatureStyle angle = Style(CTrackOverlay::kAngleLine, RGB(4, 5, 6));
+    overlay.AddLine(length, {0, 1});
+    overlay.AddLine(angle, {0, 2, 1});
+    const QString path = WorkPath(QStringLiteral("take.trk"));
+    ASSERT_EQ(saved->SaveTrackingData(path), S_OK);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".saving")));
+
+    // Another window of the recording, with a line of its own, takes the file's data.
+    auto opened = MakeAnalysis(1);
+    opened->GetTrackOverlay().AddLine(length, {0, 0});
+    ASSERT_EQ(opened->OpenTrackingData(path), S_OK);
+    int count = 0;
+    opened->GetFeatureSet().GetFeaturesInUse(&count);
+    EXPECT_EQ(count, 3);
+    for (int feature = 0; feature < 3; ++feature) {
+        bool found = false;
+        CTrackPoint point;
+        opened->GetFeatureSet().GetPoint(2, feature, &found, &point);
+        ASSERT_TRUE(found) << feature;
+        double x = 0, y = 0;
+        point.GetPosition(&x, &y);
+        EXPECT_EQ(x, 10.0 * (10 + 5 * feature));
+        EXPECT_EQ(y, 200.0);
+    }
+    EXPECT_EQ(Lines(opened->GetTrackOverlay()), (std::vector<std::vector<int>>{{0, 1}, {0, 2, 1}}));
+    EXPECT_TRUE(opened->GetTrackOverlay().GetLineStyle(0) == length);
+    EXPECT_TRUE(opened->GetTrackOverlay().GetLineStyle(1) == angle);
+}
+
+TEST_F(VideoAnalysisTest, AFailedSaveKeepsTheOldFileAndAFailedOpenChangesNothing) {
+    auto analysis = MakeAnalysis(2);
+    CTrackOverlay& overlay = analysis->GetTrackOverlay();
+    overlay.AddLine(Style(0, RGB(9, 9, 9)), {0, 1});
+    const QString path = WorkPath(QStringLiteral("kept.trk"));
+    ASSERT_EQ(analysis->SaveTrackingData(path), S_OK);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // The temporary file cannot be made: the save fails and the file it would replace stays.
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".saving")));
+    overlay.AddLine(Style(0, RGB(9, 9, 9)), {1, 0});
+    EXPECT_EQ(analysis->SaveTrackingData(path), E_FAIL);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    EXPECT_EQ(analysis->SaveTrackingData(WorkPath(QStringLiteral("no/such/folder.trk"))), E_FAIL);
+
+    // Neither a missing file nor one that is not tracking data changes the lines or features.
+    const QString notTracking = WorkPath(QStringLiteral("notes.trk"));
+    QFile other(notTracking);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("just some text");
+    other.close();
+    for (const QString& bad : {WorkPath(QStringLiteral("missing.trk")), notTracking}) {
+        EXPECT_EQ(analysis->OpenTrackingData(bad), E_FAIL) << bad.toStdString();
+        EXPECT_EQ(Lines(overlay), (std::vector<std::vector<int>>{{0, 1}, {1, 0}}));
+    }
+}
+
+// Opening tracking data from the menu asks before it drops points or lines the video has.
+TEST_F(VideoAnalysisTest, OpeningOverPointsOrLinesAsksFirst) {
+    auto source = MakeAnalysis(3);
+    ASSERT_EQ(source->GetFeatureSet().SetPointAndRegion(1, 2, 30, 30, 25, 25, 35, 35), S_OK);
+    const QString path = WorkPath(QStringLiteral("other.trk"));
+    ASSERT_EQ(source->SaveTrackingData(path), S_OK);
+    const QString question = QStringLiteral(
+                                 "The features, points and measurement lines of this video will be "
+                                 "replaced by those in %1. Continue?")
+                                 .arg(path);
+    const auto featureCount = [](CVideoAnalysis& analysis) {
+        int count = 0;
+        analysis.GetFeatureSet().GetFeaturesInUse(&count);
+        return count;
+    };
+
+    struct Case {
+        bool point;
+        bool line;
+        int answer;  // 0: nobody is asked
+        bool replaced;
+    };
+    for (const Case c : {Case{false, false, 0, true}, Case{true, false, IDNO, false},
+                         Case{false, true, IDNO, false}, Case{true, true, IDYES, true}}) {
+        auto analysis = MakeAnalysis(1);
+        if (c.point) {
+            ASSERT_EQ(analysis->GetFeatureSet().SetPointAndRegion(0, 0, 9, 9, 4, 4, 14, 14), S_OK);
+        }
+        if (c.line)
+            analysis->GetTrackOverlay().AddLine(Style(0, 0), {0, 0});
+        Prompter().AnswerFileDialog({path});
+        if (c.answer)
+            Prompter().ExpectMessageBox(question, c.answer);
+        EXPECT_TRUE(analysis->OnAnalysisCommand(CVidView::kOpenTrackingData));
+        EXPECT_EQ(featureCount(*analysis), c.replaced ? 3 : 1) << c.point << c.line;
+        EXPECT_EQ(analysis->GetTrackOverlay().GetLineCount(), c.line && !c.replaced ? 1 : 0);
+    }
+}
+
+TEST_F(VideoAnalysisTest, DataWithoutLinesDropsTheLinesItWouldMisjoin) {
+    auto analysis = MakeAnalysis(2);
+    analysis->GetTrackOverlay().AddLine(Style(0, 0), {0, 1});
+    // A file of the feature set alone.
+    const QString path = WorkPath(QStringLiteral("features.trk"));
+    {
+        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        auto other = MakeAnalysis(4);
+        ASSERT_EQ(other->GetFeatureSet().Save(file), S_OK);
+    }
+    ASSERT_EQ(analysis->OpenTrackingData(path), S_OK);
+    EXPECT_EQ(analysis->GetTrackOverlay().GetLineCount(), 0);
+    int count = 0;
+    analysis->GetFeatureSet().GetFeaturesInUse(&count);
+    EXPECT_EQ(count, 4);
+}
+
+// The measurement-line commands join the selected feature to its defined neighbours.
+struct LineCase {
+    UINT command;
+    int selected;
+    std::vector<int> members;  // empty: refused with the message
+    const char* message;
+};
+
+class MeasureLineCommandTest : public VideoAnalysisTest,
+                               public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(MeasureLineCommandTest, JoinsTheSelectedFeatureToItsNeighbours) {
+    const LineCase& c = GetParam();
+    // Features 0, 2 and 3 are defined; 1 was left without starting values.
+    auto analysis = MakeAnalysis(4);
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    CTrackFeature undefined;
+    set.GetFeature(1, nullptr, &undefined);
+    undefined.SetParam6(0);
+    ASSERT_EQ(set.SetFeature(1, nullptr, &undefined), S_OK);
+    set.SetSelectedFeature(c.selected, false);
+    if (c.members.empty())
+        Prompter().ExpectMessageBox(QString::fromLatin1(c.message), IDOK);
+    EXPECT_TRUE(analysis->OnAnalysisCommand(c.command));
+    CTrackOverlay& overlay = analysis->GetTrackOverlay();
+    if (c.members.empty()) {
+        EXPECT_EQ(overlay.GetLineCount(), 0);
+        return;
+    }
+    ASSERT_EQ(overlay.GetLineCount(), 1);
+    EXPECT_EQ(overlay.GetLineMembers(0), c.members);
+    LONG kind = -1;
+    overlay.GetLineStyle(0).GetStyle1(&kind);
+    EXPECT_EQ(kind, c.command == CVidView::kMeasureLength  ? CTrackOverlay::kLengthLine
+                    : c.command == CVidView::kMeasureAngle ? CTrackOverlay::kAngleLine
+                                                           : 0);
+    // Drawn in the colour of the feature the line starts from.
+    CTrackFeature first;
+    set.GetFeature(c.members.front(), nullptr, &first);
+    LONG featureColour = 0;
+    first.GetParam4(&featureColour);
+    COLORREF colour = 0;
+    overlay.GetLineStyle(0).GetColour(&colour);
+    EXPECT_EQ(colour, static_cast<COLORREF>(featureColour));
+    EXPECT_TRUE(analysis->OnAnalysisCommand(CVidView::kRemoveMeasureLines));
+    EXPECT_EQ(overlay.GetLineCount(), 0);
+}
+
+const char kNoNext[] = "A length needs a defined feature after the selected one.";
+const char kNoSides[] = "An angle needs a defined feature before and after the selected one.";
+
+INSTANTIATE_TEST_SUITE_P(Commands, MeasureLineCommandTest,
+                         ::testing::Values(LineCase{CVidView::kMeasureLength, 0, {0, 2}, ""},
+                                           LineCase{CVidView::kMeasureLength, 2, {2, 3}, ""},
+                                           LineCase{CVidView::kMeasureLength, 3, {}, kNoNext},
+                                           LineCase{CVidView::kMeasureLength, 1, {}, kNoNext},
+                                           LineCase{CVidView::kMeasureAngle, 2, {0, 2, 3}, ""},
+                                           LineCase{CVidView::kMeasureAngle, 0, {}, kNoSides},
+                                           LineCase{CVidView::kMeasureAngle, 3, {}, kNoSides},
+                                           LineCase{CVidView::kJoinFeatures, 3, {0, 2, 3}, ""}));
+
+// The line switches the user toggles decide on which frames, and how marked, the next line
+// shows; the two frame choices exclude each other, as do the two arrow ends.
+TEST_F(VideoAnalysisTest, TheLineSwitchesShapeTheNextLine) {
+    constexpr UINT kEvery = CVidView::kNewLinesOnEveryFrame;
+    constexpr UINT kUpTo = CVidView::kNewLinesUpToThisFrame;
+    constexpr UINT kHighlight = CVidView::kHighlightNewLines;
+    constexpr UINT kHead = CVidView::kNewLinesWithArrowHead;
+    constexpr UINT kTail = CVidView::kNewLinesWithArrowTail;
+    struct Case {
+        std::vector<UINT> toggles;
+        LONG visibility;
+        LONG highlight;
+        LONG head = 0;
+        LONG tail = 0;
+    };
+    const Case cases[] = {
+        {{}, CTrackOverlay::kCurrentFrameOnly, 0},
+        {{kEvery}, CTrackOverlay::kEveryFrame, 0},
+        {{kUpTo}, CTrackOverlay::kUpToCurrent, 0},
+        {{kEvery, kUpTo}, CTrackOverlay::kUpToCurrent, 0},
+        {{kUpTo, kEvery}, CTrackOverlay::kEveryFrame, 0},
+        {{kEvery, kEvery}, CTrackOverlay::kCurrentFrameOnly, 0},
+        {{kHighlight}, CTrackOverlay::kCurrentFrameOnly, 1},
+        {{kUpTo, kHighlight, kHighlight}, CTrackOverlay::kUpToCurrent, 0},
+        {{kHead}, CTrackOverlay::kCurrentFrameOnly, 0, 1, 0},
+        {{kTail}, CTrackOverlay::kCurrentFrameOnly, 0, 0, 1},
+        {{kHead, kTail}, CTrackOverlay::kCurrentFrameOnly, 0, 0, 1},
+        {{kTail, kHead}, CTrackOverlay::kCurrentFrameOnly, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        auto analysis = MakeAnalysis(2);
+        for (UINT id : c.toggles)
+            ASSERT_TRUE(analysis->OnAnalysisCommand(id));
+        analysis->GetFeatureSet().SetSelectedFeature(0, false);
+        ASSERT_TRUE(analysis->OnAnalysisCommand(CVidView::kJoinFeatures));
+        ASSERT_EQ(analysis->GetTrackOverlay().GetLineCount(), 1);
+        const CFeatureStyle style = analysis->GetTrackOverlay().GetLineStyle(0);
+        LONG visibility = -5;
+        LONG highlight = -5;
+        style.GetStyle2(&visibility);
+        style.GetStyle3(&highlight);
+        LONG head = -5;
+        LONG tail = -5;
+        style.GetStyle5(&head);
+        style.GetStyle6(&tail);
+        const size_t row = static_cast<size_t>(&c - cases);
+        EXPECT_EQ(visibility, c.visibility) << row;
+        EXPECT_EQ(highlight, c.highlight) << row;
+        EXPECT_EQ(head, c.head) << row;
+        EXPECT_EQ(tail, c.tail) << row;
+    }
+}
+
+TEST_F(VideoAnalysisTest, LengthsReadInTheUnitsTheRecordingIsCalibratedIn) {
+    auto analysis = MakeAnalysis(2);
+    const auto readoutUnits = [&] {
+        analysis->DrawOverlays(nullptr, CRect());
+        int units = -5;
+        analysis->GetTrackOverlay().GetReadoutUnits(&units);
+        return units;
+    };
+    EXPECT_EQ(readoutUnits(), CCalibrationData::kUnitsPixels);
+    for (const int units : {2, 0}) {
+        CCalibrationData calibration;
+        calibration.SetType(1);
+        calibration.SetDistance(2.0);
+        calibration.SetUnits(units);
+        ASSERT_EQ(analysis->GetSettings().SetCalibration(&calibration), S_OK);
+        EXPECT_EQ(readoutUnits(), units);
+    }
+}
+
+TEST_F(VideoAnalysisTest, AJoinNeedsTwoDefinedFeatures) {
+    auto analysis = MakeAnalysis(1);
+    Prompter().ExpectMessageBox(QStringLiteral("A line needs at least two defined features."),
+                                IDOK);
+    EXPECT_TRUE(analysis->OnAnalysisCommand(CVidView::kJoinFeatures));
+    EXPECT_EQ(analysis->GetTrackOverlay().GetLineCount(), 0);
+}
+
+}  // namespace
