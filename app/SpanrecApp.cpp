@@ -23,7 +23,9 @@
 #include "devices/RecordGroupHost.h"
 #include "devices/RecordOptions.h"
 #include "devices/SensorDeviceSelection.h"
+#include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
+#include "devices/core/OpenDeviceList.h"
 #include "devices/core/RecordGroup.h"
 #include "frames/FileInUse.h"
 #include "groups/FrameParentingView.h"
@@ -402,6 +404,8 @@ BOOL CSpanrecApp::InitInstance() {
     });
     m_recordPanel->CreateIn(frame);
     m_captureWizard = std::make_unique<CCaptureWizardSheet>(frame);
+    m_captureWizard->SetCameraWindowOpener(
+        [this](const std::vector<CDeviceId>& cameras) { OpenCamerasInController(cameras); });
     CVidraFrameWnd::SetCaptureWizard(m_captureWizard.get());
     frame->DragAcceptFiles();
     CSplashWnd::ShowSplashScreen(frame);
@@ -532,6 +536,28 @@ CRecordControllerView* CSpanrecApp::FirstRecordController() const {
             return view;
     }
     return nullptr;
+}
+
+void CSpanrecApp::OpenCamerasInController(const std::vector<CDeviceId>& cameras) {
+    std::vector<CDeviceId> unshown;
+    for (const CDeviceId& id : cameras) {
+        const CDevice* device = OpenDevices::FindOpenDeviceById(id);
+        if (!device || !device->GetAttachedWindow())
+            unshown.push_back(id);
+    }
+    if (unshown.empty())
+        return;
+    if (!FirstRecordController()) {
+        if (CDocTemplate* projects = GetTemplateByKey(QStringLiteral("DT:Gen")))
+            projects->OpenDocumentFile(
+                QStringLiteral("__") + QString::fromLatin1(kEmptyRecordGroupPlaceholder), TRUE);
+    }
+    CRecordControllerView* controller = FirstRecordController();
+    CRecordControllerDoc* doc = controller ? controller->GetControllerDocument() : nullptr;
+    if (!doc)
+        return;
+    for (const CDeviceId& id : unshown)
+        doc->AddDevice(id);
 }
 
 void CSpanrecApp::OnFileOpenDataCard() {

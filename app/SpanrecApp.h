@@ -22,6 +22,7 @@ class CCmdUI;
 class CRecordControllerView;
 class CDataDisplayWindow;
 class CDeviceSelection;
+class CDeviceId;
 class CRecordGroupHost;
 class CRecordControlPanelBar;
 
@@ -67,6 +68,9 @@ public:
     // in the open play project, else a new one; the sensor document, or null when it could not
     // be made.
     CDocument* OpenSensorWindow(const QString& path);
+    // Puts the cameras that are in no window yet into the first record controller, or into a
+    // new project's record group when there is none, so that the user can record with them.
+    void OpenCamerasInController(const std::vector<CDeviceId>& cameras);
 
 protected:
     void OnAppAbout();

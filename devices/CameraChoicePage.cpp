@@ -156,12 +156,22 @@ int CCameraChoicePage::OnWizardNext() {
         Camera& camera = m_cameras[c];
         const CDeviceId& id = camera.devices[static_cast<size_t>(camera.camera.GetCurSel() - 1)];
         camera.live = DeviceFrameSources::OpenLiveVideo(DriverLoader::OpenById(id));
+        camera.opened = camera.live.IsEmpty() ? CDeviceId() : id;
         if (camera.live.IsEmpty()) {
             Message(QStringLiteral("Unable to open Camera %1.").arg(c + 1), MB_OK | MB_ICONSTOP);
             return 0;
         }
     }
     return 1;
+}
+
+std::vector<CDeviceId> CCameraChoicePage::GetOpenedCameras() const {
+    std::vector<CDeviceId> opened;
+    for (const Camera& camera : m_cameras) {
+        if (!camera.opened.IsNone())
+            opened.push_back(camera.opened);
+    }
+    return opened;
 }
 
 BOOL CCameraChoicePage::GetCameraFrame(int c, CFrameImage* image) {

@@ -55,6 +55,8 @@ public:
     const std::vector<CDeviceId>& GetScannedCameras(int camera) const {
         return m_cameras[camera].devices;
     }
+    // The cameras the last Next opened, Camera 1 first.
+    std::vector<CDeviceId> GetOpenedCameras() const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -70,6 +72,7 @@ private:
         CComboBox camera;
         std::vector<CDeviceId> devices;
         CFrameSourcePtr live;
+        CDeviceId opened;
     };
     // Fills the camera list of camera c with the scanned rows, its selection at row.
     void FillCameras(int c, const QStringList& names, int row);

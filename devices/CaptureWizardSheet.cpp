@@ -22,6 +22,15 @@ CCaptureWizardSheet::CCaptureWizardSheet(CWnd* pParentWnd)
 
 CCaptureWizardSheet::~CCaptureWizardSheet() = default;
 
+INT_PTR CCaptureWizardSheet::DoModal() {
+    m_firstPassEnded = false;
+    const INT_PTR result = CWizardSheet::DoModal();
+    // The windows open once the wizard's own loop has ended, so nothing of them is modal.
+    if (m_firstPassEnded && m_openCameraWindows)
+        m_openCameraWindows(m_cameraChoice.GetOpenedCameras());
+    return result;
+}
+
 BOOL CCaptureWizardSheet::OnInitDialog() {
     CWizardSheet::OnInitDialog();
     SetWindowText(QStringLiteral("Trakora 3-D Capture Wizard"));
@@ -75,6 +84,7 @@ void CCaptureWizardSheet::OnOK() {
                                "3-D project."),
                 MB_OK | MB_ICONINFORMATION);
         m_resume = TRUE;
+        m_firstPassEnded = true;
         EndDialog(IDOK);
         return;
     }

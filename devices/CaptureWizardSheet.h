@@ -19,6 +19,9 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class CCaptureWizardSheet : public CWizardSheet {
     DECLARE_DYNAMIC(CCaptureWizardSheet)
 
@@ -48,6 +51,13 @@ public:
     CSaveVideosPage& GetSaveVideosPage() { return m_saveVideos; }
     CCaptureSummaryPage& GetCaptureSummaryPage() { return m_captureSummary; }
 
+    // Gives the cameras of the first pass windows the user records the event in; the program
+    // sets it, and it runs once the first pass has closed the wizard.
+    using CameraWindowOpener = std::function<void(const std::vector<CDeviceId>&)>;
+    void SetCameraWindowOpener(CameraWindowOpener opener) { m_openCameraWindows = opener; }
+
+    INT_PTR DoModal() override;
+
     // The project file's text: calibration images 0 and 1, the videos from 2 on and last the
     // project file itself, each "index: path" with the path relative to the folder.
     static QByteArray ProjectFileText(const QString& folder, const QString& title,
@@ -74,4 +84,6 @@ private:
     CSaveVideosPage m_saveVideos;
     CCaptureSummaryPage m_captureSummary;
     BOOL m_resume = FALSE;
+    CameraWindowOpener m_openCameraWindows;
+    bool m_firstPassEnded = false;
 };

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kDriverApiVersion = 5;
+inline constexpr int kDriverApiVersion = 6;
 inline constexpr const char* kDriverEntryName = "ReelmarkDriverEntry";
 
 // Device types as ids and files number them: 2 data cards, 3 cameras (1 is kept for timing
@@ -159,6 +159,8 @@ public:
 
     virtual std::string GetInfoText() = 0;
     virtual std::string GetModel() = 0;
+    // The name the device starts with; empty leaves it to the host (family name and number).
+    virtual std::string GetName() { return {}; }
     // The device's second identifier, which commands name it by after its handle.
     virtual int GetSecondId(int* id) {
         (void)id;

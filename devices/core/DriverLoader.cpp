@@ -307,9 +307,11 @@ std::unique_ptr<IDriverDevice> OpenDriverDevice(const CDeviceId& id,
     if (descriptor) {
         *descriptor = CDeviceDescriptor(id);
         descriptor->m_model = QString::fromStdString(driver->GetModel());
-        descriptor->m_name = QStringLiteral("%1 %2")
-                                 .arg(QString::fromStdString(family->family->GetName()))
-                                 .arg(id.m_index + 1);
+        descriptor->m_name = QString::fromStdString(driver->GetName()).trimmed();
+        if (descriptor->m_name.isEmpty())
+            descriptor->m_name = QStringLiteral("%1 %2")
+                                     .arg(QString::fromStdString(family->family->GetName()))
+                                     .arg(id.m_index + 1);
         descriptor->m_driver = family->driver;
     }
     return driver;

@@ -146,9 +146,14 @@ int CSimCamera::RingCapacity() const {
 }
 
 std::string CSimCamera::GetInfoText() {
-    return "Simulated camera " + std::to_string(m_index + 1) + " (" +
-           (m_colour ? "24-bit colour" : "8-bit mono") + "), " + std::to_string(m_width) + " x " +
-           std::to_string(m_height) + " at " + std::to_string(static_cast<int>(m_rate)) + " fps";
+    return GetName() + " (" + (m_colour ? "24-bit colour" : "8-bit mono") + "), " +
+           std::to_string(m_width) + " x " + std::to_string(m_height) + " at " +
+           std::to_string(static_cast<int>(m_rate)) + " fps";
+}
+
+std::string CSimCamera::GetName() {
+    return std::string(m_colour ? "Simulated colour camera " : "Simulated camera ") +
+           std::to_string(m_index + 1);
 }
 
 std::string CSimCamera::GetModel() {

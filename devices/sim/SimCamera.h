@@ -65,6 +65,8 @@ public:
 
     std::string GetInfoText() override;
     std::string GetModel() override;
+    // A colour camera says so in its name: "Simulated colour camera 2".
+    std::string GetName() override;
     int SetRecordRate(double rate) override;
     int GetRateList(std::vector<double>* rates) override;
     int GetRateRange(double* minimum, double* maximum) override;

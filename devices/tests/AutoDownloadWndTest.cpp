@@ -9,11 +9,16 @@
 #include "devices/sim/SimCamera.h"
 #include "devices/sim/SimCard.h"
 #include "devices/sim/SimDriver.h"
+#include "devices/sources/DeviceFrameSources.h"
+#include "devices/tests/WhenModal.h"
+#include "frames/AviSaveAssistantDlg.h"
 #include "frames/FileNames.h"
 #include "frames/FrameImage.h"
 #include "frames/FrameSource.h"
 #include "platform/com/Bstr.h"
+#include "platform/framework/Button.h"
 #include "platform/imaging/BitmapData.h"
+#include "resources/ProgramResources.h"
 #include "sensordata/model/SensorDataSet.h"
 #include "sensordata/model/VidraData.h"
 #include "shell/SaveController.h"
@@ -71,6 +76,7 @@ class AutoDownloadTest : public IsolatedTest {
 public:
     void SetUp() override {
         IsolatedTest::SetUp();
+        CProgramResources::Register();
         OpenDevices::ResetForTests();
         CDeviceLinkList::ResetForTests();
         DriverLoader::ResetForTests();
@@ -458,8 +464,9 @@ TEST_F(AutoDownloadTest, AFailedSaveStopsTheCycleWithItsOwnMessage) {
     EXPECT_EQ(m_window->GetLastSaveFolder(), QString());
 }
 
-// Long recordings saved as AVI files: read back, frame k of the file holds the camera's frame
-// number first + k, every one of them once, whatever the frame number's low byte.
+// Long recordings saved as AVI files, by the automatic download and by the one-step save of
+// the recording's playback: read back, frame k of the file holds the camera's frame number
+// first + k, every one of them once, whatever the frame number's low byte.
 TEST_F(AutoDownloadTest, EveryFrameOfARecordingIsSavedOnceAndInOrder) {
     CDevice* device = Add(kDeviceTypeCamera, 0);
     ASSERT_NE(device, nullptr);
@@ -467,6 +474,26 @@ TEST_F(AutoDownloadTest, EveryFrameOfARecordingIsSavedOnceAndInOrder) {
     ASSERT_NE(camera, nullptr);
     SetText("SK:sFormat", "AVI");
     const QString out = WorkPath("out");
+    struct Way {
+        const char* name;
+        QString file;
+        std::function<bool()> save;
+    };
+    const Way ways[] = {
+        {"automatic download", out + "/adl_ad0{v1}",
+         [this] { return m_window->Download() == S_OK; }},
+        {"one-step save", out + "/step",
+         [&] {
+             CFrameSourcePtr playback = DeviceFrameSources::GetLatestRecording(device);
+             if (playback.IsEmpty())
+                 return false;
+             Prompter().AnswerFileDialog({out + "/step.avi"}, 1);
+             WhenModal<AVISaveAssistantDlg> assistant([](AVISaveAssistantDlg* dialog) {
+                 dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+             });
+             return playback->SaveAs(0) == 1;
+         }},
+    };
     for (const int frames : {101, 2907, kLongestRecording}) {
         SCOPED_TRACE(frames);
         const int post = frames / 4;
@@ -483,26 +510,29 @@ TEST_F(AutoDownloadTest, EveryFrameOfARecordingIsSavedOnceAndInOrder) {
         const std::vector<int64_t>& held = camera->HeldFrames();
         ASSERT_EQ(held.size(), static_cast<size_t>(frames));
 
-        ASSERT_EQ(m_window->Download(), S_OK);
-        const QString path = out + "/adl_ad0{v1}.avi";
-        {
-            CFrameSource source;
-            ASSERT_EQ(source.Open(path), 1);
-            ASSERT_EQ(source.GetFrameCount(), frames);
-            EXPECT_EQ(source.GetFirstFrameNumber(), post - frames);
-            CFrameImage image;
-            int wrong = 0;
-            for (int k = 0; k < frames; ++k) {
-                ASSERT_EQ(source.GetFrame(k, &image, 0), 1) << k;
-                const uint32_t expected = static_cast<uint32_t>(held.front() + k);
-                if (FrameNumberOf(image) != expected && ++wrong <= 5)
-                    ADD_FAILURE() << "frame " << k << " holds " << FrameNumberOf(image) << ", not "
-                                  << expected;
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            ASSERT_TRUE(way.save());
+            const QString path = way.file + ".avi";
+            {
+                CFrameSource source;
+                ASSERT_EQ(source.Open(path), 1);
+                ASSERT_EQ(source.GetFrameCount(), frames);
+                EXPECT_EQ(source.GetFirstFrameNumber(), post - frames);
+                CFrameImage image;
+                int wrong = 0;
+                for (int k = 0; k < frames; ++k) {
+                    ASSERT_EQ(source.GetFrame(k, &image, 0), 1) << k;
+                    const uint32_t expected = static_cast<uint32_t>(held.front() + k);
+                    if (FrameNumberOf(image) != expected && ++wrong <= 5)
+                        ADD_FAILURE() << "frame " << k << " holds " << FrameNumberOf(image)
+                                      << ", not " << expected;
+                }
+                EXPECT_EQ(wrong, 0);
             }
-            EXPECT_EQ(wrong, 0);
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::remove(way.file + ".cfg"));
         }
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(QFile::remove(out + "/adl_ad0{v1}.cfg"));
     }
 }
 

@@ -405,7 +405,7 @@ TEST_F(CamViewTest, ColourAdjustmentDrivesTheCamerasColourProcessor) {
     auto* dialog = dynamic_cast<CBayerColorDlg*>(m_view->GetColourAdjustment());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsWindowVisible());
-    EXPECT_EQ(dialog->GetWindowText(), "Simulated camera 2 [Camera] - Color Adjustment");
+    EXPECT_EQ(dialog->GetWindowText(), "Simulated colour camera 2 [Camera] - Color Adjustment");
     EXPECT_FALSE(dialog->GetDlgItem(CBayerColorDlg::kDisplayMode)->IsWindowEnabled())
         << "a camera shows no mosaic";
     QStringList presets;

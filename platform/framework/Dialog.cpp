@@ -95,8 +95,11 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& tmpl, CWnd* pParentWnd) {
     if (!CWnd::Create(nullptr, tmpl.caption, tmpl.style & ~WS_VISIBLE, rect, pParentWnd, 0))
         return FALSE;
     QWidget* widget = GetQWidget();
-    if (!child)
+    if (!child) {
         widget->setWindowFlags(widget->windowFlags() | Qt::Dialog);
+        // Before OnInitDialog, which may place the dialog itself.
+        CenterWindow();
+    }
     widget->setFont(font);
 
     std::vector<CRect> rects;

@@ -7,6 +7,7 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageQueue.h"
 #include "platform/framework/RunningOperation.h"
+#include "platform/framework/WinApp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
@@ -997,6 +999,32 @@ void CWnd::GetWindowRect(CRect* rect) const {
                         ? m_widget->frameGeometry()
                         : QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
     rect->SetRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+    if (!m_widget || !m_widget->isWindow())
+        return;
+    QWidget* owner = alternateOwner ? alternateOwner->m_widget : m_widget->parentWidget();
+    if (!owner) {
+        CWnd* main = AfxGetMainWnd();
+        owner = main && main != this ? main->m_widget : nullptr;
+    }
+    if (owner)
+        owner = owner->window();
+    const bool ownerShows = owner && owner != m_widget && owner->isVisible();
+    QScreen* screen = ownerShows ? owner->screen() : m_widget->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect around = ownerShows ? owner->frameGeometry() : area;
+    const QSize size = m_widget->frameGeometry().size();
+    QPoint at = around.center() - QPoint(size.width() / 2, size.height() / 2);
+    // Within the screen: the bottom right first, so that the top left (the title bar) wins.
+    at.setX(std::max(std::min(at.x(), area.right() + 1 - size.width()), area.left()));
+    at.setY(std::max(std::min(at.y(), area.bottom() + 1 - size.height()), area.top()));
+    PlaceWidget(m_widget, at.x(), at.y(), m_widget->width(), m_widget->height());
 }
 
 void CWnd::ScreenToClient(CPoint* point) const {

@@ -167,6 +167,10 @@ public:
     // The subset with SWP_NOMOVE, SWP_NOSIZE, SWP_NOZORDER, SWP_SHOWWINDOW, SWP_HIDEWINDOW;
     // pWndInsertAfter is &wndTop, &wndBottom or a sibling to go below.
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    // A top-level window goes to the middle of its owner (alternateOwner when given, else its
+    // parent, else the main window) or, with no owner in sight, of the screen; always wholly
+    // on the owner's screen where it fits.
+    void CenterWindow(CWnd* alternateOwner = nullptr);
 
     void Invalidate(BOOL bErase = TRUE);
     void InvalidateRect(const CRect* rect, BOOL bErase = TRUE);

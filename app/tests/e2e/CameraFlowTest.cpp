@@ -114,14 +114,14 @@ TEST_F(CameraFlow, OpenCameraFromTheFileMenuAndAdjustItFromItsContextMenu) {
         &selected);
     open->trigger();
     ASSERT_TRUE(WaitFor([&] { return selected; })) << "no Device Selection";
-    EXPECT_EQ(rows, QStringList({"Simulated camera 1", "Simulated camera 2"}));
+    EXPECT_EQ(rows, QStringList({"Simulated camera 1", "Simulated colour camera 2"}));
 
     CCamView* view = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         view = FindWindowOf<CCamView>();
         return view && view->GetStreamWnd() && view->GetStreamWnd()->GetQWidget()->isVisible();
     })) << "no camera window";
-    EXPECT_EQ(view->GetDocument()->GetTitle(), "Simulated camera 2");
+    EXPECT_EQ(view->GetDocument()->GetTitle(), "Simulated colour camera 2");
     // The live video runs: new frames arrive and the picture is on the screen.
     const int shown = view->GetLiveFramesShown();
     EXPECT_TRUE(WaitFor([&] { return view->GetLiveFramesShown() > shown + 5; }));
@@ -153,7 +153,7 @@ TEST_F(CameraFlow, OpenCameraFromTheFileMenuAndAdjustItFromItsContextMenu) {
             EXPECT_EQ(dialog->GetQWidget()->windowTitle(), "Device Name");
             EXPECT_EQ(dialog->GetDlgItemText(CDlgTextInput::kPromptId),
                       "Please enter the device name.");
-            EXPECT_EQ(dialog->GetDlgItemText(CDlgTextInput::kTextId), "Simulated camera 2");
+            EXPECT_EQ(dialog->GetDlgItemText(CDlgTextInput::kTextId), "Simulated colour camera 2");
             dialog->SetDlgItemText(CDlgTextInput::kTextId, "Left bench");
             Click(dialog, IDOK);
         },
@@ -243,7 +243,7 @@ TEST_F(CameraFlow, AnOpenCameraIsAttachedAndASecondWindowOnItIsRefused) {
         &refused);
     MenuAction(window, QStringLiteral("File/Open Camera..."))->trigger();
     ASSERT_TRUE(WaitFor([&] { return refused; })) << "no Device Selection";
-    EXPECT_EQ(rows, QStringList({"Simulated camera 1  ATTACHED", "Simulated camera 2"}));
+    EXPECT_EQ(rows, QStringList({"Simulated camera 1  ATTACHED", "Simulated colour camera 2"}));
     WaitFor([] { return false; }, 300);
     int views = 0;
     for (QWidget* widget : QApplication::allWidgets())

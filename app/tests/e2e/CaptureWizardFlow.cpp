@@ -1,9 +1,15 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "app/tests/e2e/SimulatedDeviceTest.h"
+#include "devices/CamView.h"
 #include "devices/CaptureWizardSheet.h"
 #include "devices/ConvertWizardSheet.h"
+#include "devices/RecordControllerDoc.h"
+#include "devices/RecordControllerView.h"
+#include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
+#include "devices/core/RecordGroup.h"
 #include "frames/AviSaveAssistantDlg.h"
+#include "frames/FrameImage.h"
 #include "frames/FrameSource.h"
 #include "frames/SampleRecording.h"
 #include "groups/MeasurementFormDoc.h"
@@ -11,8 +17,11 @@
 #include "groups/SyncSaveListDlg.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/ComboBox.h"
+#include "platform/imaging/BitmapData.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "shell/MainFrame.h"
+#include "shell/ViewChildedFrame.h"
+#include "views/VidView.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +35,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -113,6 +124,62 @@ bool PreviewShowsPicture(CCaptureWizardSheet* sheet, int id) {
     });
 }
 
+// The play group that holds videos, or null; the project the cameras wait in holds an empty one.
+CMeasurementView* GroupWithVideos() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = dynamic_cast<CMeasurementView*>(CWnd::FromWidgetPermanent(widget));
+        if (view && view->GetGroupDoc() && view->GetGroupDoc()->GetVideoCount() > 0)
+            return view;
+    }
+    return nullptr;
+}
+
+// The playback of the device with handle among the windows, or null.
+CVidView* DevicePlaybackOf(int handle) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget));
+        if (view && !dynamic_cast<CCamView*>(view) && view->GetSourceKind() == 1 &&
+            view->GetMemberParam() == handle)
+            return view;
+    }
+    return nullptr;
+}
+
+// The frame number the simulated camera writes at the start of a frame's first stored row, read
+// in the frame's own pixel format (a colour frame's bytes are not palette indices); ~0 when the
+// frame cannot be read.
+uint32_t FrameNumberIn(CFrameImage& image) {
+    imaging::BitmapData data;
+    const imaging::PixelFormat format =
+        image.GetBitmap() ? image.GetBitmap()->GetPixelFormat() : imaging::PixelFormat8bppIndexed;
+    if (!image.LockBits(nullptr, imaging::ImageLockModeRead, format, &data))
+        return ~0u;
+    uint32_t number = 0;
+    std::memcpy(&number,
+                static_cast<const BYTE*>(data.Scan0) + int64_t{data.Stride} * (data.Height - 1), 4);
+    image.UnlockBits(&data);
+    return number;
+}
+
+// Frames of path that do not hold the frame number of frame 0 plus their index; -1 when the
+// file does not open or holds another number of frames.
+int FramesOutOfOrder(const QString& path, int frames) {
+    CFrameSource source;
+    if (!source.Open(path) || source.GetFrameCount() != frames)
+        return -1;
+    CFrameImage image;
+    if (!source.GetFrame(0, &image, 0))
+        return -1;
+    const uint32_t first = FrameNumberIn(image);
+    int wrong = 0;
+    for (int k = 0; k < frames; ++k) {
+        if (!source.GetFrame(k, &image, 0) ||
+            FrameNumberIn(image) != first + static_cast<uint32_t>(k))
+            ++wrong;
+    }
+    return wrong;
+}
+
 class CaptureWizardFlow : public SimulatedDeviceTest {
 protected:
     CaptureWizardFlow() : SimulatedDeviceTest(2, 1, 1) {}
@@ -191,14 +258,14 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
     ASSERT_TRUE(CSampleRecording::Write(second));
     Prompter().AnswerFileDialog({first});
     MenuAction(window, QStringLiteral("File/Open Video File..."))->trigger();
-    ASSERT_TRUE(WaitFor([] { return FindWindowOf<CMeasurementView>() != nullptr; }));
+    ASSERT_TRUE(WaitFor([] { return GroupWithVideos() != nullptr; }));
     Prompter().AnswerFileDialog({second});
     QAction* add = MenuAction(window, QStringLiteral("Playback/Add Video"));
     ASSERT_NE(add, nullptr);
     add->trigger();
     ASSERT_TRUE(WaitFor([] {
-        const CMeasurementView* group = FindWindowOf<CMeasurementView>();
-        return group && group->GetGroupDoc() && group->GetGroupDoc()->GetVideoCount() == 2;
+        const CMeasurementView* group = GroupWithVideos();
+        return group && group->GetGroupDoc()->GetVideoCount() == 2;
     })) << "the second video did not join";
 
     // The second pass saves them beside the images and writes the project.
@@ -238,6 +305,152 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
         EXPECT_EQ(FramesOf(WorkPath(video)), CSampleRecording::kFrames) << video.toStdString();
     }
     EXPECT_EQ(desktop.paths, QStringList{project});
+}
+
+// The first pass leaves both cameras in a record controller; the user records the event with
+// them, opens each camera's recording from its memory into the project's play group, and the
+// second pass saves every recorded frame once and in order beside the calibration images.
+TEST_F(CaptureWizardFlow, TheFirstPassCamerasRecordTheEventAndTheSecondPassSavesEveryFrame) {
+    CMainFrame* frame = StartProgram({});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    QAction* wizard = MenuAction(window, QStringLiteral("Tools/3-D Capture Wizard..."));
+    ASSERT_NE(wizard, nullptr);
+
+    for (const int frames : {101, 2907}) {
+        SCOPED_TRACE(frames);
+        const QString project = WorkPath(QStringLiteral("event%1.m3d").arg(frames));
+        // The first pass: both cameras, the project's name, the calibration images.
+        bool shown = false;
+        WhenShown<CCaptureWizardSheet>(
+            [&](CCaptureWizardSheet* sheet) {
+                CWnd* page = sheet->GetCurrentPage();
+                for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2})
+                    static_cast<CComboBox*>(page->GetDlgItem(id))->SetCurSel(1);
+                Click(page, CCameraChoicePage::kScan1);
+                static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera1))
+                    ->SetCurSel(1);
+                static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera2))
+                    ->SetCurSel(2);
+                Click(sheet, CWizardSheet::kNext);
+                Click(sheet, CWizardSheet::kNext);
+                Prompter().AnswerFileDialog({project});
+                Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
+                Click(sheet, CWizardSheet::kNext);
+                Click(sheet, CWizardSheet::kNext);
+                Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
+                Click(sheet, CWizardSheet::kFinish);
+            },
+            &shown);
+        wizard->trigger();
+        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+
+        // Both cameras wait in a record controller.
+        CRecordControllerView* controller = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            controller = FindWindowOf<CRecordControllerView>();
+            return controller && controller->GetControllerDocument() &&
+                   controller->GetControllerDocument()->DeviceFrames().size() == 2;
+        })) << "the cameras are in no window";
+        CRecordControllerDoc* doc = controller->GetControllerDocument();
+        EXPECT_EQ(DeviceNames(doc),
+                  QStringList({"Simulated camera 1", "Simulated colour camera 2"}));
+
+        // The event: both cameras record together until their memory holds the frames.
+        CRecordGroup* group = doc->GetRecordGroup();
+        ASSERT_EQ(group->GetDeviceCount(), 2);
+        const int post = frames / 4;
+        for (int i = 0; i < 2; ++i) {
+            CDevice* device = group->GetDeviceAt(i);
+            // The picture's size changes while the camera shows live only.
+            ASSERT_EQ(device->SetMode(kModeLive), 0);
+            ASSERT_EQ(device->SetResolution(320, 240), 0);
+            ASSERT_EQ(device->Driver()->SetRecordRate(1000), 0);
+            ASSERT_EQ(device->Driver()->SetMaxFrames(frames), 0);
+            DriverTriggerSetting trigger;
+            ASSERT_EQ(device->Driver()->GetTriggerSetting(&trigger), 0);
+            trigger.postTriggerFrames = post;
+            ASSERT_EQ(device->Driver()->SetTriggerSetting(trigger), 0);
+        }
+        ASSERT_EQ(group->RecordAllDevices(), S_OK);
+        // At 1000 frames a second the memory holds the frames before the trigger after as many
+        // milliseconds; a longer wait only records over older frames.
+        WaitFor([] { return false; }, frames - post + 500);
+        group->Trigger();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return group->GetDeviceAt(0)->GetMode() == kModeStopped &&
+                       group->GetDeviceAt(1)->GetMode() == kModeStopped;
+            },
+            60000))
+            << "the recording did not end";
+
+        // The user clicks into the project, then Record/Open Device Playback with each camera
+        // in front.
+        CFrameWnd* projectFrame = controller->GetParentFrame()->GetParentFrame();
+        ASSERT_NE(projectFrame, nullptr);
+        frame->MDIActivate(projectFrame);
+        std::vector<int> handles;
+        for (CViewChildedFrame* cameraFrame : doc->DeviceFrames()) {
+            auto* camera = dynamic_cast<CCamView*>(cameraFrame->GetActiveView());
+            ASSERT_NE(camera, nullptr);
+            int handle = -1;
+            camera->GetDevice()->GetHandle(&handle);
+            handles.push_back(handle);
+            controller->ActivateDeviceFrame(cameraFrame);
+            QAction* playback = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
+                return playback && playback->isEnabled();
+            }));
+            playback->trigger();
+            ASSERT_TRUE(WaitFor([&] { return DevicePlaybackOf(handle) != nullptr; }))
+                << "no playback of the camera's memory";
+        }
+
+        // The second pass saves both recordings beside the images.
+        shown = false;
+        bool listed = false;
+        AssistantAcceptor assistants;
+        WhenShown<CCaptureWizardSheet>(
+            [&](CCaptureWizardSheet* sheet) {
+                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kResumeChoice);
+                Click(sheet->GetCurrentPage(), CResumeChoicePage::kContinue);
+                WhenShown<CSyncSaveListDlg>([](CSyncSaveListDlg* list) { Click(list, IDOK); },
+                                            &listed);
+                Prompter().AnswerFileDialog({WorkPath(QStringLiteral("event%1.avi").arg(frames))},
+                                            1);
+                Click(sheet, CWizardSheet::kNext);
+                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
+                Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.",
+                                            IDOK);
+                Click(sheet, CWizardSheet::kFinish);
+            },
+            &shown);
+        wizard->trigger();
+        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+        EXPECT_TRUE(listed) << "the play group's save list did not show";
+
+        // Decoded, frame k of each video holds the camera's frame number of frame 0 plus k.
+        const QStringList lines = LinesOf(project);
+        ASSERT_EQ(lines.size(), 5) << lines.join('|').toStdString();
+        for (int i : {2, 3}) {
+            const QString video = WorkPath(lines[i].mid(3));
+            EXPECT_EQ(FramesOutOfOrder(video, frames), 0) << video.toStdString();
+            QFile::remove(video);
+        }
+
+        // The playbacks close, so that the cameras record again.
+        for (int handle : handles) {
+            if (CVidView* playback = DevicePlaybackOf(handle))
+                playback->GetParentFrame()->SendMessage(WM_CLOSE);
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return std::none_of(handles.begin(), handles.end(),
+                                [](int handle) { return DevicePlaybackOf(handle) != nullptr; });
+        }));
+    }
 }
 
 TEST_F(CaptureWizardFlow, AnOlderRecordingBecomesAPlayGroup) {

@@ -22,6 +22,7 @@
 #include "shell/DlgTextInput.h"
 #include "shell/MainFrame.h"
 #include "testsupport/OpenedFiles.h"
+#include "views/VidView.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,30 @@ TEST_F(DataWindowsFlow, DataFilesOpenInAPlayGroupsDataWindowWithItsPlayBar) {
                  QStringLiteral("Failed to open document %1.").arg(damaged));
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(DataViews().size(), 2u);
+}
+
+// A data file opened beside an open video joins the video's play group, where it plays with it.
+TEST_F(DataWindowsFlow, ADataFileBesideAnOpenVideoJoinsItsPlayGroup) {
+    const QString mdat = WriteDataFile(WorkPath(QStringLiteral("beside.mdat")));
+    ASSERT_FALSE(mdat.isEmpty());
+    CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    CVidView* video = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        video = FindWindowOf<CVidView>();
+        return video && video->GetGroupDocument();
+    })) << "no video";
+    CDocument* group = video->GetGroupDocument();
+
+    OpenDataFile(Prompter(), window, mdat);
+    CDataPlayView* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        view = DataViews().empty() ? nullptr : DataViews().front();
+        return view && view->GetQWidget()->isVisible();
+    })) << "no data window";
+    EXPECT_EQ(view->GetGroupDocument(), group) << "the data file went into another play group";
+    EXPECT_EQ(FindWindowOf<CVidView>(), video) << "the video was closed";
 }
 
 // The data window on top of its play group exports from the Playback menu: to a text file and,

@@ -134,9 +134,15 @@ TEST_F(DriverLoaderTest, RegisteredDriversAndFactories) {
     CDeviceDescriptor descriptor;
     colour->GetDescriptor(&descriptor);
     EXPECT_EQ(descriptor.m_driver, QStringLiteral("in-process"));
+    // A name the driver gives is kept; without one the family names the device by its number.
+    EXPECT_EQ(descriptor.m_name, QStringLiteral("Simulated colour camera 3"));
+    ASSERT_EQ(DriverLoader::Probe(CDeviceId(kDeviceTypeDataCard, 1, 0), &descriptor, false), 0);
+    EXPECT_EQ(descriptor.m_name, QStringLiteral("Simulated data card 1"));
     // Every camera offers its settings; only the colour one its colour adjustment.
     CDevice* mono = DriverLoader::OpenById(CDeviceId(kDeviceTypeCamera, 4, 0));
     ASSERT_NE(mono, nullptr);
+    mono->GetDescriptor(&descriptor);
+    EXPECT_EQ(descriptor.m_name, QStringLiteral("Simulated camera 1"));
     const struct {
         CDevice* device;
         int feature;

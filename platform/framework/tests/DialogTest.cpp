@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -371,6 +373,44 @@ TEST_F(DialogTest, ModelessDialogHidesOnEnd) {
     EXPECT_FALSE(dlg.IsWindowVisible());
     EXPECT_NE(dlg.GetSafeHwnd(), nullptr);
     dlg.DestroyWindow();
+}
+
+// A top-level dialog opens in the middle of its owner, or of the screen without one, and
+// wholly on the screen even beside an owner at its edge.
+TEST_F(DialogTest, ATopLevelDialogOpensInTheMiddleOfItsOwner) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        bool owned;
+        QPoint ownerAt;
+    };
+    const Case cases[] = {
+        {"owner inside the screen", true, area.topLeft() + QPoint(60, 40)},
+        {"no owner", false, {}},
+        {"owner past the bottom right", true, area.bottomRight() - QPoint(100, 80)},
+        {"owner past the top left", true, area.topLeft() - QPoint(500, 350)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd owner;
+        ASSERT_TRUE(owner.Create(nullptr, QStringLiteral("Owner"), WS_OVERLAPPED,
+                                 CRect(0, 0, 600, 400), nullptr, 0));
+        owner.GetQWidget()->move(c.ownerAt);
+        owner.ShowWindow(SW_SHOW);
+        CValuesDlg dlg;
+        ASSERT_TRUE(dlg.Create(kValuesDialog, c.owned ? &owner : nullptr));
+        CRect rect;
+        dlg.GetWindowRect(&rect);
+        const QRect shown(rect.left, rect.top, rect.Width(), rect.Height());
+        EXPECT_TRUE(area.contains(shown));
+        if (area.contains(owner.GetQWidget()->frameGeometry()) || !c.owned) {
+            const QPoint middle =
+                c.owned ? owner.GetQWidget()->frameGeometry().center() : area.center();
+            EXPECT_LE((shown.center() - middle).manhattanLength(), 2);
+        }
+        dlg.DestroyWindow();
+        owner.DestroyWindow();
+    }
 }
 
 }  // namespace
