@@ -3,8 +3,8 @@
 #include "platform/framework/FileException.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/registry/Registry.h"
+#include "sensordata/model/SafeSave.h"
 #include "tracking/IPositionSource.h"
-#include "tracking/SaveThroughTemporary.h"
 #include "tracking/sectioned/CheckedFile.h"
 
 #include <array>
@@ -433,7 +433,7 @@ HRESULT CAnalysisSettings::SaveToFile(const QString& path) {
     list.Init(CSectionedList<CCalibrationData>::kFlat, 1, 1, CCalibrationData());
     list.SetItem(0, 0, Current());
     // The old file stays until the new one is complete.
-    const TemporarySave saved = SaveThroughTemporary(path, [&list](CFile& file) {
+    const TemporarySave saved = SaveThroughTemporaryFile(path, [&list](CFile& file) {
         list.WriteToFile(file, 0, 0, 0);
         return true;
     });

@@ -12,8 +12,8 @@
 #include "platform/framework/GdiConstants.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/RunningOperation.h"
+#include "sensordata/model/SafeSave.h"
 #include "tracking/CalibrationPanel.h"
-#include "tracking/SaveThroughTemporary.h"
 #include "views/VidView.h"
 
 #include <algorithm>
@@ -654,7 +654,7 @@ HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
     const auto write = [this](CFile& file) {
         return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
     };
-    return SaveThroughTemporary(path, write) == TemporarySave::Saved ? S_OK : E_FAIL;
+    return SaveThroughTemporaryFile(path, write) == TemporarySave::Saved ? S_OK : E_FAIL;
 }
 
 HRESULT CVideoAnalysis::OpenTrackingData(const QString& path) {

@@ -10,16 +10,17 @@
 #include <cstdio>
 #include <exception>
 
-bool SaveThroughTemporary(const QString& path, const std::function<bool(CFile&)>& write) {
+TemporarySave SaveThroughTemporaryFile(const QString& path,
+                                       const std::function<bool(CFile&)>& write) {
     const QFileInfo target(path);
     if (target.fileName().isEmpty() || target.isDir())
-        return false;
+        return TemporarySave::NotCreated;
     QString temporary;
     {
         QTemporaryFile reserve(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
         reserve.setAutoRemove(false);
         if (!reserve.open())
-            return false;
+            return TemporarySave::NotCreated;
         temporary = reserve.fileName();
     }
     // A new file gets the usual permissions, a replaced one keeps its own (the reserved name was
@@ -31,10 +32,12 @@ bool SaveThroughTemporary(const QString& path, const std::function<bool(CFile&)>
     bool written = false;
     try {
         CFile file;
-        if (file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-            written = write(file);
-            file.Close();
+        if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+            QFile::remove(temporary);
+            return TemporarySave::NotCreated;
         }
+        written = write(file);
+        file.Close();
     } catch (const CException&) {
         written = false;
     } catch (const std::exception&) {
@@ -45,7 +48,13 @@ bool SaveThroughTemporary(const QString& path, const std::function<bool(CFile&)>
         written = std::rename(QFile::encodeName(temporary).constData(),
                               QFile::encodeName(path).constData()) == 0;
     }
-    if (!written)
+    if (!written) {
         QFile::remove(temporary);
-    return written;
+        return TemporarySave::NotWritten;
+    }
+    return TemporarySave::Saved;
+}
+
+bool SaveThroughTemporary(const QString& path, const std::function<bool(CFile&)>& write) {
+    return SaveThroughTemporaryFile(path, write) == TemporarySave::Saved;
 }
