@@ -79,6 +79,9 @@ BOOL CSingleRecordPage::OnInitDialog() {
             host->ShowWindow(SW_SHOW);
         }
     }
+    // Taller than many screens: it scrolls when the control panel is shorter.
+    if (QWidget* widget = GetQWidget())
+        m_scroller = new CPageScroller(widget);
     OnDeviceUpdate();
     return TRUE;
 }
@@ -87,6 +90,14 @@ void CSingleRecordPage::OnDeviceUpdate() {
     CRecordControlPageEx::OnDeviceUpdate();
     if (!GetSafeHwnd() || !m_layoutCaptured)
         return;
+    // The places were taken unscrolled.
+    if (m_scroller)
+        m_scroller->Unscrolled([this] { LayOut(); });
+    else
+        LayOut();
+}
+
+void CSingleRecordPage::LayOut() {
     int kind = IDeviceViewFinder::kOtherView;
     if (IDeviceViewFinder* finder = GetViewFinder())
         finder->GetActiveDeviceView(&kind, nullptr);

@@ -37,6 +37,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstring>
@@ -250,6 +252,24 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
     ASSERT_TRUE(WaitFor([&] {
         return page.GetDlgItem(CRecordControlPage::kFrameRate)->GetQWidget()->isVisible();
     })) << "the record page shows no camera";
+    // The page fits the screen: a scroll bar brings its lowest button into view and back.
+    QWidget* pageWidget = page.GetQWidget();
+    const QRect screen = pageWidget->screen()->availableGeometry();
+    const QRect placed(pageWidget->mapToGlobal(QPoint(0, 0)), pageWidget->size());
+    EXPECT_LE(placed.bottom(), screen.bottom());
+    EXPECT_LE(pageWidget->geometry().bottom(), pageWidget->parentWidget()->height());
+    QWidget* lowest = page.GetDlgItem(1429)->GetQWidget();
+    const auto inView = [&] {
+        return pageWidget->rect().contains(
+            QRect(lowest->mapTo(pageWidget, QPoint(0, 0)), lowest->size()));
+    };
+    QScrollBar* scroll = page.GetScroller()->GetScrollBar();
+    if (!inView()) {
+        ASSERT_TRUE(scroll->isVisible()) << "the page is cut with no way to its lowest button";
+        scroll->setValue(scroll->maximum());
+        EXPECT_TRUE(inView()) << "the scroll bar does not reach the lowest button";
+        scroll->setValue(0);
+    }
     ChooseFromDropDown(&page, CRecordControlPage::kFrameRate, QStringLiteral("500"));
     AnswerSlider(&page, CRecordControlPage::kMaxFrames, QStringLiteral("Frames to Record"),
                  kFrames);
