@@ -523,4 +523,62 @@ TEST_F(RecordControllerRecordingFlow, TestTriggerDownloadsAndASecondEngageRecord
                                     "tt_ad0{v2}.avi", "tt_ad1{v1}.avi", "tt_ad1{v2}.avi"}));
 }
 
+// View/Control Bar shows the bar with the group's record buttons over the controller's devices,
+// whole; they record the group, and the command turns the bar over again.
+TEST_F(RecordControllerRecordingFlow, TheControlBarShowsTheGroupsRecordButtons) {
+    CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    QAction* add = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
+        return add != nullptr;
+    })) << "no Record menu in the project";
+    bool session = false;
+    WhenShown<CRadioChoiceDlg>(
+        [](CRadioChoiceDlg* dialog) {
+            Click(dialog, CRadioChoiceDlg::kFirstRadioId);
+            Click(dialog, IDOK);
+        },
+        &session);
+    AddThrough(add, QStringLiteral("Simulated camera"), QStringLiteral("Simulated camera 1"),
+               false);
+    CRecordControllerView* controller = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        controller = FindWindowOf<CRecordControllerView>();
+        return controller != nullptr;
+    })) << "no record controller";
+    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
+    ASSERT_NE(recordFrame, nullptr);
+    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
+    QWidget* bar = recordFrame->GetControlBar().GetQWidget();
+    CRecordDialogBar& controlBar = recordFrame->GetControlBar();
+    ASSERT_FALSE(controlBar.IsVisible());
+
+    QAction* toggle = MenuAction(window, QStringLiteral("View/Control Bar"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    CRecordTab& buttons = recordFrame->GetControlBarTab();
+    QWidget* record = buttons.GetDlgItem(CRecordTab::kRecord)->GetQWidget();
+    ASSERT_TRUE(WaitIdling([&] { return record->isVisible(); })) << "no record buttons";
+    // The whole button shows inside the bar.
+    EXPECT_TRUE(bar->rect().contains(QRect(record->mapTo(bar, QPoint(0, 0)), record->size())))
+        << "the bar is " << bar->height() << " pixels high";
+    ClickOnScreen(&buttons, CRecordTab::kRecord);
+    EXPECT_EQ(group->GetState(), CRecordGroup::kRecord);
+    ASSERT_TRUE(WaitIdling([&] {
+        buttons.Refresh();
+        return buttons.GetDlgItem(CRecordTab::kTrigger)->IsWindowEnabled();
+    }));
+    ClickOnScreen(&buttons, CRecordTab::kTrigger);
+    EXPECT_TRUE(WaitIdling([&] { return group->GetState() != CRecordGroup::kRecord; }))
+        << "the recording did not complete";
+
+    // The group's frame shows its bars as the project activates it; the command turns the bar
+    // over from however that left it.
+    const bool shown = controlBar.IsVisible();
+    MenuAction(window, QStringLiteral("View/Control Bar"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return controlBar.IsVisible() != shown; }));
+}
+
 }  // namespace
