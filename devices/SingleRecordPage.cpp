@@ -2,6 +2,7 @@
 
 #include "devices/IDeviceViewFinder.h"
 
+#include <QScrollBar>
 #include <QWidget>
 
 IMPLEMENT_DYNAMIC(CSingleRecordPage, CRecordControlPageEx)
@@ -130,7 +131,10 @@ void CSingleRecordPage::LayOut() {
     if (!on && m_hiddenAlone.empty()) {
         for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
             QWidget* widget = child->GetQWidget();
-            if (child->GetDlgCtrlID() == kRecordTabHost || !widget || widget->isHidden())
+            // The scroll bar is the scroller's to show.
+            const bool scrollBar = m_scroller && widget == m_scroller->GetScrollBar();
+            if (child->GetDlgCtrlID() == kRecordTabHost || !widget || widget->isHidden() ||
+                scrollBar)
                 continue;
             widget->hide();
             m_hiddenAlone.emplace_back(widget);
