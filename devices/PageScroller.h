@@ -18,10 +18,6 @@ class CPageScroller : public QObject {
 public:
     explicit CPageScroller(QWidget* page);
 
-    // Cuts or restores the page for its parent's room now.
-    void Fit();
-    // How far the content is scrolled up, in pixels.
-    int GetOffset() const { return m_offset; }
     QScrollBar* GetScrollBar() const { return m_bar; }
     // Runs layout with the controls at their unscrolled places, then scrolls back.
     void Unscrolled(const std::function<void()>& layout);
@@ -30,6 +26,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Cuts or restores the page for its parent's room now.
+    void Fit();
     void ScrollTo(int offset);
 
     QPointer<QWidget> m_page;
