@@ -6,6 +6,7 @@
 #include "devices/DeviceSetFiles.h"
 #include "devices/RecordControllerDoc.h"
 #include "devices/core/Device.h"
+#include "devices/core/DeviceLink.h"
 #include "devices/core/DriverLoader.h"
 #include "groups/ChildWindowList.h"
 #include "groups/FrameParentingView.h"
@@ -128,6 +129,8 @@ CView* CRecordControllerDoc2::AddDevice(const CDeviceId& id) {
     view->ShowWindow(SW_SHOW);
     frame->ShowWindow(SW_SHOW);
     m_group.NotifyListeners();
+    // The record panel follows the camera now in front.
+    NotifyDeviceLinks();
     // The camera windows share the controller's client area side by side.
     if (auto* host = dynamic_cast<CFrameParentingView*>(container)) {
         const CRuntimeClass* hosted = RUNTIME_CLASS(CViewChildedFrame);

@@ -10,6 +10,8 @@
 #include "platform/framework/MessageMap.h"
 #include "shell/ViewChildedFrame.h"
 
+#include <QWidget>
+
 IMPLEMENT_DYNCREATE(CRecordControllerFrame2, CMeasurementFormFrame)
 IMPLEMENT_DYNCREATE(CRecordControllerView2, CMeasurementView)
 
@@ -52,6 +54,17 @@ int CRecordControllerFrame2::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         if (m_recordPanel.Create(&m_sideBar)) {
             m_recordPanel.ShowWindow(SW_SHOW);
             m_recordPanel.CenterInHost(0, 0, 0, 0);
+            // Centring a panel taller than its bar would push it down by half the difference,
+            // out of sight: it stands at the top instead and scrolls.
+            CRect bar;
+            m_sideBar.GetClientRect(&bar);
+            CRect panel;
+            m_recordPanel.GetWindowRect(&panel);
+            m_sideBar.ScreenToClient(&panel);
+            if (panel.Height() > bar.Height())
+                m_recordPanel.MoveWindow(panel.left, 0, panel.Width(), panel.Height(), TRUE);
+            if (QWidget* widget = m_recordPanel.GetQWidget())
+                m_panelScroller = new CPageScroller(widget);
         }
     }
     EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);

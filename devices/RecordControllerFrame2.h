@@ -7,12 +7,15 @@
 // (32795) show and hide them.
 
 #include "devices/IDeviceViewFinder.h"
+#include "devices/PageScroller.h"
 #include "devices/RecordControlPage.h"
 #include "devices/RecordTab.h"
 #include "devices/core/DeviceLink.h"
 #include "groups/MeasurementFormFrame.h"
 #include "groups/MeasurementView.h"
 #include "views/panels/ControlPanelBar.h"
+
+#include <QPointer>
 
 class CCmdUI;
 class CRecordControllerDoc2;
@@ -38,6 +41,8 @@ public:
     CControlPanelBar& GetSideBar() { return m_sideBar; }
     CControlPanelBar& GetButtonBar() { return m_buttonBar; }
     CRecordControlPage& GetRecordPanel() { return m_recordPanel; }
+    // Scrolls the record panel when its bar is shorter; null before the panel is made.
+    CPageScroller* GetPanelScroller() const { return m_panelScroller; }
     CRecordTab& GetRecordTab() { return m_recordTab; }
 
     CRecordControllerDoc2* GetControllerDocument();
@@ -65,6 +70,7 @@ private:
     CControlPanelBar m_sideBar;
     CControlPanelBar m_buttonBar;
     CRecordControlPage m_recordPanel{kRecordPanelTemplate};
+    QPointer<CPageScroller> m_panelScroller;
     CRecordTab m_recordTab{kRecordTabTemplate};
 };
 

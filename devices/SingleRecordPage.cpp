@@ -2,6 +2,7 @@
 
 #include "devices/IDeviceViewFinder.h"
 
+#include <QScrollBar>
 #include <QWidget>
 
 IMPLEMENT_DYNAMIC(CSingleRecordPage, CRecordControlPageEx)
@@ -79,6 +80,9 @@ BOOL CSingleRecordPage::OnInitDialog() {
             host->ShowWindow(SW_SHOW);
         }
     }
+    // Taller than many screens: it scrolls when the control panel is shorter.
+    if (QWidget* widget = GetQWidget())
+        m_scroller = new CPageScroller(widget);
     OnDeviceUpdate();
     return TRUE;
 }
@@ -87,6 +91,14 @@ void CSingleRecordPage::OnDeviceUpdate() {
     CRecordControlPageEx::OnDeviceUpdate();
     if (!GetSafeHwnd() || !m_layoutCaptured)
         return;
+    // The places were taken unscrolled.
+    if (m_scroller)
+        m_scroller->Unscrolled([this] { LayOut(); });
+    else
+        LayOut();
+}
+
+void CSingleRecordPage::LayOut() {
     int kind = IDeviceViewFinder::kOtherView;
     if (IDeviceViewFinder* finder = GetViewFinder())
         finder->GetActiveDeviceView(&kind, nullptr);
@@ -119,7 +131,10 @@ void CSingleRecordPage::OnDeviceUpdate() {
     if (!on && m_hiddenAlone.empty()) {
         for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
             QWidget* widget = child->GetQWidget();
-            if (child->GetDlgCtrlID() == kRecordTabHost || !widget || widget->isHidden())
+            // The scroll bar is the scroller's to show.
+            const bool scrollBar = m_scroller && widget == m_scroller->GetScrollBar();
+            if (child->GetDlgCtrlID() == kRecordTabHost || !widget || widget->isHidden() ||
+                scrollBar)
                 continue;
             widget->hide();
             m_hiddenAlone.emplace_back(widget);

@@ -7,6 +7,7 @@
 // buttons stand alone.
 
 #include "devices/DevicesTab.h"
+#include "devices/PageScroller.h"
 #include "devices/RecordControlPageEx.h"
 #include "devices/RecordTab.h"
 
@@ -69,12 +70,17 @@ public:
     CRecordTab& GetRecordTab() { return m_recordTab; }
     CDevicesTab& GetDevicesTab() { return m_devicesTab; }
     const Places& GetPlaces() const { return m_places; }
+    // Scrolls the page when the control panel leaves it less room than it needs; null before
+    // the page is made.
+    CPageScroller* GetScroller() const { return m_scroller; }
     bool IsLayoutCaptured() const { return m_layoutCaptured != 0; }
 
 private:
     CRect ItemRect(int id) const;
     void MoveItem(int id, const CRect& rect);
+    void LayOut();
 
+    QPointer<CPageScroller> m_scroller;
     // The data-card side.
     CDeviceLink m_dataLink;
     CDevicesTab m_devicesTab;

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -118,12 +121,32 @@ void PollOpenDevices() {
     }
 }
 
+// One pending poll serves every request made before it is due. A poll polls every open device
+// and an armed device asks again from its Poll, so a timer for each request would multiply with
+// the devices on every round and flood the event loop, starving every other timer.
+void SchedulePoll(int ms) {
+    static QPointer<QTimer> s_timer;
+    if (!s_timer) {
+        s_timer = new QTimer(QCoreApplication::instance());
+        s_timer->setSingleShot(true);
+        s_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(s_timer, &QTimer::timeout, PollOpenDevices);
+    }
+    if (!s_timer->isActive() || s_timer->remainingTime() > ms)
+        s_timer->start(ms);
+}
+
 void HostRequestPoll(void*, int64_t delayNs) {
     // Timed work runs on the user-interface thread's event loop; without one the caller polls.
-    if (!QCoreApplication::instance())
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
         return;
     const int ms = static_cast<int>(std::clamp<int64_t>(delayNs / 1000000, 0, 60000));
-    QTimer::singleShot(ms, QCoreApplication::instance(), PollOpenDevices);
+    if (QThread::currentThread() == app->thread())
+        SchedulePoll(ms);
+    else
+        QMetaObject::invokeMethod(
+            app, [ms] { SchedulePoll(ms); }, Qt::QueuedConnection);
 }
 
 void Report(const QString& text) {

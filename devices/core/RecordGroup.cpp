@@ -407,11 +407,29 @@ HRESULT CRecordGroup::RecordAllDevices() {
     m_masterArmed = result == 0;
     if (result == 0)
         Pause(kPauseAfterMasterMs);
+    int armed = result == 0 ? 1 : 0;
     for (int i = 1; i < GetDeviceCount() && result == 0; ++i) {
         CDevice* slave = GetDeviceAt(i);
         result = slave->SetRole(followerRole);
         if (result == 0)
             result = slave->SetMode(kModeArmed);
+        if (result == 0)
+            ++armed;
+    }
+    if (result != 0) {
+        // The group records all together or not at all: those already armed go back to live,
+        // and the user learns which device refused.
+        m_masterArmed = false;
+        for (int i = 0; i < armed; ++i) {
+            CDevice* device = GetDeviceAt(i);
+            device->SetMode(kModeIdle);
+            device->SetRole(kRoleMaster);
+            device->SetMode(kModeLive);
+        }
+        CDeviceDescriptor descriptor;
+        GetDeviceAt(armed)->GetDescriptor(&descriptor);
+        AfxMessageBox(QStringLiteral("Unable to arm %1 for recording.").arg(descriptor.m_name),
+                      MB_OK | MB_ICONWARNING);
     }
     SetState(result == 0 ? kRecord : kUnknown);
     m_stopRequested = 0;

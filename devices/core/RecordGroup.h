@@ -64,9 +64,9 @@ public:
     // and trigger positions agree (saying so when they do not: E_FAIL), aligns the frame limits
     // to the first device and arms it as master (slave when the first device is slaved), then,
     // after a pause, the others as slaves (masters without synchronised recording) while every
-    // call succeeds. The state becomes
-    // Record when all succeeded, else Unknown; the result of the last device call comes back
-    // (E_FAIL for an empty group).
+    // call succeeds. The state becomes Record when all succeeded; else Unknown, with the devices
+    // already armed back in live and a message naming the one that refused. The result of the
+    // last device call comes back (E_FAIL for an empty group).
     HRESULT RecordAllDevices();
     // When a device still plays a recording from its memory or holds one not yet saved, asks
     // "Erase device memory?" first

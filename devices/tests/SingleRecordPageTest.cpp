@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <QWidget>
 
 #include <map>
@@ -186,6 +188,42 @@ TEST_F(SingleRecordPageTest, TheSettingOffLeavesTheRecordButtonsAlone) {
                    CSingleRecordPage::kDeviceListHost, CRecordControlPageEx::kSubPageHost})
         EXPECT_TRUE(Shown(id)) << id;
     EXPECT_TRUE(ButtonShown(CRecordTab::kLive));
+}
+
+// In a host shorter than the page, the page is cut to the host and scrolls; a layout while it is
+// scrolled keeps its parts where the scroll put them, and the bar goes once the host is tall.
+TEST_F(SingleRecordPageTest, APageTallerThanItsHostScrolls) {
+    AddCameraInFront();
+    ASSERT_TRUE(m_page->Create(&m_window));
+    QWidget* page = m_page->GetQWidget();
+    const int full = page->height();
+    QWidget* host = m_window.GetQWidget();
+    host->show();
+    host->resize(400, full / 2);
+    QScrollBar* scroll = m_page->GetScroller()->GetScrollBar();
+    ASSERT_TRUE(scroll->isVisibleTo(page));
+    EXPECT_LE(page->geometry().bottom(), host->height());
+    EXPECT_EQ(scroll->maximum() + scroll->pageStep(), full);
+
+    const auto buttonsTop = [&] {
+        return m_page->GetDlgItem(CSingleRecordPage::kRecordTabHost)->GetQWidget()->y();
+    };
+    const int top = buttonsTop();
+    scroll->setValue(scroll->maximum());
+    EXPECT_EQ(buttonsTop(), top - scroll->maximum());
+    m_page->OnDeviceUpdate();
+    EXPECT_EQ(buttonsTop(), top - scroll->maximum());
+    // The setting off and on again: the scroll bar stays the scroller's.
+    m_store.values[CRecordControlPageEx::kSingleRecordTabKey] = 0;
+    m_page->OnDeviceUpdate();
+    m_store.values.clear();
+    m_page->OnDeviceUpdate();
+    EXPECT_EQ(buttonsTop(), top - scroll->maximum());
+
+    host->resize(400, 2 * full);
+    EXPECT_FALSE(scroll->isVisibleTo(page));
+    EXPECT_EQ(page->height(), full);
+    EXPECT_EQ(buttonsTop(), top);
 }
 
 TEST_F(SingleRecordPageTest, ADataCardInFrontHidesTheCameraControls) {

@@ -48,11 +48,11 @@ void CDlgBarLayout::RemoveAllDialogs() {
 CSize CDlgBarLayout::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     if (!GetSafeHwnd() || !IsVisible())
         return CSize(0, 0);
-    CRect client;
+    // Without a layout dialog the bar keeps its template's size: its own client rectangle is
+    // what the last layout gave it, nothing at all when it was laid out hidden.
+    CRect client(CPoint(0, 0), m_sizeDefault);
     if (CDialog* active = GetActiveDialog())
         active->GetClientRect(&client);
-    else
-        GetClientRect(&client);
     // 32767 asks the frame for all the width it has.
     const int width = bStretch && bHorz ? 32767 : client.Width();
     return CSize(width, client.Height());

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <functional>
 
@@ -331,6 +332,26 @@ TEST_F(RecordControllerFlow, ASecondGenerationControllerTakesACameraAndTogglesIt
     EXPECT_EQ(controller->GetRecordTab().GetGroup(), doc->GetRecordGroup());
     CView* camera = doc->CameraFrames().front()->GetActiveView();
     EXPECT_EQ(camera->GetDocument()->GetTitle(), "Simulated camera 2");
+
+    // The record panel takes the camera at once: its rate and its record buttons.
+    CRecordControlPage& panel = controller->GetRecordPanel();
+    EXPECT_TRUE(panel.GetDlgItem(CRecordControlPage::kLive)->IsWindowEnabled());
+    EXPECT_FALSE(panel.GetDlgItem(CRecordControlPage::kFrameRate)->GetWindowText().isEmpty());
+    // Its lowest button is in sight, or the panel's scroll bar brings it there.
+    QWidget* panelWidget = panel.GetQWidget();
+    QWidget* lowest = panel.GetDlgItem(CRecordControlPage::kAbortRecord)->GetQWidget();
+    const auto inView = [&] {
+        const QRect shown = panelWidget->rect().intersected(
+            QRect(panelWidget->mapFromParent(QPoint(0, 0)), panelWidget->parentWidget()->size()));
+        return shown.contains(QRect(lowest->mapTo(panelWidget, QPoint(0, 0)), lowest->size()));
+    };
+    if (!inView()) {
+        QScrollBar* scroll = controller->GetPanelScroller()->GetScrollBar();
+        ASSERT_TRUE(scroll->isVisible()) << "the panel is cut with no way to its lowest button";
+        scroll->setValue(scroll->maximum());
+        EXPECT_TRUE(inView()) << "the scroll bar does not reach the lowest button";
+        scroll->setValue(0);
+    }
 
     CControlPanelBar& side = controller->GetSideBar();
     CControlPanelBar& buttons = controller->GetButtonBar();

@@ -37,6 +37,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMainWindow>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstring>
@@ -114,6 +116,52 @@ protected:
         return families + rows;
     }
 
+    // Tools/Auto-Record Control Panel...: downloads into folder (made here) under name, saved as
+    // AVI; cycles > 0 ends after so many, selfTrigger >= 0 triggers so many seconds after arming.
+    void SetAutoRecord(QMainWindow* window, const QString& folder, const QString& name, int cycles,
+                       int selfTrigger) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        bool panelShown = false;
+        WhenShown<CDlgOptionsAutoDown>(
+            [&](CDlgOptionsAutoDown* dialog) {
+                CWnd* save = &dialog->m_snapkeepEdit;
+                Prompter().AnswerFolder(folder);
+                Click(save, 1173);
+                save->SetDlgItemText(1174, name);
+                Click(save, 1175);
+                bool formatShown = false;
+                WhenShown<CDlgFormatSelection>(
+                    [](CDlgFormatSelection* formats) {
+                        // The user picks "AVI" from the list.
+                        auto* combo = qobject_cast<QComboBox*>(
+                            formats->GetDlgItem(CDlgFormatSelection::kFormatComboId)->GetQWidget());
+                        ASSERT_NE(combo, nullptr);
+                        const int avi = combo->findText(QStringLiteral("AVI"));
+                        combo->setCurrentIndex(avi);
+                        emit combo->activated(avi);
+                        Click(formats, IDOK);
+                    },
+                    &formatShown);
+                Click(save, 2089);
+                EXPECT_TRUE(formatShown) << "no Format Selection";
+                CWnd* cycle = &dialog->m_autoDownEdit;
+                if (cycles > 0) {
+                    Click(cycle, CDlgOptionsBaseTab_AutoDown::kFiniteResetId);
+                    cycle->SetDlgItemText(CDlgOptionsBaseTab_AutoDown::kResetCountId,
+                                          QString::number(cycles));
+                }
+                if (selfTrigger >= 0) {
+                    Click(cycle, 2173);
+                    cycle->SetDlgItemText(CDlgOptionsBaseTab_AutoDown::kSelfTriggerTimeId,
+                                          QString::number(selfTrigger));
+                }
+                Click(dialog, IDOK);
+            },
+            &panelShown);
+        MenuAction(window, QStringLiteral("Tools/Auto-Record Control Panel..."))->trigger();
+        ASSERT_TRUE(WaitFor([&] { return panelShown; })) << "no Auto-Record Control Panel";
+    }
+
     // WaitFor with the program's idle work (its bars' updates) between the turns of the event
     // loop, as the running program does whenever it waits for input.
     bool WaitIdling(const std::function<bool()>& done, int milliseconds = 10000) {
@@ -134,40 +182,7 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
     // Tools/Auto-Record Control Panel...: one cycle into a folder of the user's, saved as AVI
     // under the name "rc", the camera triggered after a second, every frame saved.
     const QString downloads = WorkPath("downloads");
-    ASSERT_TRUE(QDir().mkpath(downloads));
-    bool panelShown = false;
-    WhenShown<CDlgOptionsAutoDown>(
-        [&](CDlgOptionsAutoDown* dialog) {
-            CWnd* save = &dialog->m_snapkeepEdit;
-            Prompter().AnswerFolder(downloads);
-            Click(save, 1173);
-            save->SetDlgItemText(1174, QStringLiteral("rc"));
-            Click(save, 1175);
-            bool formatShown = false;
-            WhenShown<CDlgFormatSelection>(
-                [](CDlgFormatSelection* formats) {
-                    // The user picks "AVI" from the list.
-                    auto* combo = qobject_cast<QComboBox*>(
-                        formats->GetDlgItem(CDlgFormatSelection::kFormatComboId)->GetQWidget());
-                    ASSERT_NE(combo, nullptr);
-                    const int avi = combo->findText(QStringLiteral("AVI"));
-                    combo->setCurrentIndex(avi);
-                    emit combo->activated(avi);
-                    Click(formats, IDOK);
-                },
-                &formatShown);
-            Click(save, 2089);
-            EXPECT_TRUE(formatShown) << "no Format Selection";
-            CWnd* cycle = &dialog->m_autoDownEdit;
-            Click(cycle, CDlgOptionsBaseTab_AutoDown::kFiniteResetId);
-            cycle->SetDlgItemText(CDlgOptionsBaseTab_AutoDown::kResetCountId, "1");
-            Click(cycle, 2173);
-            cycle->SetDlgItemText(CDlgOptionsBaseTab_AutoDown::kSelfTriggerTimeId, "1");
-            Click(dialog, IDOK);
-        },
-        &panelShown);
-    MenuAction(window, QStringLiteral("Tools/Auto-Record Control Panel..."))->trigger();
-    ASSERT_TRUE(WaitFor([&] { return panelShown; })) << "no Auto-Record Control Panel";
+    ASSERT_NO_FATAL_FAILURE(SetAutoRecord(window, downloads, QStringLiteral("rc"), 1, 1));
 
     // Record/Add Video or Device...: "Live Camera", then the first simulated camera.
     QAction* add = nullptr;
@@ -237,6 +252,24 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
     ASSERT_TRUE(WaitFor([&] {
         return page.GetDlgItem(CRecordControlPage::kFrameRate)->GetQWidget()->isVisible();
     })) << "the record page shows no camera";
+    // The page fits the screen: a scroll bar brings its lowest button into view and back.
+    QWidget* pageWidget = page.GetQWidget();
+    const QRect screen = pageWidget->screen()->availableGeometry();
+    const QRect placed(pageWidget->mapToGlobal(QPoint(0, 0)), pageWidget->size());
+    EXPECT_LE(placed.bottom(), screen.bottom());
+    EXPECT_LE(pageWidget->geometry().bottom(), pageWidget->parentWidget()->height());
+    QWidget* lowest = page.GetDlgItem(1429)->GetQWidget();
+    const auto inView = [&] {
+        return pageWidget->rect().contains(
+            QRect(lowest->mapTo(pageWidget, QPoint(0, 0)), lowest->size()));
+    };
+    QScrollBar* scroll = page.GetScroller()->GetScrollBar();
+    if (!inView()) {
+        ASSERT_TRUE(scroll->isVisible()) << "the page is cut with no way to its lowest button";
+        scroll->setValue(scroll->maximum());
+        EXPECT_TRUE(inView()) << "the scroll bar does not reach the lowest button";
+        scroll->setValue(0);
+    }
     ChooseFromDropDown(&page, CRecordControlPage::kFrameRate, QStringLiteral("500"));
     AnswerSlider(&page, CRecordControlPage::kMaxFrames, QStringLiteral("Frames to Record"),
                  kFrames);
@@ -404,6 +437,148 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
             << "step " << n << " shows frame " << stream->GetCurrentFrame();
         EXPECT_EQ(FrameNumberOf(stream->GetImage()), firstNumber + static_cast<uint32_t>(n)) << n;
     }
+}
+
+// Two cameras in a record controller under the Auto-Record Controller, engaged without a timed
+// trigger: each Test Trigger downloads the two recordings and the cycle arms the group again,
+// with the live pictures still coming; engaged a second time, the group records again.
+TEST_F(RecordControllerRecordingFlow, TestTriggerDownloadsAndASecondEngageRecordsAgain) {
+    CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    const QString downloads = WorkPath("triggered");
+    ASSERT_NO_FATAL_FAILURE(SetAutoRecord(window, downloads, QStringLiteral("tt"), 0, -1));
+
+    QAction* add = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
+        return add != nullptr;
+    })) << "no Record menu in the project";
+    bool session = false;
+    WhenShown<CRadioChoiceDlg>(
+        [](CRadioChoiceDlg* dialog) {
+            Click(dialog, CRadioChoiceDlg::kFirstRadioId);
+            Click(dialog, IDOK);
+        },
+        &session);
+    AddThrough(add, QStringLiteral("Simulated camera"), QStringLiteral("Simulated camera 1"),
+               false);
+    CRecordControllerView* controller = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        controller = FindWindowOf<CRecordControllerView>();
+        return controller != nullptr;
+    })) << "no record controller";
+    CRecordControllerDoc* doc = controller->GetControllerDocument();
+    ASSERT_NE(doc, nullptr);
+    AddThrough(FindItem(window, QStringLiteral("Record/Add Device...")),
+               QStringLiteral("Simulated camera"), QStringLiteral("Simulated camera 2"), true);
+    CRecordGroup* group = doc->GetRecordGroup();
+    ASSERT_EQ(group->GetDeviceCount(), 2);
+    CCamView* live = FindWindowOf<CCamView>();
+    ASSERT_NE(live, nullptr);
+    const auto saved = [&] {
+        return QDir(downloads).entryList({"*.avi"}, QDir::Files, QDir::Name);
+    };
+    // The live picture keeps coming: a few more frames shown.
+    const auto liveGoesOn = [&] {
+        const int shown = live->GetLiveFramesShown();
+        return WaitIdling([&] { return live->GetLiveFramesShown() > shown + 3; });
+    };
+
+    QStringList counts;
+    bool shown = false;
+    WhenShown<CAutoRecordDlg>(
+        [&](CAutoRecordDlg* dialog) {
+            const auto text = [dialog](int id) { return dialog->GetDlgItemText(id); };
+            const auto armed = [&] { return group->GetState() == CRecordGroup::kRecord; };
+            Click(dialog, CAutoRecordDlg::kEngage);
+            EXPECT_TRUE(armed()) << "not armed";
+            for (int cycle = 1; cycle <= 2; ++cycle) {
+                Click(dialog, CAutoRecordDlg::kTestTrigger);
+                EXPECT_TRUE(WaitIdling([&] { return saved().size() == 2 * cycle && armed(); }))
+                    << "cycle " << cycle << ": " << saved().join(", ").toStdString();
+                EXPECT_TRUE(liveGoesOn()) << "the live picture stopped after cycle " << cycle;
+                counts << text(CAutoRecordDlg::kTriggerCountField);
+            }
+            // Disengaged, the group goes live; the recording in progress was never triggered.
+            Click(dialog, CAutoRecordDlg::kEngage);
+            EXPECT_EQ(group->GetState(), CRecordGroup::kLive);
+            EXPECT_EQ(text(CAutoRecordDlg::kEngage), "Engage Auto-Download");
+            Click(dialog, CAutoRecordDlg::kEngage);
+            EXPECT_TRUE(armed()) << "a second Engage did not arm";
+            EXPECT_EQ(text(CAutoRecordDlg::kEngage), "Disengage Auto-Download");
+            EXPECT_TRUE(liveGoesOn()) << "the live picture stopped on the second Engage";
+            Click(dialog, CAutoRecordDlg::kTestTrigger);
+            EXPECT_TRUE(WaitIdling([&] { return saved().size() == 6; }))
+                << saved().join(", ").toStdString();
+            Click(dialog, CAutoRecordDlg::kEngage);
+            Click(dialog, IDOK);
+        },
+        &shown);
+    MenuAction(window, QStringLiteral("Tools/Auto-Record Controller..."))->trigger();
+    ASSERT_TRUE(WaitFor([&] { return shown; })) << "no Auto-Record Controller";
+    EXPECT_EQ(counts, QStringList({"1", "2"}));
+    // The second engagement counts from the start again, beside the names already taken.
+    EXPECT_EQ(saved(), QStringList({"tt_ad0!1!{v1}.avi", "tt_ad0!1!{v2}.avi", "tt_ad0{v1}.avi",
+                                    "tt_ad0{v2}.avi", "tt_ad1{v1}.avi", "tt_ad1{v2}.avi"}));
+}
+
+// View/Control Bar shows the bar with the group's record buttons over the controller's devices,
+// whole; they record the group, and the command turns the bar over again.
+TEST_F(RecordControllerRecordingFlow, TheControlBarShowsTheGroupsRecordButtons) {
+    CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    QAction* add = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
+        return add != nullptr;
+    })) << "no Record menu in the project";
+    bool session = false;
+    WhenShown<CRadioChoiceDlg>(
+        [](CRadioChoiceDlg* dialog) {
+            Click(dialog, CRadioChoiceDlg::kFirstRadioId);
+            Click(dialog, IDOK);
+        },
+        &session);
+    AddThrough(add, QStringLiteral("Simulated camera"), QStringLiteral("Simulated camera 1"),
+               false);
+    CRecordControllerView* controller = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        controller = FindWindowOf<CRecordControllerView>();
+        return controller != nullptr;
+    })) << "no record controller";
+    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
+    ASSERT_NE(recordFrame, nullptr);
+    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
+    QWidget* bar = recordFrame->GetControlBar().GetQWidget();
+    CRecordDialogBar& controlBar = recordFrame->GetControlBar();
+    ASSERT_FALSE(controlBar.IsVisible());
+
+    QAction* toggle = MenuAction(window, QStringLiteral("View/Control Bar"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    CRecordTab& buttons = recordFrame->GetControlBarTab();
+    QWidget* record = buttons.GetDlgItem(CRecordTab::kRecord)->GetQWidget();
+    ASSERT_TRUE(WaitIdling([&] { return record->isVisible(); })) << "no record buttons";
+    // The whole button shows inside the bar.
+    EXPECT_TRUE(bar->rect().contains(QRect(record->mapTo(bar, QPoint(0, 0)), record->size())))
+        << "the bar is " << bar->height() << " pixels high";
+    ClickOnScreen(&buttons, CRecordTab::kRecord);
+    EXPECT_EQ(group->GetState(), CRecordGroup::kRecord);
+    ASSERT_TRUE(WaitIdling([&] {
+        buttons.Refresh();
+        return buttons.GetDlgItem(CRecordTab::kTrigger)->IsWindowEnabled();
+    }));
+    ClickOnScreen(&buttons, CRecordTab::kTrigger);
+    EXPECT_TRUE(WaitIdling([&] { return group->GetState() != CRecordGroup::kRecord; }))
+        << "the recording did not complete";
+
+    // The group's frame shows its bars as the project activates it; the command turns the bar
+    // over from however that left it.
+    const bool shown = controlBar.IsVisible();
+    MenuAction(window, QStringLiteral("View/Control Bar"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return controlBar.IsVisible() != shown; }));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -116,6 +117,11 @@ TEST_F(RecordPagesFlow, ACameraRecordsWhenTheSquareEntersItsVideoTriggerRegion) 
     ASSERT_NE(device, nullptr);
     CRecordGroup& group = panel->GetGroup();
     ASSERT_EQ(group.GetDeviceCount(), 1);
+
+    // The Record page stands within the screen (it scrolls when its bar is shorter).
+    QWidget* recordPage = panel->GetRecordPage().GetQWidget();
+    EXPECT_LE(recordPage->mapToGlobal(QPoint(0, recordPage->height())).y(),
+              recordPage->screen()->availableGeometry().bottom() + 1);
 
     // Record page: the camera goes live.
     CRecordTab& record = panel->GetRecordTab();

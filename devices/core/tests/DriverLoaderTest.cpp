@@ -3,15 +3,19 @@
 #include "devices/core/Device.h"
 #include "devices/core/DeviceVideoStream.h"
 #include "devices/core/OpenDeviceList.h"
+#include "devices/sim/SimCamera.h"
 #include "devices/sim/SimDriver.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -193,4 +197,99 @@ TEST_F(DriverLoaderTest, RegisteredDriversAndFactories) {
     EXPECT_EQ(asked, CDeviceId(kDeviceTypeDataCard, 1, 0));
     EXPECT_EQ(card->Driver(), nullptr);
     EXPECT_EQ(OpenDevices::GetCount(), 3);
+}
+
+namespace {
+
+// A simulated camera that counts the polls the host gives it.
+class CountingCamera : public CSimCamera {
+public:
+    CountingCamera(const DriverHostServices* host, int index)
+        : CSimCamera(host, 1, index, false, int64_t(64) << 20) {}
+    void Poll() override {
+        ++polls;
+        CSimCamera::Poll();
+    }
+    int polls = 0;
+};
+
+class CountingCameraFamily : public IDriverFamily {
+public:
+    int GetType() override { return kDeviceTypeCamera; }
+    int GetSubtype() override { return 1; }
+    std::string GetName() override { return "Counting camera"; }
+    std::vector<int> GetDeviceIndices() override { return {0, 1, 2}; }
+    std::unique_ptr<IDriverDevice> Open(int index) override {
+        auto camera = std::make_unique<CountingCamera>(DriverLoader::HostServices(), index);
+        cameras.push_back(camera.get());
+        return camera;
+    }
+    std::vector<CountingCamera*> cameras;
+};
+
+// Runs the event loop until done, for at most ten seconds.
+bool PumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void PumpAWhile() {
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+// Every poll polls each open device, and an armed device asks for the next from its Poll: the
+// requests made before a poll is due are served by that one poll, so armed devices never
+// multiply the polls waiting in the event loop.
+TEST_F(DriverLoaderTest, RequestsBeforeAPollIsDueShareIt) {
+    auto family = std::make_shared<CountingCameraFamily>();
+    DriverLoader::ScanFolders({});
+    DriverLoader::RegisterDriver(QStringLiteral("counting"), {family});
+    std::vector<CDevice*> devices;
+    for (int i = 0; i < 3; ++i) {
+        devices.push_back(DriverLoader::OpenById(CDeviceId(kDeviceTypeCamera, 1, i)));
+        ASSERT_NE(devices.back(), nullptr);
+    }
+    ASSERT_EQ(family->cameras.size(), 3u);
+    const auto polls = [&] {
+        std::vector<int> counts;
+        for (CountingCamera* camera : family->cameras)
+            counts.push_back(camera->polls);
+        return counts;
+    };
+
+    // A later request and several immediate ones: one prompt poll of every device.
+    const DriverHostServices* host = DriverLoader::HostServices();
+    host->requestPoll(host->context, int64_t(60) * 1000000000);
+    for (int i = 0; i < 5; ++i)
+        host->requestPoll(host->context, 0);
+    ASSERT_TRUE(PumpUntil([&] { return family->cameras[0]->polls > 0; }));
+    PumpAWhile();
+    EXPECT_EQ(polls(), (std::vector<int>{1, 1, 1}));
+
+    // Armed, the three ask again on every poll; once idle, at most the one poll already asked
+    // for comes.
+    for (CDevice* device : devices) {
+        IDriverDevice* driver = device->Driver();
+        int frames = 0;
+        ASSERT_EQ(driver->GetMaxFrames(&frames), 0);
+        DriverTriggerSetting trigger;
+        ASSERT_EQ(driver->GetTriggerSetting(&trigger), 0);
+        trigger.postTriggerFrames = frames / 2;
+        ASSERT_EQ(driver->SetTriggerSetting(trigger), 0);
+        ASSERT_EQ(device->SetMode(kModeArmed), 0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return family->cameras[0]->polls > 50; }));
+    for (CDevice* device : devices)
+        ASSERT_EQ(device->SetMode(kModeIdle), 0);
+    const std::vector<int> idle = polls();
+    PumpAWhile();
+    const std::vector<int> after = polls();
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_LE(after[i] - idle[i], 1) << i;
 }

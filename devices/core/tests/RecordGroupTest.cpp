@@ -205,14 +205,14 @@ public:
         EXPECT_EQ(driver->SetResolution(kWidth, kHeight), 0);
         Configure(driver.get(), sync);
         m_camerasByName.push_back(driver.get());
-        return Add(std::move(driver), kDeviceTypeCamera);
+        return Add(std::move(driver), kDeviceTypeCamera, QString::fromStdString(name));
     }
     int AddCard() {
         auto driver =
             std::make_unique<LoggedCard>(&m_log, "card", &m_clock.services, 1, 0, 4, 1 << 16, 1u);
         Configure(driver.get(), true);
         m_card = driver.get();
-        return Add(std::move(driver), kDeviceTypeDataCard);
+        return Add(std::move(driver), kDeviceTypeDataCard, QStringLiteral("card"));
     }
     void Configure(CSimDeviceBase* driver, bool sync) {
         EXPECT_EQ(driver->SetRecordRate(1000), 0);
@@ -223,9 +223,10 @@ public:
         if (sync)
             driver->JoinSyncLine(m_sync);
     }
-    int Add(std::unique_ptr<IDriverDevice> driver, int type) {
-        auto* device =
-            new CDevice(CDeviceDescriptor(CDeviceId(type, 1, m_cameras)), std::move(driver));
+    int Add(std::unique_ptr<IDriverDevice> driver, int type, const QString& name) {
+        CDeviceDescriptor descriptor(CDeviceId(type, 1, m_cameras));
+        descriptor.m_name = name;
+        auto* device = new CDevice(descriptor, std::move(driver));
         OpenDevices::Add(device);
         int handle = -1;
         device->GetHandle(&handle);
@@ -320,6 +321,7 @@ TEST_F(RecordGroupTest, RecordAllDevicesArmsTheMasterThenTheSlavesWhileEachAccep
         Log calls;
         HRESULT result;
         int state;
+        const char* message;  // null: none
     };
     const Case cases[] = {
         {"one device: master, no slave step",
@@ -328,7 +330,8 @@ TEST_F(RecordGroupTest, RecordAllDevicesArmsTheMasterThenTheSlavesWhileEachAccep
          "",
          {"cam1 SetRole(0)", "cam1 SetMode(3)", "wait 100"},
          0,
-         CRecordGroup::kRecord},
+         CRecordGroup::kRecord,
+         nullptr},
         {"three devices",
          3,
          0,
@@ -336,21 +339,26 @@ TEST_F(RecordGroupTest, RecordAllDevicesArmsTheMasterThenTheSlavesWhileEachAccep
          {"cam1 SetRole(0)", "cam1 SetMode(3)", "wait 100", "cam2 SetRole(1)", "cam2 SetMode(3)",
           "cam3 SetRole(1)", "cam3 SetMode(3)"},
          0,
-         CRecordGroup::kRecord},
+         CRecordGroup::kRecord,
+         nullptr},
+        // The group records together or not at all: the armed master goes back to live.
         {"second refuses record mode: third untouched",
          3,
          2,
          "SetMode",
-         {"cam1 SetRole(0)", "cam1 SetMode(3)", "wait 100", "cam2 SetRole(1)", "cam2 SetMode(3)"},
+         {"cam1 SetRole(0)", "cam1 SetMode(3)", "wait 100", "cam2 SetRole(1)", "cam2 SetMode(3)",
+          "cam1 SetMode(5)", "cam1 SetRole(0)", "cam1 SetMode(1)"},
          5,
-         CRecordGroup::kUnknown},
+         CRecordGroup::kUnknown,
+         "Unable to arm cam2 for recording."},
         {"master refuses its role: no slave",
          2,
          1,
          "SetRole",
          {"cam1 SetRole(0)"},
          5,
-         CRecordGroup::kUnknown},
+         CRecordGroup::kUnknown,
+         "Unable to arm cam1 for recording."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,12 +369,17 @@ TEST_F(RecordGroupTest, RecordAllDevicesArmsTheMasterThenTheSlavesWhileEachAccep
             m_camerasByName[static_cast<size_t>(c.refusingCamera - 1)]->Script().Refuse(
                 c.refusedOperation, 5);
         m_log.clear();
+        if (c.message)
+            Prompter().ExpectMessageBox(c.message, IDOK);
         EXPECT_EQ(m_group->RecordAllDevices(), c.result);
         EXPECT_EQ(Calls({"SetRole", "SetMode", "wait"}), c.calls);
         EXPECT_EQ(m_group->GetState(), c.state);
         ASSERT_FALSE(m_states.changes.empty());
         EXPECT_EQ(m_states.changes.back(), std::make_pair(CRecordGroup::kUnknown, c.state));
         EXPECT_EQ(m_group->GetStopRequested(), 0);
+        // No device is left armed by a refused recording.
+        for (int i = 0; c.result != 0 && i < c.cameras; ++i)
+            EXPECT_NE(Device(i)->GetMode(), kModeArmed) << i;
     }
 }
 
@@ -882,7 +895,8 @@ TEST_F(RecordGroupTest, TheSimulatedDriversDevicesRecordTogetherAsTheyCome) {
         const int count = family->GetType() == kDeviceTypeCamera ? config.cameras : config.cards;
         for (int index = 0; index < count; ++index) {
             ++m_cameras;
-            handles.push_back(Add(family->Open(index), family->GetType()));
+            handles.push_back(Add(family->Open(index), family->GetType(),
+                                  QString::fromStdString(family->GetName())));
         }
     }
     ASSERT_EQ(m_group->GetDeviceCount(), 3);

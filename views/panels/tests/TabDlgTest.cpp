@@ -319,4 +319,23 @@ TEST_F(TabDlgTest, BarLayoutsArrangeTheBarAndSetItsHeight) {
     frame->DestroyWindow();
 }
 
+TEST_F(TabDlgTest, ABarMadeHiddenShowsAtItsTemplatesHeight) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", 0, CRect(0, 0, 500, 400), nullptr, 0));
+    CDlgBarLayout bar;
+    ASSERT_TRUE(bar.Create(frame, kPageTemplate, CBRS_TOP, 0xE900));
+    frame->DockControlBar(&bar);
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    frame->ShowControlBar(&bar, TRUE, FALSE);
+    const CSize size = bar.CalcFixedLayout(FALSE, TRUE);
+    EXPECT_GT(size.cy, 0);
+    EXPECT_EQ(bar.GetQWidget()->height(), size.cy);
+    // Hidden and shown again, it keeps it.
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    frame->ShowControlBar(&bar, TRUE, FALSE);
+    EXPECT_EQ(bar.GetQWidget()->height(), size.cy);
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 }  // namespace
