@@ -10,6 +10,7 @@
 #include "devices/core/OpenDeviceList.h"
 #include "devices/core/RecordGroup.h"
 #include "groups/GroupSettings.h"
+#include "groups/MeasurementView.h"
 #include "platform/com/Variant.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/IPrompter.h"
@@ -89,6 +90,12 @@ int CRecordControllerFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         CreateRecordTab(m_controlBar, m_controlBarTab);
         ShowControlBar(&m_controlBar, FALSE, FALSE);
     }
+    // The slide over the project's playback; shown while there is one to follow.
+    if (m_simplePlayBar.Create(this, CSimplePlayBar::kTemplate, CBRS_BOTTOM, kSimplePlayBarId)) {
+        m_simplePlayBar.EnableDocking(CBRS_ALIGN_BOTTOM);
+        DockControlBar(&m_simplePlayBar);
+        ShowControlBar(&m_simplePlayBar, FALSE, FALSE);
+    }
     m_busy.Create(kBusyTemplate, nullptr);
     m_busy.ShowWindow(SW_HIDE);
     static const UINT indicators[] = {kModePane, kSpacerPane, kStatePane};
@@ -145,6 +152,29 @@ void CRecordControllerFrame::SetupPlayControls(int mode, BOOL findDockSite) {
     site->DockControlBar(&m_playBar);
     CreateRecordTab(m_playBar, m_playBarTab);
     site->ShowControlBar(&m_playBar, TRUE, FALSE);
+}
+
+void CRecordControllerFrame::FollowPlayGroup() {
+    if (!m_simplePlayBar.GetSafeHwnd())
+        return;
+    CMeasurementView* group = m_simplePlayBar.FindMeasurementView();
+    CPlayControlWnd* control =
+        group && group->GetPlayControl().GetSafeHwnd() ? &group->GetPlayControl() : nullptr;
+    const int count = control ? control->QueryFrameCount() : -1;
+    const bool follow = count > 0;
+    if (!m_simplePlayBar.IsVisible() != !follow)
+        ShowControlBar(&m_simplePlayBar, follow, FALSE);
+    if (!follow)
+        return;
+    int in = 0;
+    int out = count - 1;
+    if (!control->GetInLimit(&in))
+        in = 0;
+    if (!control->GetOutLimit(&out))
+        out = count - 1;
+    m_simplePlayBar.SetFrameCount(count);
+    m_simplePlayBar.SetMarkers(in, out);
+    m_simplePlayBar.SetPosition(control->GetCurrentFrame());
 }
 
 void CRecordControllerFrame::CreateRecordTab(CRecordDialogBar& bar, CRecordTab& tab) {

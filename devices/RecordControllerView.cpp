@@ -117,6 +117,8 @@ LRESULT CRecordControllerView::OnPoll(WPARAM, LPARAM) {
     // A recording that has ended reaches the group's listeners and the automatic download.
     if (CRecordGroup* group = GetRecordGroup())
         group->GetMasterRecordState();
+    if (auto* frame = dynamic_cast<CRecordControllerFrame*>(GetParentFrame()))
+        frame->FollowPlayGroup();
     return 1;
 }
 

@@ -42,7 +42,8 @@ public:
         kNewPanelWindow = 1226,
         kNoAction = 1228,
     };
-    // The private poll message and the timer that sends it.
+    // The private poll message and the timer that sends it: a recording that ended reaches the
+    // group, and the frame's simple play bar follows the project's playback.
     static constexpr UINT kPollMessage = 0x638;
     static constexpr UINT_PTR kPollTimer = 0x638;
     static constexpr UINT kPollMs = 100;

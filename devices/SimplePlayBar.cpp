@@ -115,10 +115,15 @@ void CSimplePlayBar::PostToMeasurementView(UINT message, WPARAM wParam, LPARAM l
     if (!frame)
         return;
     frame->ActivateFrame();
-    // The bar stands in its frame; the frame is held by a project's view or by nothing here.
-    auto* project = dynamic_cast<CGeneralView*>(frame->GetParent());
-    auto* doc = project ? dynamic_cast<CGeneralDoc*>(project->GetDocument()) : nullptr;
-    auto* view = doc ? dynamic_cast<CMeasurementView*>(doc->FindPlayGroupView()) : nullptr;
+    CMeasurementView* view = FindMeasurementView();
     if (view && view->GetSafeHwnd())
         view->PostMessage(message, wParam, lParam);
+}
+
+CMeasurementView* CSimplePlayBar::FindMeasurementView() {
+    CFrameWnd* frame = GetParentFrame();
+    // The bar stands in its frame; the frame is held by a project's view or by nothing here.
+    auto* project = frame ? dynamic_cast<CGeneralView*>(frame->GetParent()) : nullptr;
+    auto* doc = project ? dynamic_cast<CGeneralDoc*>(project->GetDocument()) : nullptr;
+    return doc ? dynamic_cast<CMeasurementView*>(doc->FindPlayGroupView()) : nullptr;
 }

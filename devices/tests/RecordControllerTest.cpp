@@ -14,6 +14,7 @@
 #include "devices/RecordControllerView.h"
 #include "devices/RecordGroupHost.h"
 #include "devices/RecordOptions.h"
+#include "devices/SimplePlayBar.h"
 #include "devices/SingleRecordPage.h"
 #include "devices/ToolWindowTitler.h"
 #include "devices/core/Device.h"
@@ -30,8 +31,14 @@
 #include "frames/Notifier.h"
 #include "frames/RecordFrameAdapter.h"
 #include "frames/VideoTriggerSettings.h"
+#include "groups/GeneralDoc.h"
+#include "groups/GeneralView.h"
+#include "groups/MeasurementView.h"
+#include "groups/ProjectGroupKinds.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ComVariant.h"
 #include "platform/com/Variant.h"
+#include "platform/controls/SlideControl.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/Dialog.h"
@@ -1674,6 +1681,87 @@ TEST_F(RecordControllerFrameTest, TogglingThePlayControlsLeavesNoStripBehind) {
         Command(m_frame, CRecordControllerFrame::kTogglePlayControls);
         EXPECT_EQ(strips(), before);
     }
+}
+
+// Held by a project, the controller's simple play bar shows the project's playback (its frames,
+// markers and position) and its slide moves that playback; without a playback it is hidden.
+TEST_F(RecordControllerFrameTest, TheSimplePlayBarFollowsAndMovesTheProjectsPlayback) {
+    CSimplePlayBar& bar = m_frame->GetSimplePlayBar();
+    const auto poll = [this] { m_view->SendMessage(CRecordControllerView::kPollMessage, 0, 0); };
+    auto* slide = static_cast<CSlideControl*>(bar.GetSlide().GetControl());
+    ASSERT_NE(slide, nullptr);
+    poll();
+    EXPECT_FALSE(bar.IsVisible()) << "no project holds the controller";
+
+    CProjectGroupKinds kinds;
+    kinds.playGroupView = RUNTIME_CLASS(CMeasurementView);
+    CGeneralDoc::SetGroupKinds(kinds);
+    auto project = std::make_unique<CGeneralDoc>();
+    project->m_bAutoDelete = FALSE;
+    auto* projectView = new CGeneralView;
+    ASSERT_TRUE(projectView->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE,
+                                    CRect(0, 0, 800, 600), m_main, AFX_IDW_PANE_FIRST));
+    project->AddView(projectView);
+    CViewChildedFrame::AttachToParentView(projectView, m_frame);
+    poll();
+    EXPECT_FALSE(bar.IsVisible()) << "the project plays nothing";
+
+    auto* groupFrame = new CViewChildedFrame;
+    ASSERT_TRUE(groupFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    CViewChildedFrame::AttachToParentView(projectView, groupFrame);
+    auto* group = new CMeasurementView;
+    ASSERT_TRUE(group->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200),
+                              groupFrame, AFX_IDW_PANE_FIRST));
+    groupFrame->SetActiveView(group, FALSE);
+    group->OnInitialUpdate();
+    CPlayControlWnd& control = group->GetPlayControl();
+    int frames = 120;
+    control.SetGetFrameCountCallback(
+        [](void* context, int, int* count) { *count = *static_cast<int*>(context); }, &frames);
+    const struct {
+        BOOL inOn;
+        int in;
+        BOOL outOn;
+        int out;
+        int frame;
+        int shownIn;
+        int shownOut;
+    } cases[] = {{FALSE, 0, FALSE, 0, 0, 0, 119},
+                 {TRUE, 10, FALSE, 0, 25, 10, 119},
+                 {TRUE, 10, TRUE, 90, 60, 10, 90},
+                 {FALSE, 0, TRUE, 50, 50, 0, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        control.SetInLimit(c.inOn, c.in);
+        control.SetOutLimit(c.outOn, c.out);
+        control.GotoFrame(c.frame, FALSE);
+        poll();
+        EXPECT_TRUE(bar.IsVisible());
+        EXPECT_EQ(slide->Minimum(), 0);
+        EXPECT_EQ(slide->Maximum(), 119);
+        EXPECT_EQ(slide->PointerValue(1), c.frame);
+        EXPECT_EQ(slide->PointerValue(2), c.shownIn);
+        EXPECT_EQ(slide->PointerValue(3), c.shownOut);
+    }
+
+    // The user's move of the position pointer moves the playback.
+    control.SetOutLimit(FALSE, 0);
+    slide->FireEvent(CSlideControl::kEventValueChanged,
+                     {CComVariant(static_cast<LONG>(1)), CComVariant(72.0)});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(control.GetCurrentFrame(), 72);
+    poll();
+    EXPECT_EQ(slide->PointerValue(1), 72);
+
+    // The playback closes: nothing left to follow.
+    groupFrame->DestroyWindow();
+    poll();
+    EXPECT_FALSE(bar.IsVisible());
+    m_frame->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(m_frameToken.expired());
+    projectView->DestroyWindow();
+    project.reset();
+    CGeneralDoc::SetGroupKinds(CProjectGroupKinds());
 }
 
 // The program's first kind of window, as its template makes it: an MDI child.
