@@ -121,18 +121,22 @@ int CRecordControllerFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 CWnd* CRecordControllerFrame::FindDockSite() {
-    DWORD params[4] = {};
+    // A frame made for a project's view docks the play controls in the project's frame.
     CVidraApp* app = AfxGetVidraApp();
-    if (app && app->GetPendingCreateParams(&params[0], &params[1], &params[2], &params[3])) {
-        // The parameters are 32-bit numbers here and carry no window: the frame docks itself.
-    }
-    return this;
+    CWnd* parent = app ? app->GetPendingCreateParent() : nullptr;
+    CWnd* site = parent ? parent->GetParent() : nullptr;
+    return dynamic_cast<CFrameWnd*>(site) ? site : this;
 }
 
 void CRecordControllerFrame::SetupPlayControls(int mode, BOOL findDockSite) {
-    if (findDockSite)
-        m_dockSite = dynamic_cast<CFrameWnd*>(FindDockSite());
-    CFrameWnd* site = m_dockSite ? m_dockSite : this;
+    if (findDockSite) {
+        CWnd* found = FindDockSite();
+        m_dockSite = found != this ? found->GetSafeHwnd() : nullptr;
+    }
+    // The dock site is another window, which may be gone by now.
+    auto* site = dynamic_cast<CFrameWnd*>(m_dockSite ? CWnd::FromHandle(m_dockSite) : nullptr);
+    if (!site)
+        site = this;
     if (m_playBar.GetSafeHwnd()) {
         site->ShowControlBar(&m_playBar, FALSE, FALSE);
         if (m_playBarTab.GetSafeHwnd())

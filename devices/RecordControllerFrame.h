@@ -164,7 +164,8 @@ private:
     CToolBar m_recordToolBar;
     CToolBar m_viewToolBar;
     CStatusBar m_statusBar;
-    CFrameWnd* m_dockSite = nullptr;
+    // The other frame the play controls dock in, or null for this one.
+    HWND m_dockSite = nullptr;
     int m_playControlState = 1;
     BOOL m_maximizeOnCreate = FALSE;
     int m_instance = 0;

@@ -712,7 +712,7 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
     enum class Dialog { None, Program, Controller };
     struct Result {
         int cameraLive, cardLive, firstRole, secondRole;
-        bool liveFrames, busyBox;
+        bool liveFrames, busyBox, fixedScale;
         bool operator==(const Result&) const = default;
     };
     struct Case {
@@ -722,39 +722,43 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
         Result result;
     };
     const Case cases[] = {
-        {"defaults", Dialog::None, 0, {1, 1, kRoleMaster, kRoleSlave, true, true}},
+        {"defaults", Dialog::None, 0, {1, 1, kRoleMaster, kRoleSlave, true, true, true}},
         {"program live video",
          Dialog::Program,
          CRecordOptions::kLiveVideoCheck,
-         {0, 1, kRoleMaster, kRoleSlave, false, true}},
+         {0, 1, kRoleMaster, kRoleSlave, false, true, true}},
         {"program live data",
          Dialog::Program,
          CRecordOptions::kLiveDataCheck,
-         {1, 0, kRoleMaster, kRoleSlave, true, true}},
+         {1, 0, kRoleMaster, kRoleSlave, true, true, true}},
+        {"program fixed scale",
+         Dialog::Program,
+         CRecordOptions::kFixedScaleCheck,
+         {1, 1, kRoleMaster, kRoleSlave, true, true, false}},
         {"program first slave",
          Dialog::Program,
          CRecordOptions::kFirstSlaveCheck,
-         {1, 1, kRoleSlave, kRoleSlave, true, true}},
+         {1, 1, kRoleSlave, kRoleSlave, true, true, true}},
         {"controller live video",
          Dialog::Controller,
          1415,
-         {0, 1, kRoleMaster, kRoleSlave, false, true}},
+         {0, 1, kRoleMaster, kRoleSlave, false, true, true}},
         {"controller live data",
          Dialog::Controller,
          1299,
-         {1, 0, kRoleMaster, kRoleSlave, true, true}},
+         {1, 0, kRoleMaster, kRoleSlave, true, true, true}},
         {"controller first slave",
          Dialog::Controller,
          1300,
-         {1, 1, kRoleSlave, kRoleSlave, true, true}},
+         {1, 1, kRoleSlave, kRoleSlave, true, true, true}},
         {"controller synchronised",
          Dialog::Controller,
          1301,
-         {1, 1, kRoleMaster, kRoleMaster, true, true}},
+         {1, 1, kRoleMaster, kRoleMaster, true, true, true}},
         {"controller busy box",
          Dialog::Controller,
          2150,
-         {1, 1, kRoleMaster, kRoleSlave, true, false}},
+         {1, 1, kRoleMaster, kRoleSlave, true, false, true}},
     };
     CViewChildedFrame* first = AddCamera(0);
     CViewChildedFrame* second = AddCamera(1);
@@ -818,6 +822,7 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
         live->Release();
         m_frame->UpdateBusyBox();
         seen.busyBox = m_frame->GetBusyBox().IsWindowVisible();
+        seen.fixedScale = card->LiveDataFixedScale();
         EXPECT_EQ(seen, c.result) << c.what;
         group->GoIdle();
         m_frame->UpdateBusyBox();
@@ -1762,6 +1767,50 @@ TEST_F(RecordControllerFrameTest, TheSimplePlayBarFollowsAndMovesTheProjectsPlay
     projectView->DestroyWindow();
     project.reset();
     CGeneralDoc::SetGroupKinds(CProjectGroupKinds());
+}
+
+// A controller made for a window in another frame (a project's view in the project's frame)
+// docks its play controls in that frame; one made on its own, or for a window gone since, docks
+// them in its own frame, and so does one whose dock site has closed.
+TEST_F(RecordControllerFrameTest, PlayControlsDockInTheFrameOfTheWindowTheControllerIsMadeFor) {
+    const auto playBarParent = [this](CRecordControllerDoc* doc) -> QWidget* {
+        CRecordControllerFrame* frame = FrameOf(doc);
+        Command(frame, CRecordControllerFrame::kTogglePlayControls);
+        CRecordDialogBar* bar = frame->GetPlayControlBar();
+        return bar ? bar->GetDockWidget()->parentWidget() : nullptr;
+    };
+    auto* projectFrame = new CFrameWnd;
+    ASSERT_TRUE(projectFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    projectFrame->EnableDocking(CBRS_ALIGN_ANY);
+    auto* projectView = new CRecordControllerView;
+    ASSERT_TRUE(projectView->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE,
+                                    CRect(0, 0, 600, 400), projectFrame, AFX_IDW_PANE_FIRST));
+    m_app->SetPendingCreateParent(projectView);
+    CRecordControllerDoc* hosted = NewController();
+    m_app->SetPendingCreateParent(nullptr);
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_EQ(playBarParent(hosted), projectFrame->GetQWidget());
+    EXPECT_EQ(playBarParent(m_doc), m_frame->GetQWidget());
+
+    auto* gone = new CFrameWnd;
+    ASSERT_TRUE(gone->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    auto* goneView = new CRecordControllerView;
+    ASSERT_TRUE(goneView->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 40),
+                                 gone, AFX_IDW_PANE_FIRST));
+    m_app->SetPendingCreateParent(goneView);
+    gone->DestroyWindow();
+    CRecordControllerDoc* late = NewController();
+    m_app->SetPendingCreateParent(nullptr);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(playBarParent(late), FrameOf(late)->GetQWidget());
+
+    // The project's frame closes: the hosted controller's play controls come back in its own.
+    projectFrame->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CRecordControllerFrame* hostedFrame = FrameOf(hosted);
+    EXPECT_EQ(hostedFrame->GetPlayControlBar(), nullptr);
+    Command(hostedFrame, CRecordControllerFrame::kTogglePlayControls);
+    EXPECT_EQ(playBarParent(hosted), hostedFrame->GetQWidget());
 }
 
 // The program's first kind of window, as its template makes it: an MDI child.
