@@ -125,5 +125,12 @@ CMeasurementView* CSimplePlayBar::FindMeasurementView() {
     // The bar stands in its frame; the frame is held by a project's view or by nothing here.
     auto* project = frame ? dynamic_cast<CGeneralView*>(frame->GetParent()) : nullptr;
     auto* doc = project ? dynamic_cast<CGeneralDoc*>(project->GetDocument()) : nullptr;
-    return doc ? dynamic_cast<CMeasurementView*>(doc->FindPlayGroupView()) : nullptr;
+    if (!doc)
+        return nullptr;
+    // The search moves the project view's walk: a walk the program is in the middle of (the
+    // bar asks while a download runs) goes on where it was.
+    CFrameWnd* walk = project->SetChildFrameCursor(nullptr);
+    auto* view = dynamic_cast<CMeasurementView*>(doc->FindPlayGroupView());
+    project->SetChildFrameCursor(walk);
+    return view;
 }

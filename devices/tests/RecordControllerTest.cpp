@@ -1749,6 +1749,12 @@ TEST_F(RecordControllerFrameTest, TheSimplePlayBarFollowsAndMovesTheProjectsPlay
         EXPECT_EQ(slide->PointerValue(3), c.shownOut);
     }
 
+    // A walk over the project's windows that the program is in the middle of stays where it
+    // was while the bar follows.
+    projectView->SetChildFrameCursor(m_frame);
+    poll();
+    EXPECT_EQ(projectView->SetChildFrameCursor(nullptr), m_frame);
+
     // The user's move of the position pointer moves the playback.
     control.SetOutLimit(FALSE, 0);
     slide->FireEvent(CSlideControl::kEventValueChanged,
