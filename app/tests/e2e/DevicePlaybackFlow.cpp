@@ -41,7 +41,8 @@
 #include <functional>
 
 // In a project a user adds a live camera (Record/Add Video or Device...); the controller's slide
-// bar shows the project's playback and moves it. The user records a few frames
+// bar shows the project's playback and moves it, and its play controls come at the foot of the
+// project's window. The user records a few frames
 // and opens them from the camera's memory with Record/Open Device Playback: the project's play
 // group gains a member that plays the recording frame by frame. While it is open the camera's
 // window refuses to close, since closing would free the memory it plays; once the playback is
@@ -164,6 +165,16 @@ TEST_F(DevicePlaybackFlow, TheLatestRecordingPlaysFromMemoryAndHoldsTheCamera) {
                sampleControl.GetCurrentFrame() == int(slideControl->PointerValue(1));
     })) << "the sample stays at frame "
         << sampleControl.GetCurrentFrame();
+
+    // Record/Toggle Play Controls puts the group's buttons at the foot of the project's window.
+    QAction* toggle = FindItem(window, QStringLiteral("Record/Toggle Play Controls"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    ASSERT_TRUE(WaitFor([&] { return recordFrame->GetPlayControlBar() != nullptr; }));
+    EXPECT_EQ(recordFrame->GetPlayControlBar()->GetDockWidget()->parentWidget(),
+              controller->GetParentFrame()->GetParentFrame()->GetQWidget());
+    toggle->trigger();
+    EXPECT_TRUE(WaitFor([&] { return recordFrame->GetPlayControlBar() == nullptr; }));
 
     // Nothing recorded yet: nothing to play.
     QAction* playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
