@@ -42,16 +42,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kBlack = 0x000000;
-
-// Widens low..high to take in the finite values.
-void WidenToFinite(const std::vector<float>& values, float* low, float* high) {
-    for (float v : values) {
-        if (std::isfinite(v)) {
-            *low = std::min(*low, v);
-            *high = std::max(*high, v);
-        }
-    }
-}
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kMajorGrid = 0x808080;
 constexpr COLORREF kMinorGridOnBlack = 0x404040;
@@ -71,6 +61,16 @@ GraphMouseMode GraphModeOf(int mode) {
 constexpr int kSidePanelControls[] = {DataDisplayId::kValuesList, DataDisplayId::kIndexLabel,
                                       DataDisplayId::kIndexField, DataDisplayId::kTimeLabel,
                                       DataDisplayId::kTimeField};
+
+// Widens low..high to take in the finite values.
+void WidenToFinite(const std::vector<float>& values, float* low, float* high) {
+    for (float v : values) {
+        if (std::isfinite(v)) {
+            *low = std::min(*low, v);
+            *high = std::max(*high, v);
+        }
+    }
+}
 
 }  // namespace
 
@@ -226,7 +226,8 @@ void CDataDisplayDlg::BuildPlot() {
     float high = std::numeric_limits<float>::lowest();
     for (int c : m_shape.channels) {
         ChannelValues(c, scaledView, n, &y);
-        WidenToFinite(y, &low, &high);
+        if (TakingHeldScale())
+            WidenToFinite(y, &low, &high);
         const int plot = graph.AddPlot();
         graph.SetPlotColor(plot, static_cast<COLORREF>(m_pData->m_colors[c]));
         graph.SetPlotFlag(plot, true);
@@ -278,7 +279,8 @@ void CDataDisplayDlg::UpdatePlot() {
     float high = std::numeric_limits<float>::lowest();
     for (int c : shape.channels) {
         ChannelValues(c, shape.scaledView, shape.scans, &y);
-        WidenToFinite(y, &low, &high);
+        if (TakingHeldScale())
+            WidenToFinite(y, &low, &high);
         m_graph->SetPlotColor(++plot, static_cast<COLORREF>(m_pData->m_colors[c]));
         m_graph->PlotXY(plot, x.data(), shape.scans, y.data(), shape.scans);
     }
@@ -295,7 +297,7 @@ void CDataDisplayDlg::HoldVerticalScale(bool hold) {
 }
 
 void CDataDisplayDlg::TakeHeldScale(float low, float high) {
-    if (!m_holdScale || m_scaleHeld || !(low <= high))
+    if (!TakingHeldScale() || !(low <= high))
         return;
     m_graph->SetAxisRange(GraphAxis::Y, low, high);
     m_scaleHeld = true;

@@ -79,7 +79,6 @@ public:
     // (a recording card's live graph does not rescale with every tick); released, it follows
     // the data again.
     void HoldVerticalScale(bool hold);
-    bool IsVerticalScaleHeld() const { return m_holdScale; }
     // Shows or hides the buttons along the top and the read-out panel; without them the graph
     // fills the window.
     void ShowControls(bool show);
@@ -138,10 +137,12 @@ private:
     PlotShape CurrentShape() const;
     // The x axis values of the plotted scans and one channel's samples as plotted.
     void AxisValues(bool scaledView, int scans, std::vector<float>* x) const;
-    // Puts the range low..high of the values just drawn on the vertical axis when a hold has
-    // begun and has no range yet.
-    void TakeHeldScale(float low, float high);
     void ChannelValues(int channel, bool scaledView, int scans, std::vector<float>* y) const;
+    // A hold has begun and has no range yet: the next drawing gives it one.
+    bool TakingHeldScale() const { return m_holdScale && !m_scaleHeld; }
+    // Puts low..high, the range of the values just drawn, on the vertical axis when a hold
+    // takes one.
+    void TakeHeldScale(float low, float high);
     // The read-out list shows lines.
     void ShowLines(const QStringList& lines);
     // The scan that the read-out and the axes count from.
