@@ -10,6 +10,7 @@
 #include "devices/core/OpenDeviceList.h"
 #include "devices/core/RecordGroup.h"
 #include "groups/GroupSettings.h"
+#include "groups/MeasurementView.h"
 #include "platform/com/Variant.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/IPrompter.h"
@@ -89,6 +90,12 @@ int CRecordControllerFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         CreateRecordTab(m_controlBar, m_controlBarTab);
         ShowControlBar(&m_controlBar, FALSE, FALSE);
     }
+    // The slide over the project's playback; shown while there is one to follow.
+    if (m_simplePlayBar.Create(this, CSimplePlayBar::kTemplate, CBRS_BOTTOM, kSimplePlayBarId)) {
+        m_simplePlayBar.EnableDocking(CBRS_ALIGN_BOTTOM);
+        DockControlBar(&m_simplePlayBar);
+        ShowControlBar(&m_simplePlayBar, FALSE, FALSE);
+    }
     m_busy.Create(kBusyTemplate, nullptr);
     m_busy.ShowWindow(SW_HIDE);
     static const UINT indicators[] = {kModePane, kSpacerPane, kStatePane};
@@ -114,18 +121,22 @@ int CRecordControllerFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 CWnd* CRecordControllerFrame::FindDockSite() {
-    DWORD params[4] = {};
+    // A frame made for a project's view docks the play controls in the project's frame.
     CVidraApp* app = AfxGetVidraApp();
-    if (app && app->GetPendingCreateParams(&params[0], &params[1], &params[2], &params[3])) {
-        // The parameters are 32-bit numbers here and carry no window: the frame docks itself.
-    }
-    return this;
+    CWnd* parent = app ? app->GetPendingCreateParent() : nullptr;
+    CWnd* site = parent ? parent->GetParent() : nullptr;
+    return dynamic_cast<CFrameWnd*>(site) ? site : this;
 }
 
 void CRecordControllerFrame::SetupPlayControls(int mode, BOOL findDockSite) {
-    if (findDockSite)
-        m_dockSite = dynamic_cast<CFrameWnd*>(FindDockSite());
-    CFrameWnd* site = m_dockSite ? m_dockSite : this;
+    if (findDockSite) {
+        CWnd* found = FindDockSite();
+        m_dockSite = found != this ? found->GetSafeHwnd() : nullptr;
+    }
+    // The dock site is another window, which may be gone by now.
+    auto* site = dynamic_cast<CFrameWnd*>(m_dockSite ? CWnd::FromHandle(m_dockSite) : nullptr);
+    if (!site)
+        site = this;
     if (m_playBar.GetSafeHwnd()) {
         site->ShowControlBar(&m_playBar, FALSE, FALSE);
         if (m_playBarTab.GetSafeHwnd())
@@ -145,6 +156,29 @@ void CRecordControllerFrame::SetupPlayControls(int mode, BOOL findDockSite) {
     site->DockControlBar(&m_playBar);
     CreateRecordTab(m_playBar, m_playBarTab);
     site->ShowControlBar(&m_playBar, TRUE, FALSE);
+}
+
+void CRecordControllerFrame::FollowPlayGroup() {
+    if (!m_simplePlayBar.GetSafeHwnd())
+        return;
+    CMeasurementView* group = m_simplePlayBar.FindMeasurementView();
+    CPlayControlWnd* control =
+        group && group->GetPlayControl().GetSafeHwnd() ? &group->GetPlayControl() : nullptr;
+    const int count = control ? control->QueryFrameCount() : -1;
+    const bool follow = count > 0;
+    if (!m_simplePlayBar.IsVisible() != !follow)
+        ShowControlBar(&m_simplePlayBar, follow, FALSE);
+    if (!follow)
+        return;
+    int in = 0;
+    int out = count - 1;
+    if (!control->GetInLimit(&in))
+        in = 0;
+    if (!control->GetOutLimit(&out))
+        out = count - 1;
+    m_simplePlayBar.SetFrameCount(count);
+    m_simplePlayBar.SetMarkers(in, out);
+    m_simplePlayBar.SetPosition(control->GetCurrentFrame());
 }
 
 void CRecordControllerFrame::CreateRecordTab(CRecordDialogBar& bar, CRecordTab& tab) {

@@ -3,7 +3,8 @@
 // CRecordControllerFrame: the frame of a record controller, hosted in a project. It carries the
 // record toolbars, a three-pane status bar (the active device's mode, the group's state), the
 // bar with the group's record buttons that View/Control Bar toggles, the play-control bar at the
-// bottom that "Toggle Play Controls" makes and removes, and the recording-busy box. It refuses
+// bottom that "Toggle Play Controls" makes and removes, the simple play bar whose slide moves
+// the playback of the project holding the frame, and the recording-busy box. It refuses
 // to close while its group records. Its record pages ("Record", "Smart Trigger", "Auto-Record")
 // join the project's control panel.
 
@@ -12,6 +13,7 @@
 #include "devices/RecordDialogBar.h"
 #include "devices/RecordTab.h"
 #include "devices/RecordingBusyDlg.h"
+#include "devices/SimplePlayBar.h"
 #include "devices/SingleRecordPage.h"
 #include "devices/VideoTriggerTab.h"
 #include "devices/core/DeviceLink.h"
@@ -51,6 +53,7 @@ public:
     static constexpr UINT kBusyTemplate = 30074;
     static constexpr UINT kPlayBarId = 30047;
     static constexpr UINT kControlBarId = 30048;
+    static constexpr UINT kSimplePlayBarId = 30049;
     // The record buttons of the control bar and of the play-control bar.
     static constexpr UINT kControlBarTabTemplate = 30072;
     static constexpr UINT kPlayBarTabTemplate = 30046;
@@ -104,6 +107,11 @@ public:
     CRecordTab& GetControlBarTab() { return m_controlBarTab; }
     CRecordTab& GetPlayBarTab() { return m_playBarTab; }
     CRecordingBusyDlg& GetBusyBox() { return m_busy; }
+    CSimplePlayBar& GetSimplePlayBar() { return m_simplePlayBar; }
+    // Keeps the simple play bar on the playback of the project holding the frame: it shows
+    // the project's play group's frames, position and markers, and is hidden while the project
+    // plays nothing (or no project holds the frame).
+    void FollowPlayGroup();
     CStatusBar& GetStatusBar() { return m_statusBar; }
     CToolBar& GetRecordToolBar() { return m_recordToolBar; }
     void SetMaximizeOnCreate(BOOL on) { m_maximizeOnCreate = on; }
@@ -146,6 +154,7 @@ private:
     CRecordingBusyDlg m_busy;
     QString m_lastStatus;
     CRecordDialogBar m_controlBar;
+    CSimplePlayBar m_simplePlayBar;
     CControlPanelBar* m_controlPanel = nullptr;
     CSingleRecordPage m_recordPage;
     CVideoTriggerTab m_smartTriggerPage;
@@ -155,7 +164,8 @@ private:
     CToolBar m_recordToolBar;
     CToolBar m_viewToolBar;
     CStatusBar m_statusBar;
-    CFrameWnd* m_dockSite = nullptr;
+    // The other frame the play controls dock in, or null for this one.
+    HWND m_dockSite = nullptr;
     int m_playControlState = 1;
     BOOL m_maximizeOnCreate = FALSE;
     int m_instance = 0;

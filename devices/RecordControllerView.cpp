@@ -127,6 +127,8 @@ void CRecordControllerView::PollRecordState() {
     // A recording that has ended reaches the group's listeners and the automatic download.
     if (CRecordGroup* group = GetRecordGroup())
         group->GetMasterRecordState();
+    if (auto* frame = dynamic_cast<CRecordControllerFrame*>(GetParentFrame()))
+        frame->FollowPlayGroup();
 }
 
 void CRecordControllerView::FollowVideoTrigger() {

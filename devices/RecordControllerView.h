@@ -43,7 +43,8 @@ public:
         kNoAction = 1228,
     };
     // The private poll message, which the settings window's video trigger also posts here once
-    // it has fired, and the timer that polls.
+    // it has fired, and the timer that polls: a recording that ended reaches the group, and the
+    // frame's simple play bar follows the project's playback.
     static constexpr UINT kPollMessage = 0x638;
     static constexpr UINT_PTR kPollTimer = 0x638;
     static constexpr UINT kPollMs = 100;

@@ -28,5 +28,6 @@ void CRecordGroupHost::Wait(int milliseconds) {
 
 RecordChoices CRecordGroupHost::ReadRecordChoices() {
     const CRecordOptions options;
-    return {options.m_liveVideoOption, options.m_liveDataOption, options.m_firstSlave};
+    return {options.m_liveVideoOption, options.m_liveDataOption, options.m_firstSlave,
+            options.m_liveDataFixedScale};
 }

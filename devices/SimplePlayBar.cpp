@@ -115,10 +115,22 @@ void CSimplePlayBar::PostToMeasurementView(UINT message, WPARAM wParam, LPARAM l
     if (!frame)
         return;
     frame->ActivateFrame();
-    // The bar stands in its frame; the frame is held by a project's view or by nothing here.
-    auto* project = dynamic_cast<CGeneralView*>(frame->GetParent());
-    auto* doc = project ? dynamic_cast<CGeneralDoc*>(project->GetDocument()) : nullptr;
-    auto* view = doc ? dynamic_cast<CMeasurementView*>(doc->FindPlayGroupView()) : nullptr;
+    CMeasurementView* view = FindMeasurementView();
     if (view && view->GetSafeHwnd())
         view->PostMessage(message, wParam, lParam);
+}
+
+CMeasurementView* CSimplePlayBar::FindMeasurementView() {
+    CFrameWnd* frame = GetParentFrame();
+    // The bar stands in its frame; the frame is held by a project's view or by nothing here.
+    auto* project = frame ? dynamic_cast<CGeneralView*>(frame->GetParent()) : nullptr;
+    auto* doc = project ? dynamic_cast<CGeneralDoc*>(project->GetDocument()) : nullptr;
+    if (!doc)
+        return nullptr;
+    // The search moves the project view's walk: a walk the program is in the middle of (the
+    // bar asks while a download runs) goes on where it was.
+    CFrameWnd* walk = project->SetChildFrameCursor(nullptr);
+    auto* view = dynamic_cast<CMeasurementView*>(doc->FindPlayGroupView());
+    project->SetChildFrameCursor(walk);
+    return view;
 }

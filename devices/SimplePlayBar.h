@@ -13,6 +13,7 @@
 #include "shell/SlideEventLink.h"
 
 class CDataExchange;
+class CMeasurementView;
 
 class CSimplePlayBar : public CDialogBar {
     DECLARE_DYNAMIC(CSimplePlayBar)
@@ -35,6 +36,8 @@ public:
     void SetMarkers(int first, int second);
 
     CCWSlide& GetSlide() { return m_slide; }
+    // The play group's measurement view of the project holding the bar's frame, or null.
+    CMeasurementView* FindMeasurementView();
 
 protected:
     // Fields to controls; TRUE.

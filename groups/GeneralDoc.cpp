@@ -130,9 +130,11 @@ BOOL CGeneralDoc::CreateGroup(const char* key, LPARAM hint, const QString& path,
     CVidraApp* app = AfxGetVidraApp();
     if (!projectView || !app)
         return FALSE;
-    // The creation parameters are 32-bit numbers here and cannot carry the project's view and
-    // document: none are passed.
+    // The group's frame is made for the project's view, and may dock its bars in the project's
+    // frame.
+    app->SetPendingCreateParent(projectView);
     CDocument* group = app->CreateDocumentByKey(QString::fromLatin1(key), path, FALSE, 0, 0, 0, 0);
+    app->SetPendingCreateParent(nullptr);
     if (!group)
         return FALSE;
     POSITION pos = group->GetFirstViewPosition();

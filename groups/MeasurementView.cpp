@@ -449,7 +449,15 @@ void CMeasurementView::ForEachPlayback(Fn fn) const {
 }
 
 CPlaybackView* CMeasurementView::GetActivePlaybackView() const {
-    return dynamic_cast<CPlaybackView*>(GetContainer()->GetFirstChildView());
+    // The member in front of the others: in a project another window (a record controller)
+    // may stand before it.
+    CFrameParentingView* container = GetContainer();
+    CFrameWnd* saved = container->SetChildFrameCursor(nullptr);
+    CPlaybackView* front = nullptr;
+    while (CFrameWnd* frame = front ? nullptr : container->GetNextChildFrame())
+        front = PlaybackOf(frame);
+    container->SetChildFrameCursor(saved);
+    return front;
 }
 
 CPlaybackView* CMeasurementView::GetControllingPlayback() const {

@@ -92,7 +92,8 @@ public:
     // The window that holds the member frames: the parenting view around the group's frame,
     // else this view.
     CFrameParentingView* GetContainer() const;
-    // The playback view of the top-most member frame; null when the top frame shows none.
+    // The playback view of the top-most member frame, past other windows in front of it (a
+    // record controller in a project); null without one.
     CPlaybackView* GetActivePlaybackView() const;
     // The active playback, or with the settings taken from the slowest, the slowest playback
     // base-synchronised with it.

@@ -474,7 +474,11 @@ void CDataAcqWnd::Tick() {
 void CDataAcqWnd::RefreshDisplay() {
     if (!m_pDataDisplay)
         return;
-    // Every tick: the user's zoom, pan and cursor stay where they were.
+    // Every tick: the user's zoom, pan and cursor stay where they were. While the card records
+    // its graph keeps its vertical scale when the record options ask for a fixed one.
+    IDriverDevice* card = Driver();
+    m_pDataDisplay->HoldVerticalScale(card && card->GetMode() == kModeArmed &&
+                                      LiveDataFixedScale());
     m_pDataDisplay->SetData(&GetLiveData());
     m_pDataDisplay->UpdatePlot();
     m_pDataDisplay->UpdateReadout();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CDataDisplayDlg, CDialog)
@@ -60,6 +61,16 @@ GraphMouseMode GraphModeOf(int mode) {
 constexpr int kSidePanelControls[] = {DataDisplayId::kValuesList, DataDisplayId::kIndexLabel,
                                       DataDisplayId::kIndexField, DataDisplayId::kTimeLabel,
                                       DataDisplayId::kTimeField};
+
+// Widens low..high to take in the finite values.
+void WidenToFinite(const std::vector<float>& values, float* low, float* high) {
+    for (float v : values) {
+        if (std::isfinite(v)) {
+            *low = std::min(*low, v);
+            *high = std::max(*high, v);
+        }
+    }
+}
 
 }  // namespace
 
@@ -211,8 +222,12 @@ void CDataDisplayDlg::BuildPlot() {
 
     // The plot's number is the one the graph hands out: channels that are on but hidden add no
     // plot.
+    float low = std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::lowest();
     for (int c : m_shape.channels) {
         ChannelValues(c, scaledView, n, &y);
+        if (TakingHeldScale())
+            WidenToFinite(y, &low, &high);
         const int plot = graph.AddPlot();
         graph.SetPlotColor(plot, static_cast<COLORREF>(m_pData->m_colors[c]));
         graph.SetPlotFlag(plot, true);
@@ -223,6 +238,7 @@ void CDataDisplayDlg::BuildPlot() {
             graph.SetAxisCaption(GraphAxis::Y, settings.m_labels[c] + QStringLiteral(" (") +
                                                    settings.m_units[c] + QStringLiteral(")"));
     }
+    TakeHeldScale(low, high);
     const bool drawn = !m_shape.channels.empty();
 
     const bool black = settings.m_nBlackBackground != 0;
@@ -259,11 +275,32 @@ void CDataDisplayDlg::UpdatePlot() {
     std::vector<float> y;
     AxisValues(shape.scaledView, shape.scans, &x);
     int plot = 0;
+    float low = std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::lowest();
     for (int c : shape.channels) {
         ChannelValues(c, shape.scaledView, shape.scans, &y);
+        if (TakingHeldScale())
+            WidenToFinite(y, &low, &high);
         m_graph->SetPlotColor(++plot, static_cast<COLORREF>(m_pData->m_colors[c]));
         m_graph->PlotXY(plot, x.data(), shape.scans, y.data(), shape.scans);
     }
+    TakeHeldScale(low, high);
+}
+
+void CDataDisplayDlg::HoldVerticalScale(bool hold) {
+    if (hold == m_holdScale)
+        return;
+    m_holdScale = hold;
+    if (!hold && m_scaleHeld && m_graph)
+        m_graph->ClearAxisRange(GraphAxis::Y);
+    m_scaleHeld = false;
+}
+
+void CDataDisplayDlg::TakeHeldScale(float low, float high) {
+    if (!TakingHeldScale() || !(low <= high))
+        return;
+    m_graph->SetAxisRange(GraphAxis::Y, low, high);
+    m_scaleHeld = true;
 }
 
 void CDataDisplayDlg::ShowControls(bool show) {

@@ -75,6 +75,10 @@ public:
     // the same channels over the same scans as at the last build only their samples are
     // replaced; otherwise the graph is built anew. Live data is redrawn this way every tick.
     void UpdatePlot();
+    // While held, the vertical axis keeps the range of the values drawn when the hold began
+    // (a recording card's live graph does not rescale with every tick); released, it follows
+    // the data again.
+    void HoldVerticalScale(bool hold);
     // Shows or hides the buttons along the top and the read-out panel; without them the graph
     // fills the window.
     void ShowControls(bool show);
@@ -134,6 +138,11 @@ private:
     // The x axis values of the plotted scans and one channel's samples as plotted.
     void AxisValues(bool scaledView, int scans, std::vector<float>* x) const;
     void ChannelValues(int channel, bool scaledView, int scans, std::vector<float>* y) const;
+    // A hold has begun and has no range yet: the next drawing gives it one.
+    bool TakingHeldScale() const { return m_holdScale && !m_scaleHeld; }
+    // Puts low..high, the range of the values just drawn, on the vertical axis when a hold
+    // takes one.
+    void TakeHeldScale(float low, float high);
     // The read-out list shows lines.
     void ShowLines(const QStringList& lines);
     // The scan that the read-out and the axes count from.
@@ -184,6 +193,8 @@ private:
     bool m_bLayoutReady = false;
     bool m_bBare = false;
     PlotShape m_shape;  // since the last build
+    bool m_holdScale = false;
+    bool m_scaleHeld = false;  // the held range is on the graph
     bool m_bSidePanel = true;
     bool m_bDataCentric = false;
     int m_nMouseMode = kCursorMode;

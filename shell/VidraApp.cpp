@@ -148,6 +148,14 @@ BOOL CVidraApp::GetPendingCreateParams(DWORD* param0, DWORD* param1, DWORD* para
     return TRUE;
 }
 
+void CVidraApp::SetPendingCreateParent(CWnd* parent) {
+    m_pendingParent = parent ? parent->GetSafeHwnd() : nullptr;
+}
+
+CWnd* CVidraApp::GetPendingCreateParent() const {
+    return m_pendingParent ? CWnd::FromHandle(m_pendingParent) : nullptr;
+}
+
 BOOL CVidraApp::GetCreateOption(int index, int* value) const {
     if (index < 0 || index >= static_cast<int>(m_createOptions.size()) || !value)
         return FALSE;

@@ -50,6 +50,11 @@ public:
                                            DWORD param2 = 0, DWORD param3 = 0);
     // Copies the last stored creation parameters to each given out pointer.
     BOOL GetPendingCreateParams(DWORD* param0, DWORD* param1, DWORD* param2, DWORD* param3) const;
+    // The window that will hold the frame of the document being created (a project's view),
+    // set around that creation: the frame finds its dock site through it. Kept as a handle, so
+    // a window gone since reads as none.
+    void SetPendingCreateParent(CWnd* parent);
+    CWnd* GetPendingCreateParent() const;
     // FALSE, leaving value alone, for an index outside 0-5.
     BOOL GetCreateOption(int index, int* value) const;
     // The key a template was registered under, or an empty text.
@@ -81,6 +86,7 @@ private:
     std::unique_ptr<CInstanceChannel> m_pChannel;
     QStringList m_keys;
     std::array<DWORD, 4> m_pendingParams{};
+    HWND m_pendingParent = nullptr;
     std::array<int, 6> m_createOptions{0, 1, 0, 0, 0, 0};
 };
 

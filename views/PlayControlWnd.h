@@ -113,6 +113,8 @@ public:
     void Clear();
 
     int GetCurrentFrame() const { return m_frame; }
+    // The member's frames, -1 without a member.
+    int QueryFrameCount();
     bool IsPlaying() const { return m_playing != 0; }
     bool IsBackward() const { return m_backward != 0; }
     int GetSkip() const { return m_skip; }
@@ -194,7 +196,6 @@ private:
     LRESULT OnBarSlider(WPARAM kind, LPARAM value, bool released);
     void ResetLimits();
     // Queries through the callbacks, -1 when missing.
-    int QueryFrameCount();
     int QueryOrigin();
     int QueryCurrentFrame();
     double QueryRecordedRate();

@@ -83,6 +83,10 @@ public:
     int IsFeatureUsable(int index, int* usable) const;
     // Whether live video or data shows while the device records: feature 0, on until first set.
     bool ShowsLiveWhileRecording() const { return m_liveWhileRecording->load() != 0; }
+    // Whether a live data graph keeps its vertical scale while the device records; on until
+    // the record group sets it from the record options.
+    void SetLiveDataFixedScale(bool fixed) { m_liveDataFixedScale = fixed; }
+    bool LiveDataFixedScale() const { return m_liveDataFixedScale; }
 
     // The two counted frame-source references: first the latest recording's (downloads save
     // from it), second the live video's (camera view, active area, previews). Held as plain
@@ -194,6 +198,7 @@ private:
     // Feature 0 as the live stream sees it: while the device records, live video shows only
     // when it is on. On until the feature is first set.
     std::shared_ptr<std::atomic<int>> m_liveWhileRecording;
+    bool m_liveDataFixedScale = true;
     int m_handle;
     int m_secondId = 0;
     int m_features[3][kFeatureCount] = {};

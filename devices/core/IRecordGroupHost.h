@@ -6,12 +6,14 @@
 class CDevice;
 
 // The program's own recording choices, which every group consults as it records all its
-// devices: live video and live data graphing while recording, and a first device in the chain
-// that takes its timing from outside.
+// devices: live video and live data graphing while recording, a live data graph that keeps
+// its scale while recording, and a first device in the chain that takes its timing from
+// outside.
 struct RecordChoices {
     int liveVideo = 1;
     int liveData = 1;
     int firstSlave = 0;
+    int liveDataFixedScale = 1;
 };
 
 class IRecordGroupHost {

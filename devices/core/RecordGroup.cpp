@@ -268,6 +268,8 @@ bool CRecordGroup::ApplyRecordOptions(const RecordChoices& choices) {
             return false;
         if (type == kDeviceTypeDataCard && device->SetFeatureOn(0, liveData) != 0)
             return false;
+        if (type == kDeviceTypeDataCard)
+            device->SetLiveDataFixedScale(choices.liveDataFixedScale != 0);
         if (type == kDeviceTypeCamera && device->SetFeatureOn(0, liveVideo) != 0)
             return false;
     }

@@ -14,6 +14,7 @@
 #include "devices/RecordControllerView.h"
 #include "devices/RecordGroupHost.h"
 #include "devices/RecordOptions.h"
+#include "devices/SimplePlayBar.h"
 #include "devices/SingleRecordPage.h"
 #include "devices/ToolWindowTitler.h"
 #include "devices/core/Device.h"
@@ -32,8 +33,14 @@
 #include "frames/Notifier.h"
 #include "frames/RecordFrameAdapter.h"
 #include "frames/VideoTriggerSettings.h"
+#include "groups/GeneralDoc.h"
+#include "groups/GeneralView.h"
+#include "groups/MeasurementView.h"
+#include "groups/ProjectGroupKinds.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ComVariant.h"
 #include "platform/com/Variant.h"
+#include "platform/controls/SlideControl.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/Dialog.h"
@@ -708,7 +715,7 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
     enum class Dialog { None, Program, Controller };
     struct Result {
         int cameraLive, cardLive, firstRole, secondRole;
-        bool liveFrames, busyBox;
+        bool liveFrames, busyBox, fixedScale;
         bool operator==(const Result&) const = default;
     };
     struct Case {
@@ -718,39 +725,43 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
         Result result;
     };
     const Case cases[] = {
-        {"defaults", Dialog::None, 0, {1, 1, kRoleMaster, kRoleSlave, true, true}},
+        {"defaults", Dialog::None, 0, {1, 1, kRoleMaster, kRoleSlave, true, true, true}},
         {"program live video",
          Dialog::Program,
          CRecordOptions::kLiveVideoCheck,
-         {0, 1, kRoleMaster, kRoleSlave, false, true}},
+         {0, 1, kRoleMaster, kRoleSlave, false, true, true}},
         {"program live data",
          Dialog::Program,
          CRecordOptions::kLiveDataCheck,
-         {1, 0, kRoleMaster, kRoleSlave, true, true}},
+         {1, 0, kRoleMaster, kRoleSlave, true, true, true}},
+        {"program fixed scale",
+         Dialog::Program,
+         CRecordOptions::kFixedScaleCheck,
+         {1, 1, kRoleMaster, kRoleSlave, true, true, false}},
         {"program first slave",
          Dialog::Program,
          CRecordOptions::kFirstSlaveCheck,
-         {1, 1, kRoleSlave, kRoleSlave, true, true}},
+         {1, 1, kRoleSlave, kRoleSlave, true, true, true}},
         {"controller live video",
          Dialog::Controller,
          1415,
-         {0, 1, kRoleMaster, kRoleSlave, false, true}},
+         {0, 1, kRoleMaster, kRoleSlave, false, true, true}},
         {"controller live data",
          Dialog::Controller,
          1299,
-         {1, 0, kRoleMaster, kRoleSlave, true, true}},
+         {1, 0, kRoleMaster, kRoleSlave, true, true, true}},
         {"controller first slave",
          Dialog::Controller,
          1300,
-         {1, 1, kRoleSlave, kRoleSlave, true, true}},
+         {1, 1, kRoleSlave, kRoleSlave, true, true, true}},
         {"controller synchronised",
          Dialog::Controller,
          1301,
-         {1, 1, kRoleMaster, kRoleMaster, true, true}},
+         {1, 1, kRoleMaster, kRoleMaster, true, true, true}},
         {"controller busy box",
          Dialog::Controller,
          2150,
-         {1, 1, kRoleMaster, kRoleSlave, true, false}},
+         {1, 1, kRoleMaster, kRoleSlave, true, false, true}},
     };
     CViewChildedFrame* first = AddCamera(0);
     CViewChildedFrame* second = AddCamera(1);
@@ -814,6 +825,7 @@ TEST_F(RecordControllerFrameTest, EveryRecordOptionChangesTheNextRecording) {
         live->Release();
         m_frame->UpdateBusyBox();
         seen.busyBox = m_frame->GetBusyBox().IsWindowVisible();
+        seen.fixedScale = card->LiveDataFixedScale();
         EXPECT_EQ(seen, c.result) << c.what;
         group->GoIdle();
         m_frame->UpdateBusyBox();
@@ -1739,6 +1751,137 @@ TEST_F(RecordControllerFrameTest, TogglingThePlayControlsLeavesNoStripBehind) {
         Command(m_frame, CRecordControllerFrame::kTogglePlayControls);
         EXPECT_EQ(strips(), before);
     }
+}
+
+// Held by a project, the controller's simple play bar shows the project's playback (its frames,
+// markers and position) and its slide moves that playback; without a playback it is hidden.
+TEST_F(RecordControllerFrameTest, TheSimplePlayBarFollowsAndMovesTheProjectsPlayback) {
+    CSimplePlayBar& bar = m_frame->GetSimplePlayBar();
+    const auto poll = [this] { m_view->SendMessage(CRecordControllerView::kPollMessage, 0, 0); };
+    auto* slide = static_cast<CSlideControl*>(bar.GetSlide().GetControl());
+    ASSERT_NE(slide, nullptr);
+    poll();
+    EXPECT_FALSE(bar.IsVisible()) << "no project holds the controller";
+
+    CProjectGroupKinds kinds;
+    kinds.playGroupView = RUNTIME_CLASS(CMeasurementView);
+    CGeneralDoc::SetGroupKinds(kinds);
+    auto project = std::make_unique<CGeneralDoc>();
+    project->m_bAutoDelete = FALSE;
+    auto* projectView = new CGeneralView;
+    ASSERT_TRUE(projectView->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE,
+                                    CRect(0, 0, 800, 600), m_main, AFX_IDW_PANE_FIRST));
+    project->AddView(projectView);
+    CViewChildedFrame::AttachToParentView(projectView, m_frame);
+    poll();
+    EXPECT_FALSE(bar.IsVisible()) << "the project plays nothing";
+
+    auto* groupFrame = new CViewChildedFrame;
+    ASSERT_TRUE(groupFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    CViewChildedFrame::AttachToParentView(projectView, groupFrame);
+    auto* group = new CMeasurementView;
+    ASSERT_TRUE(group->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200),
+                              groupFrame, AFX_IDW_PANE_FIRST));
+    groupFrame->SetActiveView(group, FALSE);
+    group->OnInitialUpdate();
+    CPlayControlWnd& control = group->GetPlayControl();
+    int frames = 120;
+    control.SetGetFrameCountCallback(
+        [](void* context, int, int* count) { *count = *static_cast<int*>(context); }, &frames);
+    const struct {
+        BOOL inOn;
+        int in;
+        BOOL outOn;
+        int out;
+        int frame;
+        int shownIn;
+        int shownOut;
+    } cases[] = {{FALSE, 0, FALSE, 0, 0, 0, 119},
+                 {TRUE, 10, FALSE, 0, 25, 10, 119},
+                 {TRUE, 10, TRUE, 90, 60, 10, 90},
+                 {FALSE, 0, TRUE, 50, 50, 0, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        control.SetInLimit(c.inOn, c.in);
+        control.SetOutLimit(c.outOn, c.out);
+        control.GotoFrame(c.frame, FALSE);
+        poll();
+        EXPECT_TRUE(bar.IsVisible());
+        EXPECT_EQ(slide->Minimum(), 0);
+        EXPECT_EQ(slide->Maximum(), 119);
+        EXPECT_EQ(slide->PointerValue(1), c.frame);
+        EXPECT_EQ(slide->PointerValue(2), c.shownIn);
+        EXPECT_EQ(slide->PointerValue(3), c.shownOut);
+    }
+
+    // A walk over the project's windows that the program is in the middle of stays where it
+    // was while the bar follows.
+    projectView->SetChildFrameCursor(m_frame);
+    poll();
+    EXPECT_EQ(projectView->SetChildFrameCursor(nullptr), m_frame);
+
+    // The user's move of the position pointer moves the playback.
+    control.SetOutLimit(FALSE, 0);
+    slide->FireEvent(CSlideControl::kEventValueChanged,
+                     {CComVariant(static_cast<LONG>(1)), CComVariant(72.0)});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(control.GetCurrentFrame(), 72);
+    poll();
+    EXPECT_EQ(slide->PointerValue(1), 72);
+
+    // The playback closes: nothing left to follow.
+    groupFrame->DestroyWindow();
+    poll();
+    EXPECT_FALSE(bar.IsVisible());
+    m_frame->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(m_frameToken.expired());
+    projectView->DestroyWindow();
+    project.reset();
+    CGeneralDoc::SetGroupKinds(CProjectGroupKinds());
+}
+
+// A controller made for a window in another frame (a project's view in the project's frame)
+// docks its play controls in that frame; one made on its own, or for a window gone since, docks
+// them in its own frame, and so does one whose dock site has closed.
+TEST_F(RecordControllerFrameTest, PlayControlsDockInTheFrameOfTheWindowTheControllerIsMadeFor) {
+    const auto playBarParent = [this](CRecordControllerDoc* doc) -> QWidget* {
+        CRecordControllerFrame* frame = FrameOf(doc);
+        Command(frame, CRecordControllerFrame::kTogglePlayControls);
+        CRecordDialogBar* bar = frame->GetPlayControlBar();
+        return bar ? bar->GetDockWidget()->parentWidget() : nullptr;
+    };
+    auto* projectFrame = new CFrameWnd;
+    ASSERT_TRUE(projectFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    projectFrame->EnableDocking(CBRS_ALIGN_ANY);
+    auto* projectView = new CRecordControllerView;
+    ASSERT_TRUE(projectView->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE,
+                                    CRect(0, 0, 600, 400), projectFrame, AFX_IDW_PANE_FIRST));
+    m_app->SetPendingCreateParent(projectView);
+    CRecordControllerDoc* hosted = NewController();
+    m_app->SetPendingCreateParent(nullptr);
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_EQ(playBarParent(hosted), projectFrame->GetQWidget());
+    EXPECT_EQ(playBarParent(m_doc), m_frame->GetQWidget());
+
+    auto* gone = new CFrameWnd;
+    ASSERT_TRUE(gone->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    auto* goneView = new CRecordControllerView;
+    ASSERT_TRUE(goneView->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 40),
+                                 gone, AFX_IDW_PANE_FIRST));
+    m_app->SetPendingCreateParent(goneView);
+    gone->DestroyWindow();
+    CRecordControllerDoc* late = NewController();
+    m_app->SetPendingCreateParent(nullptr);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(playBarParent(late), FrameOf(late)->GetQWidget());
+
+    // The project's frame closes: the hosted controller's play controls come back in its own.
+    projectFrame->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CRecordControllerFrame* hostedFrame = FrameOf(hosted);
+    EXPECT_EQ(hostedFrame->GetPlayControlBar(), nullptr);
+    Command(hostedFrame, CRecordControllerFrame::kTogglePlayControls);
+    EXPECT_EQ(playBarParent(hosted), hostedFrame->GetQWidget());
 }
 
 // The program's first kind of window, as its template makes it: an MDI child.

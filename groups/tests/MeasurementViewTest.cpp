@@ -229,6 +229,32 @@ TEST_F(MeasurementViewTest, MembersFollowByTimeSinceZeroOrSynchronisationMark) {
     }
 }
 
+// A window that is no member standing in front (a record controller in a project) leaves the
+// member in front of the others the one the group's play control moves.
+TEST_F(MeasurementViewTest, AWindowInFrontThatIsNoMemberLeavesTheTopMemberInCharge) {
+    CFakePlayback* below = Add({500, 0});
+    CFakePlayback* top = Add({1000, 0});
+    auto* window = new CMemberFrame;
+    ASSERT_TRUE(window->LoadFrame(0, WS_OVERLAPPEDWINDOW));
+    auto* inside = new CMeasurementView;
+    ASSERT_TRUE(inside->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 40),
+                               window, AFX_IDW_PANE_FIRST));
+    window->SetActiveView(inside, FALSE);
+    CViewChildedFrame::AttachToParentView(m_view, window);
+    window->ShowWindow(SW_SHOW);
+    ASSERT_EQ(m_view->GetContainer()->GetFirstChildView(), inside);
+
+    EXPECT_EQ(m_view->GetActivePlaybackView(), top);
+    m_view->SynchronizeToFrame(300, 0, -1, 1);
+    EXPECT_EQ(top->GetCurrentFrame(), 300);
+    EXPECT_EQ(below->GetCurrentFrame(), 150);
+    for (CWnd* frame : {static_cast<CWnd*>(window), static_cast<CWnd*>(FrameOf(top))})
+        frame->DestroyWindow();
+    EXPECT_EQ(m_view->GetActivePlaybackView(), below);
+    FrameOf(below)->DestroyWindow();
+    EXPECT_EQ(m_view->GetActivePlaybackView(), nullptr);
+}
+
 TEST_F(MeasurementViewTest, NamedPlaybackIsTheReferenceAndPropagationIsOptional) {
     CFakePlayback* named = Add({500, 0});
     CFakePlayback* other = Add({1000, 0});

@@ -128,6 +128,13 @@ void CGraphWidget::SetAxisRange(GraphAxis axis, float first, float last) {
     ContentChanged();
 }
 
+void CGraphWidget::ClearAxisRange(GraphAxis axis) {
+    Axis& a = AxisOf(axis);
+    a.rangeSet = false;
+    a.zoomed = false;
+    ContentChanged();
+}
+
 void CGraphWidget::SetGridLines(GraphAxis axis, bool major, bool minor) {
     Axis& a = AxisOf(axis);
     a.major = major;

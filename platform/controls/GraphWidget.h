@@ -40,6 +40,7 @@ public:
     bool PlotXY(int plot, const float* x, int xCount, const float* y, int yCount) override;
     void SetAxisCaption(GraphAxis axis, const QString& caption) override;
     void SetAxisRange(GraphAxis axis, float first, float last) override;
+    void ClearAxisRange(GraphAxis axis) override;
     void SetGridLines(GraphAxis axis, bool major, bool minor) override;
     void SetGridColors(GraphAxis axis, COLORREF major, COLORREF minor) override;
     void SetPlotAreaColor(COLORREF color) override;

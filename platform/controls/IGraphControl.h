@@ -35,6 +35,8 @@ public:
     virtual void SetAxisCaption(GraphAxis axis, const QString& caption) = 0;
     // The axis runs from first to last (first may be larger; equal ends are allowed).
     virtual void SetAxisRange(GraphAxis axis, float first, float last) = 0;
+    // The axis follows the plots again (and forgets a zoom or pan of it).
+    virtual void ClearAxisRange(GraphAxis axis) = 0;
     // Major and minor grid lines on or off, and their colours.
     virtual void SetGridLines(GraphAxis axis, bool major, bool minor) = 0;
     virtual void SetGridColors(GraphAxis axis, COLORREF major, COLORREF minor) = 0;

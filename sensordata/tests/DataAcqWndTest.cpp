@@ -530,3 +530,39 @@ TEST_F(LiveCardTest, ARecordingCardGraphsLiveDataOnlyWhenAskedTo) {
         EXPECT_EQ(live.m_channels[1] != before, on == 1) << on;
     }
 }
+
+// While the card records with a fixed live graph scale, the graph's vertical axis keeps the
+// range it had when recording began; without one it follows the data, and so it does again
+// once the card is live.
+TEST_F(LiveCardTest, ARecordingCardsGraphKeepsItsScaleOnlyWhenAskedTo) {
+    ASSERT_NE(m_card, nullptr);
+    ASSERT_TRUE(m_card->ShowWindowFor(nullptr));
+    CDataDisplayDlg* display = m_card->GetDataDisplay();
+    ASSERT_NE(display, nullptr);
+    auto* graph = display->GetQWidget()->findChild<CGraphWidget*>();
+    ASSERT_NE(graph, nullptr);
+    // The sine alone: its first tenth of a period, then the whole of it (±2.5 V).
+    for (int c = 1; c < 4; ++c)
+        m_card->GetFormatSettings().m_displayed[c] = false;
+    const auto ySpan = [graph] {
+        const CGraphWidget::Span s = graph->VisibleSpan(GraphAxis::Y);
+        return std::vector<double>{s.low, s.high};
+    };
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed);
+        m_card->SetLiveDataFixedScale(fixed);
+        ASSERT_EQ(m_card->StartAcquisition(), 0);
+        ASSERT_EQ(m_card->SetMode(kModeArmed), 0);
+        NextTick();
+        const std::vector<double> begun = ySpan();
+        ASSERT_LT(begun[1] - begun[0], 4.0);
+        for (int tick = 0; tick < 10; ++tick)
+            NextTick();
+        EXPECT_EQ(ySpan() == begun, fixed);
+        ASSERT_EQ(m_card->SetMode(kModeLive), 0);
+        NextTick();
+        EXPECT_LT(ySpan()[0], -2.4);
+        EXPECT_GT(ySpan()[1], 2.4);
+        m_card->StopAcquisition();
+    }
+}

@@ -49,6 +49,9 @@ public:
     void SetAxisRange(GraphAxis axis, float first, float last) override {
         calls << QStringLiteral("Range %1 %2 %3").arg(int(axis)).arg(first).arg(last);
     }
+    void ClearAxisRange(GraphAxis axis) override {
+        calls << QStringLiteral("ClearRange %1").arg(int(axis));
+    }
     void SetGridLines(GraphAxis axis, bool major, bool minor) override {
         calls << QStringLiteral("Grid %1 %2 %3").arg(int(axis)).arg(major).arg(minor);
     }

@@ -6,6 +6,7 @@
 #include "devices/RecordControllerDoc.h"
 #include "devices/RecordControllerFrame.h"
 #include "devices/RecordControllerView.h"
+#include "devices/SimplePlayBar.h"
 #include "devices/VideoTriggerTab.h"
 #include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
@@ -13,6 +14,9 @@
 #include "frames/FrameImage.h"
 #include "groups/GeneralFrame.h"
 #include "groups/MeasurementFormDoc.h"
+#include "groups/MeasurementView.h"
+#include "platform/controls/SlideControl.h"
+#include "platform/controls/SlideWidget.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/ListBox.h"
 #include "sensordata/DataPlayView.h"
@@ -21,6 +25,7 @@
 #include "shell/MainFrame.h"
 #include "shell/RadioChoiceDlg.h"
 #include "shell/ViewChildedFrame.h"
+#include "views/PlayControlWnd.h"
 #include "views/StreamWnd.h"
 #include "views/VidView.h"
 #include "views/VidViewTriggerAdapter.h"
@@ -35,7 +40,9 @@
 #include <cstring>
 #include <functional>
 
-// In a project a user adds a live camera (Record/Add Video or Device...), records a few frames
+// In a project a user adds a live camera (Record/Add Video or Device...); the controller's slide
+// bar shows the project's playback and moves it, and its play controls come at the foot of the
+// project's window. The user records a few frames
 // and opens them from the camera's memory with Record/Open Device Playback: the project's play
 // group gains a member that plays the recording frame by frame. While it is open the camera's
 // window refuses to close, since closing would free the memory it plays; once the playback is
@@ -131,6 +138,43 @@ TEST_F(DevicePlaybackFlow, TheLatestRecordingPlaysFromMemoryAndHoldsTheCamera) {
     auto* cameraFrame = dynamic_cast<CViewChildedFrame*>(camera->GetParentFrame());
     ASSERT_NE(cameraFrame, nullptr);
     const std::weak_ptr<bool> cameraAlive = cameraFrame->GetLifeToken();
+
+    // The controller's slide bar shows the project's playback (the sample) and the user drags
+    // its play position there.
+    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
+    ASSERT_NE(recordFrame, nullptr);
+    CSimplePlayBar& slideBar = recordFrame->GetSimplePlayBar();
+    ASSERT_TRUE(WaitFor([&] { return slideBar.IsVisible() && slideBar.FindMeasurementView(); }));
+    CPlayControlWnd& sampleControl = slideBar.FindMeasurementView()->GetPlayControl();
+    auto* slideControl = static_cast<CSlideControl*>(slideBar.GetSlide().GetControl());
+    CSlideWidget* slideWidget = nullptr;
+    for (QWidget* child : slideBar.GetQWidget()->findChildren<QWidget*>())
+        slideWidget = slideWidget ? slideWidget : dynamic_cast<CSlideWidget*>(child);
+    ASSERT_TRUE(slideControl && slideWidget);
+    EXPECT_TRUE(
+        WaitFor([&] { return slideControl->Maximum() == sampleControl.QueryFrameCount() - 1; }));
+    ASSERT_GT(slideControl->Maximum(), 2);
+    ASSERT_EQ(sampleControl.GetCurrentFrame(), 0);
+    const int y = slideWidget->height() / 2;
+    QTest::mousePress(slideWidget, Qt::LeftButton, {},
+                      QPoint(slideWidget->PositionOf(slideControl->PointerValue(1)), y));
+    QTest::mouseMove(slideWidget, QPoint(slideWidget->width() / 2, y));
+    QTest::mouseRelease(slideWidget, Qt::LeftButton, {}, QPoint(slideWidget->width() / 2, y));
+    EXPECT_TRUE(WaitFor([&] {
+        return sampleControl.GetCurrentFrame() > 0 &&
+               sampleControl.GetCurrentFrame() == int(slideControl->PointerValue(1));
+    })) << "the sample stays at frame "
+        << sampleControl.GetCurrentFrame();
+
+    // Record/Toggle Play Controls puts the group's buttons at the foot of the project's window.
+    QAction* toggle = FindItem(window, QStringLiteral("Record/Toggle Play Controls"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    ASSERT_TRUE(WaitFor([&] { return recordFrame->GetPlayControlBar() != nullptr; }));
+    EXPECT_EQ(recordFrame->GetPlayControlBar()->GetDockWidget()->parentWidget(),
+              controller->GetParentFrame()->GetParentFrame()->GetQWidget());
+    toggle->trigger();
+    EXPECT_TRUE(WaitFor([&] { return recordFrame->GetPlayControlBar() == nullptr; }));
 
     // Nothing recorded yet: nothing to play.
     QAction* playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
