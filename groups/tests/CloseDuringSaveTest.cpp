@@ -232,7 +232,10 @@ TEST_P(CloseDuringSaveTest, SaveEndsAsCancelledBeforeTheCloseGoesOn) {
         promptsAtClose = Prompter().Prompts().size();
         Close(c.path);
         closed = true;
-        source->OpenGate();
+        // The gate opens on the next turn of the save's own message loop, once the save has
+        // heard the cancel: opened here, a save on its own thread could write every frame
+        // while this thread is not running, and end as if no close had come.
+        QTimer::singleShot(0, qApp, [source] { source->OpenGate(); });
     });
     const bool saved = RunOperation(c.operation);
 
