@@ -4,7 +4,7 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/registry/Registry.h"
 #include "tracking/IPositionSource.h"
-#include "tracking/SaveThroughTemporary.h"
+#include "tracking/SaveTrackingFile.h"
 #include "tracking/sectioned/CheckedFile.h"
 
 #include <array>
@@ -433,7 +433,7 @@ HRESULT CAnalysisSettings::SaveToFile(const QString& path) {
     list.Init(CSectionedList<CCalibrationData>::kFlat, 1, 1, CCalibrationData());
     list.SetItem(0, 0, Current());
     // The old file stays until the new one is complete.
-    const TemporarySave saved = SaveThroughTemporary(path, [&list](CFile& file) {
+    const TemporarySave saved = SaveTrackingFile(path, [&list](CFile& file) {
         list.WriteToFile(file, 0, 0, 0);
         return true;
     });

@@ -6,7 +6,7 @@
 #include "platform/framework/GdiConstants.h"
 #include "platform/framework/Pen.h"
 #include "tracking/AnalysisSettings.h"
-#include "tracking/SaveThroughTemporary.h"
+#include "tracking/SaveTrackingFile.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/sectioned/CheckedFile.h"
 #include "views/DrawLine.h"
@@ -272,7 +272,7 @@ HRESULT CTrackOverlay::WriteLines(CFile& file) {
 }
 
 HRESULT CTrackOverlay::Save(const QString& path) {
-    return SaveThroughTemporary(path, [this](CFile& file) { return WriteLines(file) == S_OK; }) ==
+    return SaveTrackingFile(path, [this](CFile& file) { return WriteLines(file) == S_OK; }) ==
                    TemporarySave::Saved
                ? S_OK
                : E_FAIL;

@@ -13,7 +13,7 @@
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/RunningOperation.h"
 #include "tracking/CalibrationPanel.h"
-#include "tracking/SaveThroughTemporary.h"
+#include "tracking/SaveTrackingFile.h"
 #include "views/VidView.h"
 
 #include <QCryptographicHash>
@@ -658,7 +658,7 @@ HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
     const auto write = [this](CFile& file) {
         return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
     };
-    if (SaveThroughTemporary(path, write) != TemporarySave::Saved)
+    if (SaveTrackingFile(path, write) != TemporarySave::Saved)
         return E_FAIL;
     m_settledWork = TrackingWorkDigest();
     return S_OK;

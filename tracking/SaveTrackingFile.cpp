@@ -1,4 +1,4 @@
-#include "tracking/SaveThroughTemporary.h"
+#include "tracking/SaveTrackingFile.h"
 
 #include "platform/framework/File.h"
 #include "platform/framework/FileException.h"
@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-TemporarySave SaveThroughTemporary(const QString& path, const std::function<bool(CFile&)>& write) {
+TemporarySave SaveTrackingFile(const QString& path, const std::function<bool(CFile&)>& write) {
     const QString temporary = path + QStringLiteral(".saving");
     CFile file;
     if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))

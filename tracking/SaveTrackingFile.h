@@ -1,8 +1,9 @@
 #pragma once
 
-// SaveThroughTemporary: how the tracking files are saved. The content goes into a temporary
+// SaveTrackingFile: how the tracking files are saved. The content goes into a temporary
 // file beside the destination, which replaces the destination in one step once it is
-// complete, so that a save that fails leaves the old file whole.
+// complete, so that a save that fails leaves the old file whole. Its name stays apart from the
+// sensor data's save of the same shape: both are linked into one program.
 
 #include <QString>
 
@@ -17,4 +18,4 @@ enum class TemporarySave {
 };
 
 // write fills the open file; false, or a file exception, makes the save fail.
-TemporarySave SaveThroughTemporary(const QString& path, const std::function<bool(CFile&)>& write);
+TemporarySave SaveTrackingFile(const QString& path, const std::function<bool(CFile&)>& write);
