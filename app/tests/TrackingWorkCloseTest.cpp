@@ -24,7 +24,15 @@
 
 namespace {
 
-enum class ClosePath { VideoWindow, GroupClose, ProjectClose, CloseAll, MainWindow, FileExit };
+enum class ClosePath {
+    VideoWindow,
+    GroupClose,
+    ProjectClose,
+    CloseAll,
+    CloseAllGroups,
+    MainWindow,
+    FileExit
+};
 // Unchanged: no point was set, so nobody may be asked.
 enum class Answer { Unchanged, Yes, YesThenCancelTheFileDialog, No, Cancel };
 
@@ -58,6 +66,9 @@ protected:
             }
             case ClosePath::CloseAll:
                 m_app.m_pMainWnd->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL, 0);
+                break;
+            case ClosePath::CloseAllGroups:
+                m_app.m_pMainWnd->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL_GROUPS, 0);
                 break;
             case ClosePath::MainWindow:
                 m_app.m_pMainWnd->SendMessage(WM_CLOSE);
@@ -96,6 +107,10 @@ TEST_P(TrackingWorkCloseTest, ClosingTheVideoAsksOnceAboutItsTrackingPoints) {
     const std::weak_ptr<bool> videoAlive = video->GetParentFrame()->GetLifeToken();
 
     const QString saved = m_folder + "/chosen.trk";
+    if (c.path == ClosePath::CloseAllGroups)
+        Prompter().ExpectMessageBox(
+            QStringLiteral("Closing all groups will close all video and data windows.  Continue?"),
+            IDYES);
     if (c.answer != Answer::Unchanged) {
         ASSERT_EQ(analysis->GetFeatureSet().SetPointAndRegion(1, 0, 10, 10, 5, 5, 16, 16), S_OK);
         const int answer = c.answer == Answer::No       ? IDNO
@@ -125,7 +140,8 @@ TEST_P(TrackingWorkCloseTest, ClosingTheVideoAsksOnceAboutItsTrackingPoints) {
 std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (ClosePath path : {ClosePath::VideoWindow, ClosePath::GroupClose, ClosePath::ProjectClose,
-                           ClosePath::CloseAll, ClosePath::MainWindow, ClosePath::FileExit})
+                           ClosePath::CloseAll, ClosePath::CloseAllGroups, ClosePath::MainWindow,
+                           ClosePath::FileExit})
         for (Answer answer : {Answer::Unchanged, Answer::Yes, Answer::YesThenCancelTheFileDialog,
                               Answer::No, Answer::Cancel})
             cases.push_back({path, answer});
@@ -133,8 +149,8 @@ std::vector<Case> AllCases() {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    static const char* const paths[] = {"VideoWindow", "GroupClose", "ProjectClose",
-                                        "CloseAll",    "MainWindow", "FileExit"};
+    static const char* const paths[] = {"VideoWindow",    "GroupClose", "ProjectClose", "CloseAll",
+                                        "CloseAllGroups", "MainWindow", "FileExit"};
     static const char* const answers[] = {"Unchanged", "Yes", "YesThenCancelTheFileDialog", "No",
                                           "Cancel"};
     return std::string(paths[static_cast<int>(info.param.path)]) +
