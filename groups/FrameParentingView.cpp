@@ -298,8 +298,15 @@ void CFrameParentingView::CloseChildFrames() {
     list.CollectPlain(TRUE);
     for (int i = 0; i < list.GetCount(); ++i) {
         // A frame may take others with it as it closes: those are gone by their turn.
-        if (CViewChildedFrame* frame = list.GetFrame(i))
-            frame->SendMessage(WM_CLOSE);
+        CViewChildedFrame* frame = list.GetFrame(i);
+        if (!frame)
+            continue;
+        const std::weak_ptr<bool> alive = frame->GetLifeToken();
+        frame->SendMessage(WM_CLOSE);
+        // A frame still shown was kept by Cancel in its close question: the rest stay as well,
+        // so that no later close asks again about the same work.
+        if (!alive.expired() && frame->IsWindowVisible())
+            return;
     }
 }
 

@@ -57,7 +57,7 @@ public:
     void MinimizeChildFrames(const CRuntimeClass* pClass);
     void ShowChildFramesOfClass(const CRuntimeClass* pClass, int nCmdShow);
     void ActivateChildFramesOfClass(const CRuntimeClass* pClass, int nCmdShow);
-    // Sends WM_CLOSE to every visible hosted frame, top first.
+    // Sends WM_CLOSE to every visible hosted frame, top first; stops at a frame that stays.
     void CloseChildFrames();
 
     // Captions: pFrame's looks active and every other visible hosted frame's inactive; inside

@@ -8,4 +8,7 @@
 class IVideoAnalysis {
 public:
     virtual ~IVideoAnalysis() = default;
+    // Asks about the user's work on the video that a close would drop and no group file keeps;
+    // false, keeping everything open, on Cancel or a save that did not happen.
+    virtual bool PromptSaveModified() { return true; }
 };

@@ -287,6 +287,11 @@ BOOL CMeasurementFormDoc::CanCloseFrame(CFrameWnd* pFrame) {
 }
 
 BOOL CMeasurementFormDoc::SaveModified() {
+    // The members' tracking work is no part of the group's file: each video asks about its own.
+    for (int i = 0; i < GetVideoAnalysisCount(); ++i)
+        if (IVideoAnalysis* analysis = GetVideoAnalysis(i);
+            analysis && !analysis->PromptSaveModified())
+            return FALSE;
     // Notes changed since they were written are changes of the group: its save writes them.
     bool notesChanged = false;
     for (int i = 0; i < GetVideoCount(); ++i)

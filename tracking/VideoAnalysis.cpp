@@ -16,7 +16,10 @@
 #include "tracking/CalibrationPanel.h"
 #include "views/VidView.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <vector>
@@ -76,6 +79,7 @@ CVideoAnalysis::CVideoAnalysis(const CFrameSourcePtr& source, CVidView* view)
         host.Add(drawing);
         m_view->SetAnalysisOverlays(this);
     }
+    m_settledWork = TrackingWorkDigest();
 }
 
 CVideoAnalysis::~CVideoAnalysis() {
@@ -654,7 +658,10 @@ HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
     const auto write = [this](CFile& file) {
         return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
     };
-    return SaveThroughTemporaryFile(path, write) == TemporarySave::Saved ? S_OK : E_FAIL;
+    if (SaveThroughTemporaryFile(path, write) != TemporarySave::Saved)
+        return E_FAIL;
+    m_settledWork = TrackingWorkDigest();
+    return S_OK;
 }
 
 HRESULT CVideoAnalysis::OpenTrackingData(const QString& path) {
@@ -663,23 +670,87 @@ HRESULT CVideoAnalysis::OpenTrackingData(const QString& path) {
     // The lines join features by number: lines of other data would join the wrong ones.
     if (m_trackOverlay.Load(path) != S_OK)
         m_trackOverlay.ClearLines();
+    m_settledWork = TrackingWorkDigest();
     Repaint();
     return S_OK;
 }
 
-void CVideoAnalysis::PromptSaveTrackingData() {
+bool CVideoAnalysis::PromptSaveTrackingData() {
     CFileDialog dialog(
         FALSE, QStringLiteral("trk"), GetFileTitle(GetFileName(), true) + QStringLiteral(".trk"),
         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, QString::fromLatin1(kTrackingFilter));
     dialog.m_ofn.lpstrTitle = QStringLiteral("Save Tracking Data");
     if (dialog.DoModal() != IDOK)
-        return;
+        return false;
     const QString path = dialog.GetPathName();
     if (!CheckWriteDestination(path, {GetFileName()}))
-        return;
-    if (SaveTrackingData(path) != S_OK)
-        AfxMessageBox(QStringLiteral("The tracking data could not be saved to %1.").arg(path),
-                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    if (SaveTrackingData(path) == S_OK)
+        return true;
+    AfxMessageBox(QStringLiteral("The tracking data could not be saved to %1.").arg(path),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+QByteArray CVideoAnalysis::TrackingWorkDigest() const {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto addNumber = [&hash](int value) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
+    };
+    const auto addRecord = [&hash](const auto& record) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(record.data()), record.size()));
+    };
+    int features = 0;
+    m_features.GetFeatureCount(&features);
+    for (int frame = 0; frame < m_features.GetFrameListCount(); ++frame) {
+        bool any = false;
+        m_features.HasPointsAt(frame, &any);
+        for (int feature = 0; any && feature < features; ++feature) {
+            bool found = false;
+            CTrackPoint point;
+            m_features.GetPoint(frame, feature, &found, &point);
+            if (!found)
+                continue;
+            std::array<uint8_t, CTrackPoint::kRecordSize> record{};
+            point.StoreRecord(record);
+            addNumber(frame);
+            addNumber(feature);
+            addRecord(record);
+        }
+    }
+    for (int line = 0; line < m_trackOverlay.GetLineCount(); ++line) {
+        const std::vector<int> members = m_trackOverlay.GetLineMembers(line);
+        addNumber(static_cast<int>(members.size()));
+        for (int member : members)
+            addNumber(member);
+        std::array<uint8_t, CFeatureStyle::kRecordSize> record{};
+        m_trackOverlay.GetLineStyle(line).StoreRecord(record);
+        addRecord(record);
+    }
+    return hash.result();
+}
+
+bool CVideoAnalysis::IsTrackingModified() const {
+    return TrackingWorkDigest() != m_settledWork;
+}
+
+bool CVideoAnalysis::PromptSaveModified() {
+    if (!IsTrackingModified())
+        return true;
+    const QString name = GetFileName().isEmpty() ? QStringLiteral("this video") : GetFileName();
+    switch (AfxMessageBox(QStringLiteral("The tracking points or measurement lines of %1 have "
+                                         "changed since they were last saved.\nSave the tracking "
+                                         "data before closing?")
+                              .arg(name),
+                          MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDCANCEL:
+            return false;
+        case IDYES:
+            return PromptSaveTrackingData();
+        default:
+            m_settledWork = TrackingWorkDigest();
+            return true;
+    }
 }
 
 bool CVideoAnalysis::HasTrackingWork() const {

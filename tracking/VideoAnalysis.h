@@ -20,6 +20,8 @@
 #include "tracking/TrackOverlay.h"
 #include "views/IVideoAnalysisOverlays.h"
 
+#include <QByteArray>
+
 #include <vector>
 
 class CMeasurementFormFrame;
@@ -71,6 +73,12 @@ public:
     void OnViewGone() override;
     // The current calibration once one was applied to the recording (its Type is set).
     bool GetRecordingCalibration(CCalibrationData* calibration) override;
+    // IVideoAnalysis and IVideoAnalysisOverlays: a Yes/No/Cancel question about changed tracking
+    // work; Yes runs "Save Tracking Data...", No gives the work up so that the next close (the
+    // group's after the window's) does not ask about it again.
+    bool PromptSaveModified() override;
+    // Whether the points or measurement lines changed since they were last saved or opened.
+    bool IsTrackingModified() const;
 
     // IPositionSource over the view's reticle and selection.
     HRESULT Reset(int value) override;
@@ -112,7 +120,10 @@ private:
     void AddMeasureLine(LONG kind, int selected);
     void StoreDisplaySettings(int selected);
     void ShowStoredDisplaySettings(int selected);
-    void PromptSaveTrackingData();
+    // False when nothing was saved: the file dialog was cancelled or the save failed.
+    bool PromptSaveTrackingData();
+    // A digest of every point and measurement line: the work a close asks about.
+    QByteArray TrackingWorkDigest() const;
     // Whether the video has points or lines that opening other tracking data would drop.
     bool HasTrackingWork() const;
     void PromptOpenTrackingData();
@@ -131,4 +142,6 @@ private:
     CCoordAxesOverlay m_axes;
     CAnalysisExport m_export;
     std::vector<IOverlayDraw*> m_extraOverlays;
+    // TrackingWorkDigest when the work was last saved, opened or given up.
+    QByteArray m_settledWork;
 };

@@ -24,6 +24,9 @@ public:
     // The recording's own calibration into calibration; false, with nothing written, when the
     // recording has none.
     virtual bool GetRecordingCalibration(CCalibrationData* calibration) = 0;
+    // Asks about tracking work changed since it was last saved or opened, before the window
+    // closes: false, keeping it, on Cancel or a save that did not happen.
+    virtual bool PromptSaveModified() = 0;
 
 protected:
     ~IVideoAnalysisOverlays() = default;

@@ -1,6 +1,7 @@
 #include "views/VidDoc.h"
 
 #include "views/AnnotateDoc.h"
+#include "views/IVideoAnalysisOverlays.h"
 #include "views/StreamWnd.h"
 #include "views/VidView.h"
 
@@ -13,6 +14,9 @@ BOOL CVidDoc::SaveModified() {
         CStreamWnd* stream = video ? video->GetStreamWnd() : nullptr;
         CAnnotateDoc* annotations = stream ? stream->GetAnnotateDoc() : nullptr;
         if (annotations && !annotations->PromptSaveModified())
+            return FALSE;
+        IVideoAnalysisOverlays* analysis = video ? video->GetAnalysisOverlays() : nullptr;
+        if (analysis && !analysis->PromptSaveModified())
             return FALSE;
     }
     return CDocument::SaveModified();

@@ -59,6 +59,22 @@ class CBandBFrame : public CRecordingFrame {
 };
 IMPLEMENT_DYNCREATE(CBandBFrame, CRecordingFrame)
 
+// A hosted frame whose close the user cancels: it stays, and counts the closes it was asked for.
+class CKeptFrame : public CRecordingFrame {
+    DECLARE_DYNCREATE(CKeptFrame)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    void OnClose() { ++closes; }
+
+    int closes = 0;
+};
+IMPLEMENT_DYNCREATE(CKeptFrame, CRecordingFrame)
+
+BEGIN_MESSAGE_MAP(CKeptFrame, CRecordingFrame)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
 // A parenting view with its own command and a File/Close of its own that must never run.
 class CTestParentingView : public CFrameParentingView {
     DECLARE_MESSAGE_MAP()
@@ -384,6 +400,20 @@ TEST_F(FrameParentingViewTest, ClassOperationsAndClosingVisibleFrames) {
     m_view->CloseChildFrames();
     EXPECT_TRUE(aToken.expired());
     EXPECT_FALSE(bToken.expired()) << "hidden frames are left alone";
+}
+
+// A frame kept open by its close question stops the closing: the frames under it are not
+// asked, so that nothing closes against the user's Cancel and no work is asked about twice.
+TEST_F(FrameParentingViewTest, ClosingStopsAtAFrameThatStays) {
+    auto* bottom = Host(m_view);
+    auto* kept = Host<CKeptFrame>(m_view);
+    auto* top = Host(m_view);
+    const auto bottomToken = bottom->GetLifeToken();
+    const auto topToken = top->GetLifeToken();
+    m_view->CloseChildFrames();
+    EXPECT_TRUE(topToken.expired());
+    EXPECT_EQ(kept->closes, 1);
+    EXPECT_FALSE(bottomToken.expired());
 }
 
 TEST_F(FrameParentingViewTest, ResizeLaysVisibleFramesSideBySide) {

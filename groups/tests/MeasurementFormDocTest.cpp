@@ -52,6 +52,17 @@ public:
     static inline int s_alive = 0;
 };
 
+// Analysis objects whose close question keeps or lets go as the test says, counting the asks.
+class CAskedAnalysis : public IVideoAnalysis {
+public:
+    bool PromptSaveModified() override {
+        ++s_asked;
+        return s_letsGo;
+    }
+    static inline int s_asked = 0;
+    static inline bool s_letsGo = true;
+};
+
 using MeasurementFormDocTest = GroupFixture;
 
 TEST_F(MeasurementFormDocTest, CompanionFilesFollowTheNameAndItsTag) {
@@ -305,6 +316,35 @@ TEST_F(MeasurementFormDocTest, RandomAddsAndRemovesKeepEveryMemberArrayAligned) 
         group->SetModifiedFlag(FALSE);
         group->OnCloseDocument();
         EXPECT_EQ(CCountedAnalysis::s_alive, 0);
+    }
+    CMeasurementFormDoc::SetAnalysisFactory(nullptr);
+}
+
+// The group's close asks each video about its own work before its own question; a video kept
+// open keeps the group open, and nothing more is asked.
+TEST_F(MeasurementFormDocTest, TheGroupsCloseAsksEachVideoAboutItsOwnWorkFirst) {
+    CMeasurementFormDoc::SetAnalysisFactory(
+        [](const CFrameSourcePtr&, CView*) { return new CAskedAnalysis; });
+    const QString video = WriteVideo(WorkPath("v.raw"));
+    struct Case {
+        bool letsGo;
+        int asked;
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(c.letsGo);
+        CMeasurementFormDoc* group = NewGroup();
+        ASSERT_TRUE(group->AddPlaybackFromFile(video, 0, 0, nullptr, nullptr));
+        ASSERT_TRUE(group->AddPlaybackFromFile(video, 0, 0, nullptr, nullptr));
+        group->SetModifiedFlag(TRUE);
+        CAskedAnalysis::s_asked = 0;
+        CAskedAnalysis::s_letsGo = c.letsGo;
+        if (c.letsGo)
+            Prompter().ExpectMessageBox("Save changes to " + group->GetTitle() + "?", IDNO);
+        EXPECT_EQ(group->SaveModified(), c.letsGo ? TRUE : FALSE);
+        EXPECT_EQ(CAskedAnalysis::s_asked, c.asked);
+        CAskedAnalysis::s_letsGo = true;
+        group->SetModifiedFlag(FALSE);
+        group->OnCloseDocument();
     }
     CMeasurementFormDoc::SetAnalysisFactory(nullptr);
 }

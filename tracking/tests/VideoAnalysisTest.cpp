@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -171,6 +173,107 @@ TEST_F(VideoAnalysisTest, OpeningOverPointsOrLinesAsksFirst) {
         EXPECT_TRUE(analysis->OnAnalysisCommand(CVidView::kOpenTrackingData));
         EXPECT_EQ(featureCount(*analysis), c.replaced ? 3 : 1) << c.point << c.line;
         EXPECT_EQ(analysis->GetTrackOverlay().GetLineCount(), c.line && !c.replaced ? 1 : 0);
+    }
+}
+
+// Points and measurement lines changed since the last save or open are the work a close asks
+// about; settings, selections and features without points are not, nor a change undone.
+TEST_F(VideoAnalysisTest, PointsAndLinesChangedSinceTheLastSaveOrOpenAreModified) {
+    EXPECT_FALSE(MakeAnalysis(2)->IsTrackingModified()) << "a new video holds no work";
+    using Change = std::function<void(CVideoAnalysis&)>;
+    struct Case {
+        const char* name;
+        Change change;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"a point set",
+         [](CVideoAnalysis& a) {
+             a.GetFeatureSet().SetPointAndRegion(2, 1, 30, 20, 25, 15, 35, 25);
+         },
+         true},
+        {"a point moved as a run moves it",
+         [](CVideoAnalysis& a) {
+             a.GetFeatureSet().MovePoint(1, 0, 123, 210, CRect(5, 15, 25, 30));
+         },
+         true},
+        {"a point cleared",
+         [](CVideoAnalysis& a) { a.OnAnalysisCommand(CVidView::kClearAllTracks); }, true},
+        {"a line added",
+         [](CVideoAnalysis& a) {
+             a.GetTrackOverlay().AddLine(Style(0, 0), {0, 1});
+         },
+         true},
+        {"a point set and cleared again",
+         [](CVideoAnalysis& a) {
+             a.GetFeatureSet().SetPointAndRegion(2, 1, 30, 20, 25, 15, 35, 25);
+             a.GetFeatureSet().ClearAt(1, 2);
+         },
+         false},
+        {"a feature added", [](CVideoAnalysis& a) { a.OnAnalysisCommand(CVidView::kAddFeature); },
+         false},
+        {"a display switch",
+         [](CVideoAnalysis& a) { a.OnAnalysisCommand(CVidView::kShowWholeTrail); }, false},
+        {"another feature selected",
+         [](CVideoAnalysis& a) { a.GetFeatureSet().SetSelectedFeature(1, true); }, false},
+    };
+    const QString path = WorkPath(QStringLiteral("settled.trk"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto analysis = MakeAnalysis(2);
+        ASSERT_EQ(analysis->GetFeatureSet().SetPointAndRegion(1, 0, 12, 21, 5, 15, 25, 30), S_OK);
+        EXPECT_TRUE(analysis->IsTrackingModified());
+        ASSERT_EQ(analysis->SaveTrackingData(path), S_OK);
+        EXPECT_FALSE(analysis->IsTrackingModified()) << "saving settles the work";
+        c.change(*analysis);
+        EXPECT_EQ(analysis->IsTrackingModified(), c.modified);
+        ASSERT_EQ(analysis->OpenTrackingData(path), S_OK);
+        EXPECT_FALSE(analysis->IsTrackingModified()) << "opening settles the work";
+    }
+}
+
+// The close question: Yes saves through the file dialog, and a cancelled dialog or a failed save
+// keeps the video open as Cancel does; No gives the work up, so nobody asks about it again.
+TEST_F(VideoAnalysisTest, TheCloseQuestionSavesDropsOrKeepsTheWork) {
+    const QString question =
+        QStringLiteral(
+            "The tracking points or measurement lines of %1 have changed since they "
+            "were last saved.\nSave the tracking data before closing?")
+            .arg(WorkPath(QStringLiteral("dots.raw")));
+    const QString chosen = WorkPath(QStringLiteral("chosen.trk"));
+    const QString unwritable = WorkPath(QStringLiteral("no/such/folder.trk"));
+    struct Case {
+        const char* name;
+        int answer;
+        std::optional<QString> saveTo;  // the file dialog's answer, when it comes: none cancels
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Cancel", IDCANCEL, std::nullopt, false, false},
+        {"No", IDNO, std::nullopt, true, false},
+        {"Yes", IDYES, chosen, true, true},
+        {"Yes, dialog cancelled", IDYES, QString(), false, false},
+        {"Yes, save failed", IDYES, unwritable, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(chosen);
+        auto analysis = MakeAnalysis(1);
+        EXPECT_TRUE(analysis->PromptSaveModified()) << "nothing changed: nobody is asked";
+        ASSERT_EQ(analysis->GetFeatureSet().SetPointAndRegion(0, 0, 9, 9, 4, 4, 14, 14), S_OK);
+        Prompter().ExpectMessageBox(question, c.answer);
+        if (c.saveTo)
+            Prompter().AnswerFileDialog(c.saveTo->isEmpty() ? QStringList()
+                                                            : QStringList{*c.saveTo});
+        if (c.saveTo == unwritable)
+            Prompter().ExpectMessageBox(
+                QStringLiteral("The tracking data could not be saved to %1.").arg(unwritable),
+                IDOK);
+        EXPECT_EQ(analysis->PromptSaveModified(), c.closes);
+        EXPECT_EQ(QFile::exists(chosen), c.written);
+        // Work kept open is asked about at the next close; work saved or given up is not.
+        EXPECT_EQ(analysis->IsTrackingModified(), !c.closes);
     }
 }
 

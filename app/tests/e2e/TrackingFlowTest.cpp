@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTest>
 
@@ -113,6 +114,14 @@ protected:
         CTrackPoint start;
         analysis->GetFeatureSet().GetPoint(0, 0, &found, &start);
         ASSERT_TRUE(found) << "no feature set at the click";
+    }
+
+    // What a close asks about the video's tracking points while they are not saved.
+    QString TrackingQuestion() const {
+        return QStringLiteral(
+                   "The tracking points or measurement lines of %1 have changed since "
+                   "they were last saved.\nSave the tracking data before closing?")
+            .arg(analysis->GetFileName());
     }
 
     QWidget* window = nullptr;
@@ -444,6 +453,30 @@ TEST_F(TrackingFlowTest, AMeasurementLineIsSavedWithTheTrackingDataAndOpenedAgai
     })) << "the opened line is not on the video";
 }
 
+// A feature set and not saved is asked about when the program or the video closes: Cancel
+// keeps both open, Yes saves the tracking data where the user chooses and lets the video go.
+TEST_F(TrackingFlowTest, ClosingAsksAboutAFeatureNotSaved) {
+    OpenTargetAndSetFeature();
+    if (HasFatalFailure())
+        return;
+    const std::weak_ptr<bool> videoAlive = video->GetParentFrame()->GetLifeToken();
+    QAction* exit = MenuAction(static_cast<QMainWindow*>(window), QStringLiteral("File/Exit"));
+    ASSERT_NE(exit, nullptr) << "no File/Exit";
+    Prompter().ExpectMessageBox(TrackingQuestion(), IDCANCEL);
+    exit->trigger();
+    QApplication::processEvents();
+    EXPECT_NE(m_app.m_pMainWnd, nullptr) << "the program closed";
+    ASSERT_FALSE(videoAlive.expired()) << "the video closed";
+
+    const QString path = WorkPath(QStringLiteral("kept.trk"));
+    Prompter().ExpectMessageBox(TrackingQuestion(), IDYES);
+    Prompter().AnswerFileDialog({path});
+    video->GetParentFrame()->GetQWidget()->close();
+    EXPECT_TRUE(WaitFor([&] { return videoAlive.expired(); })) << "the video stayed";
+    EXPECT_TRUE(QFile::exists(path)) << "the tracking data was not saved";
+    EXPECT_TRUE(window->isVisible());
+}
+
 // The user keeps the display settings a feature is best seen under with its region and has
 // them shown again from the "Tracking" menu; then, with the reticle hidden, sets a second
 // feature from a region drawn round it.
@@ -632,13 +665,16 @@ TEST_P(TrackingCloseTest, ClosingDuringAnAutomaticRunStopsTheRunFirst) {
     EXPECT_FALSE(videoAlive.expired());
     EXPECT_FALSE(projectAlive.expired());
 
-    // Then the close goes on and asks what it always asks.
-    if (c.answer != Answer::None) {
-        const std::size_t promptsBefore = Prompter().Prompts().size();
+    // Then the close goes on and asks what it always asks: about the points the run found,
+    // given up here, and about the group's changes.
+    const std::size_t promptsBefore = Prompter().Prompts().size();
+    Prompter().ExpectMessageBox(TrackingQuestion(), IDNO);
+    if (c.answer != Answer::None)
         Prompter().ExpectMessageBox(QStringLiteral("Save changes to %1?").arg(group->GetTitle()),
                                     c.answer == Answer::No ? IDNO : IDCANCEL);
-        EXPECT_TRUE(WaitFor([&] { return Prompter().Prompts().size() > promptsBefore; }, 5000));
-    }
+    const std::size_t questions = c.answer == Answer::None ? 1 : 2;
+    EXPECT_TRUE(
+        WaitFor([&] { return Prompter().Prompts().size() >= promptsBefore + questions; }, 5000));
     const bool kept = c.answer == Answer::Cancel;
     const bool programGoes =
         !kept && (c.path == RunClose::FileExit || c.path == RunClose::MainWindow ||
@@ -646,7 +682,7 @@ TEST_P(TrackingCloseTest, ClosingDuringAnAutomaticRunStopsTheRunFirst) {
     // Close All Windows leaves the project's own window.
     const bool projectGoes = programGoes || (!kept && c.path == RunClose::Project);
     // Close All Windows closes the project's windows one by one, the video window (whose own
-    // close asks nothing) before the group that asks.
+    // close asks only about its points) before the group that asks.
     const bool videoKept = kept && c.path != RunClose::CloseAll;
     EXPECT_TRUE(WaitFor([&] { return videoAlive.expired() != videoKept; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return projectAlive.expired() == projectGoes; }, 5000));
