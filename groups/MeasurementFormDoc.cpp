@@ -1188,8 +1188,16 @@ BOOL CMeasurementFormDoc::PromptPlayGroupFileName(const QString& defaultName, QS
 }
 
 void CMeasurementFormDoc::LoadPlayGroup(int modifiedAfterOpen) {
-    if (GroupIntegerSetting(QStringLiteral("AppBehave:bCloseOthersFirst"), 1) != 0)
+    if (GroupIntegerSetting(QStringLiteral("AppBehave:bCloseOthersFirst"), 1) != 0) {
+        // A save or tracking run in the playbacks to be closed ends first, as a close of their
+        // windows waits for it; the load comes again from the event loop. Kept under the group,
+        // it is dropped if the group goes meanwhile.
+        if (CRunningOperation::CancelBeforeClose(
+                PlaybackDocuments(), this,
+                [this, modifiedAfterOpen] { LoadPlayGroup(modifiedAfterOpen); }))
+            return;
         CloseAllPlaybacks();
+    }
     const QString path = m_pendingGroupPath;
     const bool wasEmpty = GetVideoCount() == 0 && GetDataCount() == 0;
     m_openFailed = false;

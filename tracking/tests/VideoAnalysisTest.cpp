@@ -116,10 +116,12 @@ TEST_F(VideoAnalysisTest, AFailedSaveKeepsTheOldFileAndAFailedOpenChangesNothing
     const QByteArray before = file.readAll();
     file.close();
 
-    // The temporary file cannot be made: the save fails and the file it would replace stays.
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".saving")));
+    // A save that cannot be made fails, and leaves the file and folder it would write in whole.
+    const QString folder = WorkPath(QStringLiteral("held.trk"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
     overlay.AddLine(Style(0, RGB(9, 9, 9)), {1, 0});
-    EXPECT_EQ(analysis->SaveTrackingData(path), E_FAIL);
+    EXPECT_EQ(analysis->SaveTrackingData(folder), E_FAIL);
+    EXPECT_TRUE(QDir(folder + QStringLiteral("/inside")).exists());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     file.close();
