@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -71,7 +72,7 @@ CResourceModule ValuesModule() {
 
 class CValuesDlg : public CDialog {
 public:
-    CValuesDlg() : CDialog(kValuesDialog) {}
+    explicit CValuesDlg(CWnd* parent = nullptr) : CDialog(kValuesDialog, parent) {}
 
     int m_count = 0;
     double m_gain = 0.0;
@@ -410,6 +411,51 @@ TEST_F(DialogTest, ATopLevelDialogOpensInTheMiddleOfItsOwner) {
         }
         dlg.DestroyWindow();
         owner.DestroyWindow();
+    }
+}
+
+// A window shown while a modal dialog is up (a busy box, a progress window) stays above it under
+// a window manager: its native window is transient for the dialog's. The dialog's own owner is
+// left alone, and the window outlives the dialog's close.
+TEST_F(DialogTest, AWindowShownOverAModalDialogIsTransientForIt) {
+    enum Show { kShowWindow, kSetWindowPos };
+    struct Case {
+        const char* name;
+        Show show;
+        bool ownsModal;
+    };
+    const Case cases[] = {
+        {"ShowWindow", kShowWindow, false},
+        {"SetWindowPos", kSetWindowPos, false},
+        {"the modal dialog's owner", kShowWindow, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CValuesDlg box;
+        ASSERT_TRUE(box.Create(kValuesDialog));
+        CValuesDlg modal(c.ownsModal ? &box : nullptr);
+        QWindow* modalWindow = nullptr;
+        QWindow* seen = nullptr;
+        modal.m_script = [&](CValuesDlg& dialog) {
+            modalWindow = dialog.GetQWidget()->windowHandle();
+            if (c.show == kShowWindow)
+                box.ShowWindow(SW_SHOWNOACTIVATE);
+            else
+                box.SetWindowPos(nullptr, 0, 0, 0, 0,
+                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+            seen = box.GetQWidget()->windowHandle()->transientParent();
+            dialog.Click(IDCANCEL);
+        };
+        ASSERT_EQ(modal.DoModal(), IDCANCEL);
+        ASSERT_NE(modalWindow, nullptr);
+        EXPECT_EQ(seen == modalWindow, !c.ownsModal);
+        ASSERT_NE(box.GetSafeHwnd(), nullptr);
+        EXPECT_TRUE(box.IsWindowVisible());
+        // Shown again with no modal dialog up, it is tied to none.
+        box.ShowWindow(SW_HIDE);
+        box.ShowWindow(SW_SHOW);
+        EXPECT_EQ(box.GetQWidget()->windowHandle()->transientParent(), nullptr);
+        box.DestroyWindow();
     }
 }
 
