@@ -419,6 +419,8 @@ int CDataAcqWnd::StopAcquisition() {
     if (IDriverDevice* card = Driver(); card && m_nAcquiring)
         card->StopAcquisition();
     m_nAcquiring = 0;
+    // A recording the page asked for ends with the acquisition.
+    SetRecordRequest(0, 0, 0);
     RefreshPage();
     return 0;
 }

@@ -820,8 +820,7 @@ void CWnd::StayAboveModal() {
     const Qt::WindowType type = m_widget->windowType();
     if (type != Qt::Dialog && type != Qt::Tool)
         return;
-    // Set here, and only then cleared here: the transient parents Qt gives parented dialogs
-    // stay theirs.
+    // Marks a window tied here: with no modal dialog up, only such a window is untied.
     static constexpr char kTiedMark[] = "rmAboveModal";
     QWidget* modal = QApplication::activeModalWidget();
     QWindow* above = nullptr;
@@ -844,8 +843,11 @@ void CWnd::StayAboveModal() {
     QWindow* window = m_widget->windowHandle();
     if (!window)
         return;
-    window->setTransientParent(above);
     m_widget->setProperty(kTiedMark, above != nullptr);
+    // Untied, a parented window goes back to the one Qt gives it: its parent's.
+    if (!above && m_widget->parentWidget())
+        above = m_widget->parentWidget()->window()->windowHandle();
+    window->setTransientParent(above);
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {

@@ -423,16 +423,22 @@ TEST_F(DialogTest, AWindowShownOverAModalDialogIsTransientForIt) {
         const char* name;
         Show show;
         bool ownsModal;
+        bool boxOwned;
     };
     const Case cases[] = {
-        {"ShowWindow", kShowWindow, false},
-        {"SetWindowPos", kSetWindowPos, false},
-        {"the modal dialog's owner", kShowWindow, true},
+        {"ShowWindow", kShowWindow, false, false},
+        {"SetWindowPos", kSetWindowPos, false, false},
+        {"a window with an owner", kShowWindow, false, true},
+        {"the modal dialog's owner", kShowWindow, true, false},
     };
+    CWnd owner;
+    ASSERT_TRUE(owner.Create(nullptr, QStringLiteral("Owner"), WS_OVERLAPPED, CRect(0, 0, 600, 400),
+                             nullptr, 0));
+    owner.ShowWindow(SW_SHOW);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CValuesDlg box;
-        ASSERT_TRUE(box.Create(kValuesDialog));
+        ASSERT_TRUE(box.Create(kValuesDialog, c.boxOwned ? &owner : nullptr));
         CValuesDlg modal(c.ownsModal ? &box : nullptr);
         QWindow* modalWindow = nullptr;
         QWindow* seen = nullptr;
@@ -451,12 +457,14 @@ TEST_F(DialogTest, AWindowShownOverAModalDialogIsTransientForIt) {
         EXPECT_EQ(seen == modalWindow, !c.ownsModal);
         ASSERT_NE(box.GetSafeHwnd(), nullptr);
         EXPECT_TRUE(box.IsWindowVisible());
-        // Shown again with no modal dialog up, it is tied to none.
+        // Shown again with no modal dialog up, it is tied to its owner again, or to none.
         box.ShowWindow(SW_HIDE);
         box.ShowWindow(SW_SHOW);
-        EXPECT_EQ(box.GetQWidget()->windowHandle()->transientParent(), nullptr);
+        EXPECT_EQ(box.GetQWidget()->windowHandle()->transientParent(),
+                  c.boxOwned ? owner.GetQWidget()->windowHandle() : nullptr);
         box.DestroyWindow();
     }
+    owner.DestroyWindow();
 }
 
 }  // namespace
