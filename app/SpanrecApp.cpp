@@ -525,7 +525,31 @@ void CSpanrecApp::OnToolsDataAcquisition() {
         AfxMessageBox(QStringLiteral("The device could not be opened."), MB_OK | MB_ICONWARNING);
         return;
     }
+    card->SetRecordingTaker([this](CDataAcqWnd& held) { return OpenCardRecording(held); });
     card->StartAcquisition();
+}
+
+bool CSpanrecApp::OpenCardRecording(CDevice& card) {
+    auto* project = dynamic_cast<CGeneralDoc*>(CreateDocumentByKey(
+        QStringLiteral("DT:Gen"),
+        QStringLiteral("__") + QString::fromLatin1(kEmptyPlayGroupPlaceholder), TRUE));
+    if (!project)
+        return false;
+    CView* groupView = project->FindPlayGroupView();
+    auto* group =
+        groupView ? dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument()) : nullptr;
+    CView* playback = nullptr;
+    int type = CMeasurementFormDoc::kTypeNone;
+    if (group) {
+        group->AddPlaybackFromFile(CMeasurementFormDoc::DeviceMarkerPath(card.GetId()), 0, 0,
+                                   nullptr, &playback);
+        group->GetLastAdded(&type, nullptr, nullptr, nullptr, nullptr);
+    }
+    if (!playback || type != CMeasurementFormDoc::kTypeData) {
+        project->OnCloseDocument();
+        return false;
+    }
+    return true;
 }
 
 CRecordControllerView* CSpanrecApp::FirstRecordController() const {

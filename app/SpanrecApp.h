@@ -22,6 +22,7 @@ class CCmdUI;
 class CRecordControllerView;
 class CDataDisplayWindow;
 class CDeviceSelection;
+class CDevice;
 class CDeviceId;
 class CRecordGroupHost;
 class CRecordControlPanelBar;
@@ -71,6 +72,10 @@ public:
     // Puts the cameras that are in no window yet into the first record controller, or into a
     // new project's record group when there is none, so that the user can record with them.
     void OpenCamerasInController(const std::vector<CDeviceId>& cameras);
+    // The recording a card holds, copied into a data playback of a new project's play group,
+    // where the user reviews and saves it; false, with no project left open, when the card
+    // gave nothing.
+    bool OpenCardRecording(CDevice& card);
 
 protected:
     void OnAppAbout();

@@ -296,6 +296,9 @@ void CAcquisitionSettingsDlg::OnConnectorChosen() {
         combo->GetCurSel() == 1 ? CAcqSettings::kAllChannels : CAcqSettings::kLowChannelsOnly;
     if (chosen == s.m_nConnector)
         return;
+    // The refill below starts again from the first channel: what the user set so far, the
+    // Record check with it, is taken in first.
+    StoreControls();
     if (s.m_nConnector == CAcqSettings::kAllChannels) {
         MessageBox(QStringLiteral("Changing hardware may disable one or more channels."),
                    QStringLiteral("Warning"), MB_OK | MB_ICONEXCLAMATION);

@@ -419,6 +419,8 @@ int CDataAcqWnd::StopAcquisition() {
     if (IDriverDevice* card = Driver(); card && m_nAcquiring)
         card->StopAcquisition();
     m_nAcquiring = 0;
+    // A recording the page asked for ends with the acquisition.
+    SetRecordRequest(0, 0, 0);
     RefreshPage();
     return 0;
 }
@@ -430,6 +432,8 @@ void CDataAcqWnd::Tick() {
     // A card holding a recording reads its held scans, and one recording without live data
     // graphing shows none: the live view waits.
     const int mode = card->GetMode();
+    if (mode == kModeStopped && m_recordRequest[0] == 1)
+        FinishRecording();
     if (mode == kModeStopped || (mode == kModeArmed && !ShowsLiveWhileRecording())) {
         RefreshPage();
         return;
@@ -469,6 +473,14 @@ void CDataAcqWnd::Tick() {
     m_nextScan = made;
     RefreshDisplay();
     RefreshPage();
+}
+
+void CDataAcqWnd::FinishRecording() {
+    // Asked once: a taker that fails leaves the recording in the card, where the user's next
+    // Record or a record controller finds it.
+    SetRecordRequest(0, 0, 0);
+    if (m_takeRecording && m_takeRecording(*this) && Driver() && m_nAcquiring)
+        SetMode(kModeLive);
 }
 
 void CDataAcqWnd::RefreshDisplay() {

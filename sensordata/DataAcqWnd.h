@@ -23,6 +23,7 @@
 #include "sensordata/SensorRecordHost.h"
 #include "sensordata/model/SensorDataSet.h"
 
+#include <functional>
 #include <memory>
 
 class CDataDisplayDlg;
@@ -132,6 +133,11 @@ public:
 
     // The recording the card holds, copied into a new data set (empty when it holds none).
     CSharedRef<CSensorDataSet> CopyMemory();
+    // Called on the tick that finds the recording the page's Record asked for held in the card;
+    // true when it has taken the recording into a window of its own, and the card then goes
+    // live again for the next one. Without it, or when it fails, the card keeps its recording.
+    using RecordingTaker = std::function<bool(CDataAcqWnd&)>;
+    void SetRecordingTaker(RecordingTaker taker) { m_takeRecording = std::move(taker); }
 
     // The device side's choices, for the owner and for tests.
     void SetCounterKind(int kind) { m_nCounterKind = kind; }
@@ -164,6 +170,8 @@ private:
     void PrepareLiveData();
     // The number of scans the card has made, searched from `from` upward.
     int64_t ScansMade(int64_t from, int64_t guess) const;
+    // The page's recording is held: hands it over and goes live again (see SetRecordingTaker).
+    void FinishRecording();
     void LayOut();
     void RefreshDisplay();
     void RefreshPage();
@@ -186,6 +194,7 @@ private:
     int m_nCounterKind = kFixedCounter;
     int m_nTriggerMode = 0;
     CDataDisplayDlg* m_pDataDisplay = nullptr;
+    RecordingTaker m_takeRecording;
 
     CDataDisplayLink m_displayLink;
     CDeviceLink m_commandLink;

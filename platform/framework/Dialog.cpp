@@ -120,8 +120,10 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& tmpl, CWnd* pParentWnd) {
     }
     if (!GetSafeHwnd())
         return FALSE;
-    if ((tmpl.style & WS_VISIBLE) && !m_bModal)
+    if ((tmpl.style & WS_VISIBLE) && !m_bModal) {
+        StayAboveModal();
         widget->show();
+    }
     return TRUE;
 }
 
@@ -139,6 +141,7 @@ INT_PTR CDialog::DoModal() {
     if (!m_ended && GetSafeHwnd()) {
         QWidget* widget = GetQWidget();
         widget->setWindowModality(Qt::ApplicationModal);
+        StayAboveModal();
         widget->show();
         QEventLoop loop;
         m_loop = &loop;

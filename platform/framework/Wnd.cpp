@@ -814,10 +814,48 @@ QString CWnd::GetWindowText() const {
     return m_widget->windowTitle();
 }
 
+void CWnd::StayAboveModal() {
+    if (!m_widget || !m_widget->isWindow())
+        return;
+    const Qt::WindowType type = m_widget->windowType();
+    if (type != Qt::Dialog && type != Qt::Tool)
+        return;
+    // Marks a window tied here: with no modal dialog up, only such a window is untied.
+    static constexpr char kTiedMark[] = "rmAboveModal";
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* above = nullptr;
+    for (QWidget* w = modal; w; w = w->parentWidget()) {
+        // The window itself, or one the modal dialog belongs to: nothing to stay above.
+        if (w == m_widget)
+            modal = nullptr;
+    }
+    if (modal && modal->windowHandle()) {
+        above = modal->windowHandle();
+        // A window the modal dialog already stays above would make a loop.
+        for (QWindow* w = above; w; w = w->transientParent()) {
+            if (w == m_widget->windowHandle())
+                return;
+        }
+    }
+    if (!above && !m_widget->property(kTiedMark).toBool())
+        return;
+    m_widget->winId();
+    QWindow* window = m_widget->windowHandle();
+    if (!window)
+        return;
+    m_widget->setProperty(kTiedMark, above != nullptr);
+    // Untied, a parented window goes back to the one Qt gives it: its parent's.
+    if (!above && m_widget->parentWidget())
+        above = m_widget->parentWidget()->window()->windowHandle();
+    window->setTransientParent(above);
+}
+
 BOOL CWnd::ShowWindow(int nCmdShow) {
     if (!m_widget)
         return FALSE;
     const BOOL wasVisible = m_widget->isVisible() ? TRUE : FALSE;
+    if (nCmdShow != SW_HIDE)
+        StayAboveModal();
     switch (nCmdShow) {
         case SW_HIDE:
             m_widget->hide();
@@ -1082,8 +1120,10 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         m_widget->move(x, y);
     if (!(nFlags & SWP_NOSIZE))
         m_widget->resize(cx, cy);
-    if (nFlags & SWP_SHOWWINDOW)
+    if (nFlags & SWP_SHOWWINDOW) {
+        StayAboveModal();
         m_widget->show();
+    }
     if (nFlags & SWP_HIDEWINDOW)
         m_widget->hide();
     return TRUE;

@@ -231,6 +231,11 @@ public:
 protected:
     // The widget that Create makes; classes with their own Qt widget override it.
     virtual QWidget* CreateWidget(QWidget* parent);
+    // Every show of a top-level dialog or tool window comes here first: while a modal dialog
+    // is up, the window is made transient for it, so that a window manager keeps it above the
+    // dialog instead of under it. Only the native window is tied; the widget keeps its parent,
+    // so that the dialog's close frees nothing of it.
+    void StayAboveModal();
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();

@@ -233,6 +233,59 @@ TEST_F(AcquisitionSettingsDlgTest, OkStoresTheControlsAndTheRatePerChannel) {
     EXPECT_EQ(reloaded.m_labels[5], "Strain");
 }
 
+// The dialog's one Record check and the fields typed for a channel stay as the user set them
+// whichever way the user moves on before OK.
+TEST_F(AcquisitionSettingsDlgTest, TheRecordCheckAndTypedFieldsOutliveEveryMove) {
+    enum Move { kChannelNumber, kListRow, kConnector };
+    struct Case {
+        const char* name;
+        Move move;
+    };
+    const Case cases[] = {{"another channel number", kChannelNumber},
+                          {"the list's other row", kListRow},
+                          {"the other connector", kConnector}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings.m_nConnector = CAcqSettings::kAllChannels;
+        m_format.m_labels[3] = QStringLiteral("Force");
+        Open();
+        ChooseChannel(3);
+        if (&c == cases) {
+            EXPECT_EQ(m_dlg.IsDlgButtonChecked(Dlg::kRecordFlag), BST_UNCHECKED);
+        }
+        // The other state than the one shown, so that each case shows its own.
+        const UINT wanted =
+            m_dlg.IsDlgButtonChecked(Dlg::kRecordFlag) ? BST_UNCHECKED : BST_CHECKED;
+        m_dlg.CheckDlgButton(Dlg::kRecordFlag, wanted);
+        m_dlg.SetDlgItemText(Dlg::kLabel, QStringLiteral("Torque"));
+        switch (c.move) {
+            case kChannelNumber:
+                ChooseChannel(5);
+                break;
+            case kListRow: {
+                auto* tree =
+                    qobject_cast<QTreeWidget*>(m_dlg.GetDlgItem(Dlg::kChannelList)->GetQWidget());
+                tree->setCurrentItem(tree->topLevelItem(1));
+                EXPECT_EQ(m_dlg.GetCurrentChannel(), 11);
+                break;
+            }
+            case kConnector:
+                Prompter().ExpectMessageBox(
+                    QStringLiteral("Changing hardware may disable one or more channels."), IDOK);
+                Box(Dlg::kConnector)->setCurrentIndex(0);
+                m_dlg.OnConnectorChosen();
+                break;
+        }
+        EXPECT_EQ(m_dlg.IsDlgButtonChecked(Dlg::kRecordFlag), wanted);
+        ChooseChannel(3);
+        EXPECT_EQ(m_dlg.GetDlgItemText(Dlg::kLabel), "Torque");
+        EXPECT_EQ(m_dlg.IsDlgButtonChecked(Dlg::kRecordFlag), wanted);
+        m_dlg.OnOK();
+        EXPECT_EQ(m_format.m_labels[3], "Torque");
+        m_dlg.DestroyWindow();
+    }
+}
+
 // OK without an edit keeps the channel's numbers whole, though its fields show only some of
 // their digits, and its texts.
 TEST_F(AcquisitionSettingsDlgTest, OkWithoutEditsKeepsTheChannelsValues) {

@@ -566,3 +566,53 @@ TEST_F(LiveCardTest, ARecordingCardsGraphKeepsItsScaleOnlyWhenAskedTo) {
         m_card->StopAcquisition();
     }
 }
+
+TEST_F(LiveCardTest, TheRecordingThePageAskedForIsHandedOverOnceAndTheCardGoesLiveAgain) {
+    ASSERT_NE(m_card, nullptr);
+    struct Case {
+        const char* name;
+        bool asked;     // the page's Record asked for it (not a record group)
+        int taker;      // -1 none, 0 fails, 1 takes it
+        int calls;      // the taker's calls
+        int modeAfter;  // the card's mode once the ticks have run
+    };
+    const Case cases[] = {
+        {"taken", true, 1, 1, kModeLive},
+        {"taker fails", true, 0, 1, kModeStopped},
+        {"no taker", true, -1, 0, kModeStopped},
+        {"not the page's", false, 1, 0, kModeStopped},
+    };
+    ASSERT_EQ(m_card->StartAcquisition(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        int heldScans = 0;
+        if (c.taker < 0) {
+            m_card->SetRecordingTaker(nullptr);
+        } else {
+            m_card->SetRecordingTaker([&, c](CDataAcqWnd& card) {
+                ++calls;
+                const CSharedRef<CSensorDataSet> held = card.CopyMemory();
+                heldScans = held.IsEmpty() ? 0 : held->GetScanCount();
+                return c.taker == 1;
+            });
+        }
+        ASSERT_EQ(m_card->SetMode(kModeLive), 0);
+        NextTick();
+        m_card->SetRecordRequest(c.asked ? 1 : 0, c.asked ? 1 : 0, 0);
+        ASSERT_EQ(m_card->SetMode(kModeArmed), 0);
+        NextTick();
+        ASSERT_EQ(m_card->Driver()->Trigger(), 0);
+        // 491 scans after the trigger at 1000 scans/s: done within six ticks.
+        for (int i = 0; i < 10; ++i)
+            NextTick();
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(m_card->GetMode(), c.modeAfter);
+        if (c.calls > 0) {
+            EXPECT_GE(heldScans, 491) << "the taker found no recording";
+        }
+        int a = -1, b = -1, unused = -1;
+        m_card->GetRecordRequest(&a, &b, &unused);
+        EXPECT_EQ(a, 0) << "the request stays after the recording";
+    }
+}

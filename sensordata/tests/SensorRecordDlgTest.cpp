@@ -308,6 +308,9 @@ TEST_F(SensorRecordDlgTest, RecordAndAbortGoOnOnlyWhenAnswered) {
     m_page.OnAbort();
     EXPECT_EQ(m_card->IsAcquiring(), 0);
     EXPECT_FALSE(m_page.IsRunning());
+    // The request ends with the acquisition: no later recording is taken for it.
+    m_card->GetRecordRequest(&a, &b, &c);
+    EXPECT_EQ(a, 0);
     const std::vector<int> codes = {8, 9, 8, 9};
     std::vector<int> sent;
     for (const auto& s : m_target.sent)

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QMenu>
+#include <QWindow>
 
 #include <functional>
 
@@ -130,6 +131,9 @@ TEST_F(AutoRecordFlow, RecordOptionsAndAnAutomaticDownloadFromTheMenus) {
             CRecordingBusyDlg* busy = FindWindowOf<CRecordingBusyDlg>();
             ASSERT_NE(busy, nullptr);
             EXPECT_TRUE(WaitFor([&] { return busy->IsWindowVisible(); })) << "no busy box";
+            // A window manager keeps it above the modal controller, which it is transient for.
+            EXPECT_EQ(busy->GetQWidget()->windowHandle()->transientParent(),
+                      dialog->GetQWidget()->windowHandle());
             // The camera triggers itself, records its last frames and is saved.
             EXPECT_TRUE(WaitFor([&] {
                 return text(CAutoRecordDlg::kTriggerCountField) == "1 / 1";

@@ -7,8 +7,10 @@
 #include "sensordata/AcquisitionSettingsDlg.h"
 #include "sensordata/DataAcqWnd.h"
 #include "sensordata/DataDisplayDlg.h"
+#include "sensordata/DataPlayView.h"
 #include "sensordata/SensorRecordDlg.h"
 #include "sensordata/TestTriggerDlg.h"
+#include "sensordata/model/SensorDataSet.h"
 #include "shell/MainFrame.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,8 @@
 // A user opens a simulated data card from Tools/Data Acquisition...: the card's acquisition
 // window shows its traces moving on the screen beside its record page. The user switches a
 // channel off in the page's acquisition settings, picks another scan rate, records with the
-// test trigger's DIO6 toggle as the trigger, and aborts.
+// test trigger's DIO6 toggle as the trigger, saves the recording from the playback it opens
+// as, and aborts.
 
 namespace {
 
@@ -122,10 +125,35 @@ TEST_F(DataAcquisitionFlow, ACardShowsItsLiveDataAndRecordsFromItsPage) {
     ASSERT_NE(trigger, nullptr);
     EXPECT_TRUE(trigger->GetQWidget()->isVisible());
     EXPECT_EQ(trigger->GetWindowText(), QStringLiteral("Test Trigger Controls"));
+    int samples = 0;
+    int post = 0;
+    card->GetSampleParams(nullptr, nullptr, &samples, &post, nullptr);
     Click(trigger, CTestTriggerDlg::kToggle);
-    EXPECT_TRUE(WaitFor([&] { return card->GetMode() == kModeStopped; }))
-        << "the card did not finish its recording";
-    EXPECT_FALSE(card->CopyMemory().IsEmpty()) << "the recording is in the card's memory";
+
+    // The finished recording opens as a data playback, and the card goes live for the next.
+    CDataPlayView* playback = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (playback = FindWindowOf<CDataPlayView>()) != nullptr; }))
+        << "the recording did not open";
+    EXPECT_EQ(playback->GetParentFrame()->GetWindowText(),
+              QStringLiteral("Hardware Memory :  Simulated data card 1"));
+    EXPECT_TRUE(WaitFor([&] { return card->GetMode() == kModeLive; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return page->GetDlgItem(CSensorRecordDlg::kRecord)->IsWindowEnabled() != FALSE;
+    })) << "Record is not offered again";
+
+    // Playback/Save active data playback writes it as a data file the user names.
+    const QString saved = WorkPath(QStringLiteral("card.mdat"));
+    Prompter().AnswerFileDialog({saved});
+    QAction* save = MenuAction(window, QStringLiteral("Playback/Save active data playback"));
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    CSensorDataSet data;
+    ASSERT_TRUE(WaitFor([&] { return data.Open(saved) == S_OK; })) << "no data file";
+    // Every scan from the trigger on, after as many before it as the card had made since Record.
+    EXPECT_EQ(data.GetScanCount() - data.GetZeroPoint(), post);
+    EXPECT_LE(data.GetScanCount(), samples);
+    EXPECT_EQ(data.GetScansPerFrame(), card->GetSamplesPerFrame());
+
     ASSERT_TRUE(WaitFor(
         [&] { return page->GetDlgItem(CSensorRecordDlg::kAbort)->IsWindowEnabled() != FALSE; }));
     Click(page, CSensorRecordDlg::kAbort);

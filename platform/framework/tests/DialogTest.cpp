@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -71,7 +72,7 @@ CResourceModule ValuesModule() {
 
 class CValuesDlg : public CDialog {
 public:
-    CValuesDlg() : CDialog(kValuesDialog) {}
+    explicit CValuesDlg(CWnd* parent = nullptr) : CDialog(kValuesDialog, parent) {}
 
     int m_count = 0;
     double m_gain = 0.0;
@@ -411,6 +412,59 @@ TEST_F(DialogTest, ATopLevelDialogOpensInTheMiddleOfItsOwner) {
         dlg.DestroyWindow();
         owner.DestroyWindow();
     }
+}
+
+// A window shown while a modal dialog is up (a busy box, a progress window) stays above it under
+// a window manager: its native window is transient for the dialog's. The dialog's own owner is
+// left alone, and the window outlives the dialog's close.
+TEST_F(DialogTest, AWindowShownOverAModalDialogIsTransientForIt) {
+    enum Show { kShowWindow, kSetWindowPos };
+    struct Case {
+        const char* name;
+        Show show;
+        bool ownsModal;
+        bool boxOwned;
+    };
+    const Case cases[] = {
+        {"ShowWindow", kShowWindow, false, false},
+        {"SetWindowPos", kSetWindowPos, false, false},
+        {"a window with an owner", kShowWindow, false, true},
+        {"the modal dialog's owner", kShowWindow, true, false},
+    };
+    CWnd owner;
+    ASSERT_TRUE(owner.Create(nullptr, QStringLiteral("Owner"), WS_OVERLAPPED, CRect(0, 0, 600, 400),
+                             nullptr, 0));
+    owner.ShowWindow(SW_SHOW);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CValuesDlg box;
+        ASSERT_TRUE(box.Create(kValuesDialog, c.boxOwned ? &owner : nullptr));
+        CValuesDlg modal(c.ownsModal ? &box : nullptr);
+        QWindow* modalWindow = nullptr;
+        QWindow* seen = nullptr;
+        modal.m_script = [&](CValuesDlg& dialog) {
+            modalWindow = dialog.GetQWidget()->windowHandle();
+            if (c.show == kShowWindow)
+                box.ShowWindow(SW_SHOWNOACTIVATE);
+            else
+                box.SetWindowPos(nullptr, 0, 0, 0, 0,
+                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+            seen = box.GetQWidget()->windowHandle()->transientParent();
+            dialog.Click(IDCANCEL);
+        };
+        ASSERT_EQ(modal.DoModal(), IDCANCEL);
+        ASSERT_NE(modalWindow, nullptr);
+        EXPECT_EQ(seen == modalWindow, !c.ownsModal);
+        ASSERT_NE(box.GetSafeHwnd(), nullptr);
+        EXPECT_TRUE(box.IsWindowVisible());
+        // Shown again with no modal dialog up, it is tied to its owner again, or to none.
+        box.ShowWindow(SW_HIDE);
+        box.ShowWindow(SW_SHOW);
+        EXPECT_EQ(box.GetQWidget()->windowHandle()->transientParent(),
+                  c.boxOwned ? owner.GetQWidget()->windowHandle() : nullptr);
+        box.DestroyWindow();
+    }
+    owner.DestroyWindow();
 }
 
 }  // namespace
