@@ -116,6 +116,37 @@ protected:
         return families + rows;
     }
 
+    // Record/Add Video or Device...: "Live Camera", then the first simulated camera, which
+    // starts a record controller in the project; the families and devices Device Selection
+    // listed, and the controller.
+    static CRecordControllerView* AddLiveCamera(QMainWindow* window, QStringList* listed) {
+        QAction* add = nullptr;
+        EXPECT_TRUE(WaitFor([&] {
+            add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
+            return add != nullptr;
+        })) << "no Record menu in the project";
+        if (!add)
+            return nullptr;
+        bool session = false;
+        WhenShown<CRadioChoiceDlg>(
+            [](CRadioChoiceDlg* dialog) {
+                Click(dialog, CRadioChoiceDlg::kFirstRadioId);
+                Click(dialog, IDOK);
+            },
+            &session);
+        const QStringList rows = AddThrough(add, QStringLiteral("Simulated camera"),
+                                            QStringLiteral("Simulated camera 1"), false);
+        EXPECT_TRUE(session) << "no choice of what to add";
+        if (listed)
+            *listed = rows;
+        CRecordControllerView* controller = nullptr;
+        EXPECT_TRUE(WaitFor([&] {
+            controller = FindWindowOf<CRecordControllerView>();
+            return controller != nullptr;
+        })) << "no record controller";
+        return controller;
+    }
+
     // Tools/Auto-Record Control Panel...: downloads into folder (made here) under name, saved as
     // AVI; cycles > 0 ends after so many, selfTrigger >= 0 triggers so many seconds after arming.
     void SetAutoRecord(QMainWindow* window, const QString& folder, const QString& name, int cycles,
@@ -184,29 +215,11 @@ TEST_F(RecordControllerRecordingFlow, TheControllerRecordsItsDevicesAndAutoRecor
     const QString downloads = WorkPath("downloads");
     ASSERT_NO_FATAL_FAILURE(SetAutoRecord(window, downloads, QStringLiteral("rc"), 1, 1));
 
-    // Record/Add Video or Device...: "Live Camera", then the first simulated camera.
-    QAction* add = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
-        return add != nullptr;
-    })) << "no Record menu in the project";
-    bool session = false;
-    WhenShown<CRadioChoiceDlg>(
-        [](CRadioChoiceDlg* dialog) {
-            Click(dialog, CRadioChoiceDlg::kFirstRadioId);
-            Click(dialog, IDOK);
-        },
-        &session);
-    const QStringList listed = AddThrough(add, QStringLiteral("Simulated camera"),
-                                          QStringLiteral("Simulated camera 1"), false);
-    ASSERT_TRUE(session);
+    QStringList listed;
+    CRecordControllerView* controller = AddLiveCamera(window, &listed);
+    ASSERT_NE(controller, nullptr);
     EXPECT_EQ(listed, QStringList({"Simulated camera", "Simulated data card", "Simulated camera 1",
                                    "Simulated camera 2"}));
-    CRecordControllerView* controller = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        controller = FindWindowOf<CRecordControllerView>();
-        return controller != nullptr;
-    })) << "no record controller";
     CRecordControllerDoc* doc = controller->GetControllerDocument();
     ASSERT_NE(doc, nullptr);
     CRecordGroup* group = doc->GetRecordGroup();
@@ -449,25 +462,8 @@ TEST_F(RecordControllerRecordingFlow, TestTriggerDownloadsAndASecondEngageRecord
     const QString downloads = WorkPath("triggered");
     ASSERT_NO_FATAL_FAILURE(SetAutoRecord(window, downloads, QStringLiteral("tt"), 0, -1));
 
-    QAction* add = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
-        return add != nullptr;
-    })) << "no Record menu in the project";
-    bool session = false;
-    WhenShown<CRadioChoiceDlg>(
-        [](CRadioChoiceDlg* dialog) {
-            Click(dialog, CRadioChoiceDlg::kFirstRadioId);
-            Click(dialog, IDOK);
-        },
-        &session);
-    AddThrough(add, QStringLiteral("Simulated camera"), QStringLiteral("Simulated camera 1"),
-               false);
-    CRecordControllerView* controller = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        controller = FindWindowOf<CRecordControllerView>();
-        return controller != nullptr;
-    })) << "no record controller";
+    CRecordControllerView* controller = AddLiveCamera(window, nullptr);
+    ASSERT_NE(controller, nullptr);
     CRecordControllerDoc* doc = controller->GetControllerDocument();
     ASSERT_NE(doc, nullptr);
     AddThrough(FindItem(window, QStringLiteral("Record/Add Device...")),
@@ -529,25 +525,8 @@ TEST_F(RecordControllerRecordingFlow, TheControlBarShowsTheGroupsRecordButtons) 
     CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
-    QAction* add = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
-        return add != nullptr;
-    })) << "no Record menu in the project";
-    bool session = false;
-    WhenShown<CRadioChoiceDlg>(
-        [](CRadioChoiceDlg* dialog) {
-            Click(dialog, CRadioChoiceDlg::kFirstRadioId);
-            Click(dialog, IDOK);
-        },
-        &session);
-    AddThrough(add, QStringLiteral("Simulated camera"), QStringLiteral("Simulated camera 1"),
-               false);
-    CRecordControllerView* controller = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        controller = FindWindowOf<CRecordControllerView>();
-        return controller != nullptr;
-    })) << "no record controller";
+    CRecordControllerView* controller = AddLiveCamera(window, nullptr);
+    ASSERT_NE(controller, nullptr);
     auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
     ASSERT_NE(recordFrame, nullptr);
     CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
