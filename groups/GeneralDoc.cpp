@@ -68,6 +68,18 @@ BOOL CGeneralDoc::CloseHostedFrames(CView* view) {
     auto* parenting = dynamic_cast<CFrameParentingView*>(view);
     if (!parenting)
         return FALSE;
+    // The play group's questions and those of its playbacks come before any window closes: a
+    // Cancel keeps them all. A project closes the group too; a group closes its playbacks.
+    if (auto* project = dynamic_cast<CGeneralDoc*>(view->GetDocument())) {
+        CView* groupView = project->FindPlayGroupView();
+        auto* group =
+            groupView ? dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument()) : nullptr;
+        if (group && !group->SaveGroupAndPlaybacksModified())
+            return TRUE;
+    } else if (auto* group = dynamic_cast<CMeasurementFormDoc*>(view->GetDocument());
+               group && !group->SavePlaybacksModified()) {
+        return TRUE;
+    }
     parenting->CloseChildFrames();
     return TRUE;
 }
@@ -239,7 +251,7 @@ BOOL CGeneralDoc::OpenPlayGroupFile(const QString& path, CDocument** ppGroup) {
         *ppGroup = group;
     if (auto* playGroup = dynamic_cast<IProjectPlayGroup*>(group)) {
         playGroup->SetPendingPath(path);
-        playGroup->LoadPlayGroup(0);
+        return playGroup->LoadPlayGroup(0);
     }
     return TRUE;
 }

@@ -41,7 +41,8 @@ public:
     // (0 when no project is active). Installed with the first project.
     static LRESULT HandleProjectMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The main frame's Close All Windows: a frame-parenting view closes its hosted frames
-    // (TRUE); FALSE for any other view. Installed with the first project or play group.
+    // (TRUE), once the play group's questions are answered; Cancel closes none of them. FALSE
+    // for any other view. Installed with the first project or play group.
     static BOOL CloseHostedFrames(CView* view);
 
     // 1 for the first project of the run, then counting up.
@@ -70,8 +71,9 @@ public:
     // frame came of it; a half-made group is closed again.
     BOOL CreatePlayGroup(const QString& path, CDocument** ppGroup);
     BOOL CreateRecordGroup(const QString& path, CDocument** ppGroup);
-    // Opens the file in the existing play group (record group), else in a new one. FALSE only
-    // when the project has no view.
+    // Opens the file in the existing play group (record group), else in a new one. FALSE when
+    // the project has no view, or when the user kept the playbacks the existing group would
+    // have closed first (nothing was opened).
     BOOL OpenPlayGroupFile(const QString& path, CDocument** ppGroup);
     BOOL OpenRecordConfiguration(const QString& path, CDocument** ppGroup);
 

@@ -5,6 +5,7 @@
 #include "groups/GroupSettings.h"
 #include "groups/IControlPanelPages.h"
 #include "groups/IProjectRecordState.h"
+#include "groups/MeasurementFormDoc.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/MessageMap.h"
@@ -182,10 +183,12 @@ void CGeneralFrame::OnClose() {
                        QStringLiteral("Unable to Close"), MB_ICONINFORMATION);
             return;
         }
-        // Cancel in the play group's save question keeps the project open.
+        // Cancel in the play group's save question, or in one of its playbacks', keeps the
+        // project open.
         CView* playGroup = project->FindPlayGroupView();
-        if (CDocument* group = playGroup ? playGroup->GetDocument() : nullptr;
-            group && !group->SaveModified())
+        CDocument* group = playGroup ? playGroup->GetDocument() : nullptr;
+        auto* form = dynamic_cast<CMeasurementFormDoc*>(group);
+        if (group && !(form ? form->SaveGroupAndPlaybacksModified() : group->SaveModified()))
             return;
     }
     CWnd* mainWnd = AfxGetMainWnd();

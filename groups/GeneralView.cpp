@@ -329,6 +329,10 @@ void CGeneralView::CloseGroupPlaybacksAndRearm() {
         }))
         return;
     if (group) {
+        // Every question about the user's work in the playbacks comes before any closes: a
+        // Cancel keeps them all, and the devices do not record over what they show.
+        if (!group->SavePlaybacksModified())
+            return;
         group->CloseAllPlaybacks();
         groupView->GetPlayControl().Clear();
     }

@@ -15,8 +15,9 @@ public:
     // The play-group file (or media file) that the next LoadPlayGroup reads.
     virtual void SetPendingPath(const QString& path) = 0;
     // Loads the group from the pending path; modifiedAfterOpen is the modified flag each
-    // opened entry leaves.
-    virtual void LoadPlayGroup(int modifiedAfterOpen) = 0;
+    // opened entry leaves. FALSE when the user kept the playbacks the load would have closed:
+    // nothing was opened then.
+    virtual BOOL LoadPlayGroup(int modifiedAfterOpen) = 0;
     // Adds one playback of the file (viewFlag for the group view, takePathName 1: the member
     // takes the path as its own); FALSE when the file could not be added (the group has
     // reported why). The outputs, when given, receive the member's document and view.

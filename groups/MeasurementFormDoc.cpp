@@ -37,7 +37,9 @@
 #include "shell/VidraApp.h"
 #include "shell/VidraFrameWnd.h"
 #include "shell/ViewChildedFrame.h"
+#include "views/AnnotateDoc.h"
 #include "views/PlaybackView.h"
+#include "views/StreamWnd.h"
 #include "views/VidFrame.h"
 #include "views/VidView.h"
 
@@ -280,7 +282,9 @@ void CMeasurementFormDoc::OnCloseDocument() {
 }
 
 BOOL CMeasurementFormDoc::CanCloseFrame(CFrameWnd* pFrame) {
-    if (!CDocument::CanCloseFrame(pFrame))
+    // The playbacks' own questions come first, so that a Cancel in one of them keeps the group
+    // and every playback.
+    if (!SavePlaybacksWorkModified() || !CDocument::CanCloseFrame(pFrame))
         return FALSE;
     CloseAllPlaybacks();
     return TRUE;
@@ -1071,6 +1075,64 @@ BOOL CMeasurementFormDoc::CloseAllPlaybacks() {
     return TRUE;
 }
 
+BOOL CMeasurementFormDoc::SavePlaybacksWorkModified() {
+    for (CWnd* frame : OwnPlaybackFrames()) {
+        CPlaybackView* playback = PlaybackOfFrame(frame);
+        CDocument* document = playback->GetDocument();
+        if (!document)
+            continue;
+        if (!document->SaveModified())
+            return FALSE;
+        // Answered: what was not saved was let go, and the window's own close must not ask
+        // about it a second time.
+        document->SetModifiedFlag(FALSE);
+        if (auto* video = dynamic_cast<CVidView*>(playback))
+            if (CStreamWnd* stream = video->GetStreamWnd())
+                if (CAnnotateDoc* annotations = stream->GetAnnotateDoc())
+                    annotations->ClearAllModified();
+    }
+    return TRUE;
+}
+
+BOOL CMeasurementFormDoc::SavePlaybacksModified() {
+    if (!SavePlaybacksWorkModified())
+        return FALSE;
+    for (int i = 0; i < GetVideoCount(); ++i)
+        if (!SaveMemberNotesModified(kTypeVideo, i, MB_YESNOCANCEL))
+            return FALSE;
+    for (int i = 0; i < GetDataCount(); ++i)
+        if (!SaveMemberNotesModified(kTypeData, i, MB_YESNOCANCEL))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CMeasurementFormDoc::SaveGroupAndPlaybacksModified() {
+    return SavePlaybacksWorkModified() && SaveModified();
+}
+
+BOOL CMeasurementFormDoc::SaveMemberNotesModified(int type, int i, UINT buttons) {
+    const bool video = type == kTypeVideo;
+    CRecordingNotes* notes = video ? GetVideoNotes(i) : GetDataNotes(i);
+    const int flag = video ? GetVideoFlag(i) : GetDataFlag(i);
+    if (!notes || !notes->IsModified() || flag != kFromFile)
+        return TRUE;
+    const QString path = video ? GetVideoPath(i) : GetDataPath(i);
+    switch (AfxMessageBox(QStringLiteral("Save changes to the notes of %1?").arg(path),
+                          buttons | MB_ICONEXCLAMATION)) {
+        case IDCANCEL:
+            return FALSE;
+        case IDYES:
+            if (CNotesFile().SaveNotes(path, *notes, type))
+                return TRUE;
+            AfxMessageBox(QStringLiteral("The notes of %1 could not be saved.").arg(path),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        default:
+            notes->SetModified(false);
+            return TRUE;
+    }
+}
+
 std::vector<CDocument*> CMeasurementFormDoc::PlaybackDocuments() {
     std::vector<CDocument*> documents{this};
     for (CWnd* frame : OwnPlaybackFrames())
@@ -1187,7 +1249,7 @@ BOOL CMeasurementFormDoc::PromptPlayGroupFileName(const QString& defaultName, QS
     return TRUE;
 }
 
-void CMeasurementFormDoc::LoadPlayGroup(int modifiedAfterOpen) {
+BOOL CMeasurementFormDoc::LoadPlayGroup(int modifiedAfterOpen) {
     if (GroupIntegerSetting(QStringLiteral("AppBehave:bCloseOthersFirst"), 1) != 0) {
         // A save or tracking run in the playbacks to be closed ends first, as a close of their
         // windows waits for it; the load comes again from the event loop. Kept under the group,
@@ -1195,7 +1257,9 @@ void CMeasurementFormDoc::LoadPlayGroup(int modifiedAfterOpen) {
         if (CRunningOperation::CancelBeforeClose(
                 PlaybackDocuments(), this,
                 [this, modifiedAfterOpen] { LoadPlayGroup(modifiedAfterOpen); }))
-            return;
+            return TRUE;
+        if (!SavePlaybacksModified())
+            return FALSE;
         CloseAllPlaybacks();
     }
     const QString path = m_pendingGroupPath;
@@ -1214,6 +1278,7 @@ void CMeasurementFormDoc::LoadPlayGroup(int modifiedAfterOpen) {
         SetModifiedFlag(FALSE);
     for (int i = 0; i < GetVideoCount(); ++i)
         UpdateAllViews(nullptr, i, nullptr);
+    return TRUE;
 }
 
 namespace {

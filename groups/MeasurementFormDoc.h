@@ -203,11 +203,27 @@ public:
     void GetLastAdded(int* type, int* index, int* id, int* kind, int* handle) const;
 
     // Closing members: every hosted playback frame in the container (visible or not), or
-    // the visible ones that show a device's latest recording.
+    // the visible ones that show a device's latest recording. CloseAllPlaybacks asks nothing
+    // itself: the questions about what the playbacks hold come first (SavePlaybacksModified or
+    // SaveGroupAndPlaybacksModified).
     BOOL CloseAllPlaybacks();
     BOOL CloseLatestRecordingPlaybacks();
     // The group and the documents of the playbacks CloseAllPlaybacks closes.
     std::vector<CDocument*> PlaybackDocuments();
+    // Before the playbacks close while the group stays: every question their closes by hand
+    // would ask, all before any closes, so that a Cancel keeps them all. Each playback's own
+    // (a video's annotations, then its tracking work), then the changed notes of each file
+    // member. An answer No lets that work go, so the closes that follow ask nothing again.
+    // FALSE on Cancel or a save that did not happen.
+    BOOL SavePlaybacksModified();
+    // The same before the group closes with its playbacks: each playback's own questions, then
+    // the group's (SaveModified), whose save writes the members' notes.
+    BOOL SaveGroupAndPlaybacksModified();
+    // The question about the notes of member i of type (kTypeVideo or kTypeData) changed since
+    // they were written; nothing for a member of a device's memory, which has no file to put
+    // them beside. buttons: MB_YESNO once the member has gone, MB_YESNOCANCEL before. Yes
+    // writes them; No lets them go. FALSE on Cancel or a write that failed (reported).
+    BOOL SaveMemberNotesModified(int type, int i, UINT buttons);
     // The visible member frame whose playback carries deviceHandle as member parameter.
     CFrameWnd* FindDevicePlaybackFrame(int deviceHandle) const;
     CPlayGroupAdapter* GetPlayGroupAdapter() const { return m_groupAdapter.get(); }
@@ -229,8 +245,9 @@ public:
     BOOL ReadPlayGroupFile(const QString& path, int modifiedAfterOpen);
     BOOL PromptPlayGroupFileName(const QString& defaultName, QString* outPath);
     // Loads the group from the pending group path (a group file, a media file or a device
-    // marker).
-    void LoadPlayGroup(int modifiedAfterOpen) override;
+    // marker). With "AppBehave:bCloseOthersFirst" the playbacks close first, once their
+    // questions are answered: FALSE, with nothing closed or opened, when the user kept them.
+    BOOL LoadPlayGroup(int modifiedAfterOpen) override;
 
     // The window holding the group's frame and every member frame; null without a view.
     CWnd* GetContainer() const;
@@ -300,6 +317,9 @@ protected:
 
 private:
     IPlayGroupView* GetGroupView() const;
+    // Each playback's own questions (SavePlaybacksModified), then the tracking work of videos
+    // without a window of their own.
+    BOOL SavePlaybacksWorkModified();
     // The hosted frames of this group's playbacks in the container, top first.
     std::vector<CWnd*> OwnPlaybackFrames() const;
     // The group file's extension: from this document's template, else from "DT:Meas2".

@@ -13,7 +13,6 @@
 #include "groups/MeasurementFormFrame.h"
 #include "groups/NoteItem.h"
 #include "groups/NotesBasicView.h"
-#include "groups/NotesFile.h"
 #include "groups/PlayStepTargets.h"
 #include "groups/RecordingNotes.h"
 #include "platform/com/ISettingsStore.h"
@@ -378,26 +377,6 @@ int CMeasurementView::AttachPlayback(CView* memberView, int markAtZero) {
     return 1;
 }
 
-namespace {
-
-// Before member i of that type leaves the group: its notes changed since they were written are
-// offered for saving beside its recording, as the group's save would write them.
-void OfferNotesBeforeTheyGo(CMeasurementFormDoc* doc, int type, int i) {
-    const bool video = type == CPlaybackView::kVideoMember;
-    CRecordingNotes* notes = video ? doc->GetVideoNotes(i) : doc->GetDataNotes(i);
-    const int flag = video ? doc->GetVideoFlag(i) : doc->GetDataFlag(i);
-    // Notes of a device's memory have no file to go beside, as in the group's own save.
-    if (!notes || !notes->IsModified() || flag != CMeasurementFormDoc::kFromFile)
-        return;
-    const QString path = video ? doc->GetVideoPath(i) : doc->GetDataPath(i);
-    if (AfxMessageBox(QStringLiteral("Save changes to the notes of %1?").arg(path),
-                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        CNotesFile().SaveNotes(
-            path, *notes, video ? CMeasurementFormDoc::kTypeVideo : CMeasurementFormDoc::kTypeData);
-}
-
-}  // namespace
-
 void CMeasurementView::OnMemberGone(int type, int id) {
     CMeasurementFormDoc* doc = GetGroupDoc();
     if (!doc)
@@ -405,8 +384,9 @@ void CMeasurementView::OnMemberGone(int type, int id) {
     CloseNotesWindowsOf(type, id);
     if (type == CPlaybackView::kVideoMember) {
         const int i = doc->FindVideoBySourceId(id);
+        // Its changed notes are offered for saving beside its recording before they go.
         if (i >= 0) {
-            OfferNotesBeforeTheyGo(doc, type, i);
+            doc->SaveMemberNotesModified(CMeasurementFormDoc::kTypeVideo, i, MB_YESNO);
             doc->RemoveVideo(i);
             doc->RemoveVideoNotes(i);
             doc->RemoveVideoAnalysisObjects(i);
@@ -414,7 +394,7 @@ void CMeasurementView::OnMemberGone(int type, int id) {
     } else if (type == CPlaybackView::kDataMember) {
         const int i = doc->FindDataById(id);
         if (i >= 0) {
-            OfferNotesBeforeTheyGo(doc, type, i);
+            doc->SaveMemberNotesModified(CMeasurementFormDoc::kTypeData, i, MB_YESNO);
             doc->RemoveData(i);
             doc->RemoveDataNotes(i);
         }

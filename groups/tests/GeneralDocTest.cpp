@@ -115,7 +115,10 @@ public:
         return TRUE;
     }
     void SetPendingPath(const QString& path) override { calls << "pending " + path; }
-    void LoadPlayGroup(int) override { calls << "load"; }
+    BOOL LoadPlayGroup(int) override {
+        calls << "load";
+        return TRUE;
+    }
     // Every file fails here, as a file of no known kind does.
     BOOL AddPlaybackFromFile(const QString& path, int, int, CDocument**, CView**) override {
         calls << "add " + path;
