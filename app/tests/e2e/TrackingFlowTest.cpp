@@ -1,6 +1,7 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "groups/GeneralFrame.h"
 #include "groups/MeasurementFormFrame.h"
+#include "platform/com/ComVariant.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/Menu.h"
 #include "platform/framework/ResourceChain.h"
@@ -475,6 +476,43 @@ TEST_F(TrackingFlowTest, ClosingAsksAboutAFeatureNotSaved) {
     EXPECT_TRUE(WaitFor([&] { return videoAlive.expired(); })) << "the video stayed";
     EXPECT_TRUE(QFile::exists(path)) << "the tracking data was not saved";
     EXPECT_TRUE(window->isVisible());
+}
+
+// With "record after save" on, Record > "Close Playbacks and Rearm" closes the playbacks for the
+// next recording: a feature not saved is asked about first. Cancel keeps the video and the
+// project in its play group; No lets the video go and the project turns to its devices.
+TEST_F(TrackingFlowTest, ClosingThePlaybacksToRearmAsksAboutAFeatureNotSavedFirst) {
+    OpenTargetAndSetFeature();
+    if (HasFatalFailure())
+        return;
+    auto* main = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->SetSetting(QStringLiteral("AppBehave:bRecordAfterSave"),
+                               CComVariant(static_cast<LONG>(1)), -1),
+              S_OK);
+    // The project shows its play group, as the group bar's Play button does.
+    auto* project = FindWindowOf<CGeneralFrame>();
+    ASSERT_NE(project, nullptr);
+    project->SetGroupMode(kPlayGroupMode);
+    ASSERT_TRUE(WaitFor([&] { return project->GetGroupMode() == kPlayGroupMode; }));
+    const std::weak_ptr<bool> videoAlive = video->GetParentFrame()->GetLifeToken();
+    QAction* rearm = MenuAction(static_cast<QMainWindow*>(window),
+                                QStringLiteral("Record/Close Playbacks and Rearm"));
+    ASSERT_NE(rearm, nullptr) << "no Record/Close Playbacks and Rearm";
+    ASSERT_TRUE(rearm->isEnabled());
+
+    Prompter().ExpectMessageBox(TrackingQuestion(), IDCANCEL);
+    rearm->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(videoAlive.expired()) << "the video closed";
+    EXPECT_TRUE(video->GetParentFrame()->GetQWidget()->isVisible());
+    EXPECT_EQ(project->GetGroupMode(), kPlayGroupMode) << "the devices were re-armed";
+    EXPECT_TRUE(analysis->IsTrackingModified());
+
+    Prompter().ExpectMessageBox(TrackingQuestion(), IDNO);
+    rearm->trigger();
+    EXPECT_TRUE(WaitFor([&] { return videoAlive.expired(); })) << "the video stayed";
+    EXPECT_EQ(project->GetGroupMode(), kRecordGroupMode);
 }
 
 // The user keeps the display settings a feature is best seen under with its region and has
