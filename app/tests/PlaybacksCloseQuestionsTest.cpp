@@ -1,9 +1,9 @@
 // The play group's playbacks close while the group stays: for the next recording (Record >
 // "Close Playbacks and Rearm", Record > Zero, Bracket, Save, Re-Arm), or for a file opened into
-// the group that closes the others first. And Window > Close All Windows closes the group with
-// them. Every question about the user's work (a video's tracking points and annotations, its
-// notes, the group file) comes before anything closes: Cancel keeps every window and the work,
-// to be asked about again; Yes saves it; No lets it go.
+// the group that closes the others first. And Window > Close All Windows, or closing the
+// project, closes the group with them. Every question about the user's work (a video's tracking
+// points and annotations, its notes, the group file) comes before anything closes: Cancel keeps
+// every window and the work, to be asked about again; Yes saves it; No lets it go.
 
 #include "app/SpanrecApp.h"
 #include "app/SplashWnd.h"
@@ -35,7 +35,13 @@
 
 namespace {
 
-enum class Flow { ClosePlaybacksRearm, ZeroBracketSaveRearm, OpenIntoGroup, CloseAllWindows };
+enum class Flow {
+    ClosePlaybacksRearm,
+    ZeroBracketSaveRearm,
+    OpenIntoGroup,
+    CloseAllWindows,
+    CloseProject
+};
 // What the user changed: GroupFile is a change of the group's own list.
 enum class Work { Tracking, Annotations, Notes, GroupFile };
 enum class Answer { Yes, No, Cancel };
@@ -86,12 +92,16 @@ protected:
             case Flow::CloseAllWindows:
                 m_app.m_pMainWnd->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL, 0);
                 break;
+            case Flow::CloseProject:
+                m_projectFrame->SendMessage(WM_CLOSE);
+                break;
         }
         Pump();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString m_other;
+    CFrameWnd* m_projectFrame = nullptr;
 };
 
 TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
@@ -117,6 +127,8 @@ TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
     ASSERT_EQ(group->GetVideoCount(), 1);
     auto* projectFrame = dynamic_cast<CGeneralFrame*>(project->GetProjectView()->GetParentFrame());
     ASSERT_NE(projectFrame, nullptr);
+    m_projectFrame = projectFrame;
+    const std::weak_ptr<bool> projectAlive = projectFrame->GetLifeToken();
     // The user shows the play group, as its button does: re-arming turns to the devices.
     projectFrame->SetGroupMode(kPlayGroupMode);
     Pump();
@@ -199,8 +211,11 @@ TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
         case Flow::CloseAllWindows:
             EXPECT_EQ(groupAlive.expired(), !kept) << "the play group closed";
             break;
+        case Flow::CloseProject:
+            EXPECT_EQ(projectAlive.expired(), !kept) << "the project closed";
+            break;
     }
-    if (!kept)
+    if (!kept || videoAlive.expired())
         return;
     // The kept work is asked about again.
     switch (c.work) {
@@ -236,11 +251,13 @@ const Case kCases[] = {
     {Flow::OpenIntoGroup, Work::Notes, Answer::Yes},
     {Flow::CloseAllWindows, Work::GroupFile, Answer::Cancel},
     {Flow::CloseAllWindows, Work::GroupFile, Answer::No},
+    {Flow::CloseProject, Work::Annotations, Answer::Cancel},
+    {Flow::CloseProject, Work::Annotations, Answer::No},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const flows[] = {"ClosePlaybacksRearm", "ZeroBracketSaveRearm",
-                                        "OpenIntoGroup", "CloseAllWindows"};
+                                        "OpenIntoGroup", "CloseAllWindows", "CloseProject"};
     static const char* const works[] = {"Tracking", "Annotations", "Notes", "GroupFile"};
     static const char* const answers[] = {"Yes", "No", "Cancel"};
     return std::string(flows[static_cast<int>(info.param.flow)]) +
