@@ -1122,11 +1122,8 @@ BOOL CMeasurementFormDoc::SaveMemberNotesModified(int type, int i, UINT buttons)
         case IDCANCEL:
             return FALSE;
         case IDYES:
-            if (CNotesFile().SaveNotes(path, *notes, type))
-                return TRUE;
-            AfxMessageBox(QStringLiteral("The notes of %1 could not be saved.").arg(path),
-                          MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
+            // A write that failed has been reported.
+            return CNotesFile().SaveNotes(path, *notes, type) ? TRUE : FALSE;
         default:
             notes->SetModified(false);
             return TRUE;

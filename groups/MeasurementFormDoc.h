@@ -222,7 +222,8 @@ public:
     // The question about the notes of member i of type (kTypeVideo or kTypeData) changed since
     // they were written; nothing for a member of a device's memory, which has no file to put
     // them beside. buttons: MB_YESNO once the member has gone, MB_YESNOCANCEL before. Yes
-    // writes them; No lets them go. FALSE on Cancel or a write that failed (reported).
+    // writes them; No lets them go. FALSE on Cancel or a write that failed (reported by the
+    // write).
     BOOL SaveMemberNotesModified(int type, int i, UINT buttons);
     // The visible member frame whose playback carries deviceHandle as member parameter.
     CFrameWnd* FindDevicePlaybackFrame(int deviceHandle) const;
@@ -317,8 +318,8 @@ protected:
 
 private:
     IPlayGroupView* GetGroupView() const;
-    // Each playback's own questions (SavePlaybacksModified), then the tracking work of videos
-    // without a window of their own.
+    // The questions each hosted playback's own close asks (SavePlaybacksModified), settled so
+    // that its close does not ask them again.
     BOOL SavePlaybacksWorkModified();
     // The hosted frames of this group's playbacks in the container, top first.
     std::vector<CWnd*> OwnPlaybackFrames() const;

@@ -27,7 +27,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <string>
@@ -44,7 +46,8 @@ enum class Flow {
 };
 // What the user changed: GroupFile is a change of the group's own list.
 enum class Work { Tracking, Annotations, Notes, GroupFile };
-enum class Answer { Yes, No, Cancel };
+// YesButTheWriteFails: the file the answer writes cannot be written.
+enum class Answer { Yes, No, Cancel, YesButTheWriteFails };
 
 struct Case {
     Flow flow;
@@ -61,7 +64,7 @@ CVidView* OnlyVideoView() {
 }
 
 int IdOf(Answer answer) {
-    return answer == Answer::Yes ? IDYES : answer == Answer::No ? IDNO : IDCANCEL;
+    return answer == Answer::No ? IDNO : answer == Answer::Cancel ? IDCANCEL : IDYES;
 }
 
 class PlaybacksCloseQuestionsTest : public ProgramFolderTest,
@@ -182,6 +185,11 @@ TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
             Prompter().ExpectMessageBox(
                 QStringLiteral("Save changes to the notes of %1?").arg(recording), IdOf(c.answer));
             saved = m_folder + "/take.ntv";
+            if (c.answer == Answer::YesButTheWriteFails) {
+                // A folder stands where the notes go.
+                ASSERT_TRUE(QDir().mkdir(saved));
+                Prompter().ExpectMessageBox(QStringLiteral("Could not create binary file."), IDOK);
+            }
             break;
         case Work::GroupFile:
             group->SetModifiedFlag(TRUE);
@@ -193,10 +201,10 @@ TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
     Run(c.flow);
 
     // The question came once (the prompter fails on any other one), before anything closed.
-    const bool kept = c.answer == Answer::Cancel;
+    const bool kept = c.answer == Answer::Cancel || c.answer == Answer::YesButTheWriteFails;
     EXPECT_EQ(videoAlive.expired(), !kept) << "the video window closed";
     if (!saved.isEmpty()) {
-        EXPECT_EQ(QFile::exists(saved), c.answer == Answer::Yes);
+        EXPECT_EQ(QFileInfo(saved).isFile(), c.answer == Answer::Yes);
     }
     switch (c.flow) {
         case Flow::ClosePlaybacksRearm:
@@ -241,6 +249,7 @@ const Case kCases[] = {
     {Flow::ClosePlaybacksRearm, Work::Tracking, Answer::No},
     {Flow::ClosePlaybacksRearm, Work::Annotations, Answer::Yes},
     {Flow::ClosePlaybacksRearm, Work::Notes, Answer::Yes},
+    {Flow::ClosePlaybacksRearm, Work::Notes, Answer::YesButTheWriteFails},
     {Flow::ZeroBracketSaveRearm, Work::Tracking, Answer::Cancel},
     {Flow::ZeroBracketSaveRearm, Work::Annotations, Answer::Cancel},
     {Flow::ZeroBracketSaveRearm, Work::Notes, Answer::No},
@@ -259,7 +268,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const flows[] = {"ClosePlaybacksRearm", "ZeroBracketSaveRearm",
                                         "OpenIntoGroup", "CloseAllWindows", "CloseProject"};
     static const char* const works[] = {"Tracking", "Annotations", "Notes", "GroupFile"};
-    static const char* const answers[] = {"Yes", "No", "Cancel"};
+    static const char* const answers[] = {"Yes", "No", "Cancel", "YesButTheWriteFails"};
     return std::string(flows[static_cast<int>(info.param.flow)]) +
            works[static_cast<int>(info.param.work)] + answers[static_cast<int>(info.param.answer)];
 }

@@ -719,9 +719,8 @@ TEST_P(TrackingCloseTest, ClosingDuringAnAutomaticRunStopsTheRunFirst) {
                   c.path == RunClose::Logout);
     // Close All Windows leaves the project's own window.
     const bool projectGoes = programGoes || (!kept && c.path == RunClose::Project);
-    // Close All Windows closes the project's windows one by one, the video window (whose own
-    // close asks only about its points) before the group that asks.
-    const bool videoKept = kept && c.path != RunClose::CloseAll;
+    // Every question comes before any window closes: Cancel keeps the video window too.
+    const bool videoKept = kept;
     EXPECT_TRUE(WaitFor([&] { return videoAlive.expired() != videoKept; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return projectAlive.expired() == projectGoes; }, 5000));
     EXPECT_EQ(groupAlive.expired(), !kept && c.path != RunClose::VideoWindow);
