@@ -1,9 +1,9 @@
 // The play group's playbacks close while the group stays: for the next recording (Record >
 // "Close Playbacks and Rearm", Record > Zero, Bracket, Save, Re-Arm), or for a file opened into
-// the group that closes the others first. And Window > Close All Windows, or closing the
-// project, closes the group with them. Every question about the user's work (a video's tracking
-// points and annotations, its notes, the group file) comes before anything closes: Cancel keeps
-// every window and the work, to be asked about again; Yes saves it; No lets it go.
+// the group that closes the others first. And Window > Close All Windows, closing the group or
+// closing the project closes the group with them. Every question about the user's work (a video's
+// tracking points and annotations, its notes, the group file) comes before anything closes: Cancel
+// keeps every window and the work, to be asked about again; Yes saves it; No lets it go.
 
 #include "app/SpanrecApp.h"
 #include "app/SplashWnd.h"
@@ -42,6 +42,7 @@ enum class Flow {
     ZeroBracketSaveRearm,
     OpenIntoGroup,
     CloseAllWindows,
+    ClosePlayGroup,
     CloseProject
 };
 // What the user changed: GroupFile is a change of the group's own list.
@@ -95,6 +96,9 @@ protected:
             case Flow::CloseAllWindows:
                 m_app.m_pMainWnd->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL, 0);
                 break;
+            case Flow::ClosePlayGroup:
+                m_groupFrame->SendMessage(WM_CLOSE);
+                break;
             case Flow::CloseProject:
                 m_projectFrame->SendMessage(WM_CLOSE);
                 break;
@@ -105,6 +109,7 @@ protected:
 
     QString m_other;
     CFrameWnd* m_projectFrame = nullptr;
+    CFrameWnd* m_groupFrame = nullptr;
 };
 
 TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
@@ -145,7 +150,8 @@ TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
     CRecordingNotes* notes = group->GetVideoNotes(0);
     ASSERT_NE(notes, nullptr);
     const std::weak_ptr<bool> videoAlive = video->GetParentFrame()->GetLifeToken();
-    const std::weak_ptr<bool> groupAlive = groupView->GetParentFrame()->GetLifeToken();
+    m_groupFrame = groupView->GetParentFrame();
+    const std::weak_ptr<bool> groupAlive = m_groupFrame->GetLifeToken();
 
     // The user's change, and the one question about it.
     QString saved;
@@ -217,6 +223,7 @@ TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
             EXPECT_EQ(group->GetVideoPath(0), kept ? recording : m_other);
             break;
         case Flow::CloseAllWindows:
+        case Flow::ClosePlayGroup:
             EXPECT_EQ(groupAlive.expired(), !kept) << "the play group closed";
             break;
         case Flow::CloseProject:
@@ -260,13 +267,16 @@ const Case kCases[] = {
     {Flow::OpenIntoGroup, Work::Notes, Answer::Yes},
     {Flow::CloseAllWindows, Work::GroupFile, Answer::Cancel},
     {Flow::CloseAllWindows, Work::GroupFile, Answer::No},
+    {Flow::ClosePlayGroup, Work::Annotations, Answer::Cancel},
+    {Flow::ClosePlayGroup, Work::Annotations, Answer::No},
     {Flow::CloseProject, Work::Annotations, Answer::Cancel},
     {Flow::CloseProject, Work::Annotations, Answer::No},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const flows[] = {"ClosePlaybacksRearm", "ZeroBracketSaveRearm",
-                                        "OpenIntoGroup", "CloseAllWindows", "CloseProject"};
+                                        "OpenIntoGroup",       "CloseAllWindows",
+                                        "ClosePlayGroup",      "CloseProject"};
     static const char* const works[] = {"Tracking", "Annotations", "Notes", "GroupFile"};
     static const char* const answers[] = {"Yes", "No", "Cancel", "YesButTheWriteFails"};
     return std::string(flows[static_cast<int>(info.param.flow)]) +
