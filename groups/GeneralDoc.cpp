@@ -68,17 +68,14 @@ BOOL CGeneralDoc::CloseHostedFrames(CView* view) {
     auto* parenting = dynamic_cast<CFrameParentingView*>(view);
     if (!parenting)
         return FALSE;
-    // The play group's questions and those of its playbacks come before any window closes: a
-    // Cancel keeps them all. A project closes the group too; a group closes its playbacks.
+    // A project's play group and its playbacks ask all their questions before any of their
+    // windows closes: a Cancel keeps them all.
     if (auto* project = dynamic_cast<CGeneralDoc*>(view->GetDocument())) {
         CView* groupView = project->FindPlayGroupView();
         auto* group =
             groupView ? dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument()) : nullptr;
         if (group && !group->SaveGroupAndPlaybacksModified())
             return TRUE;
-    } else if (auto* group = dynamic_cast<CMeasurementFormDoc*>(view->GetDocument());
-               group && !group->SavePlaybacksModified()) {
-        return TRUE;
     }
     parenting->CloseChildFrames();
     return TRUE;

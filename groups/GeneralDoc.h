@@ -41,8 +41,8 @@ public:
     // (0 when no project is active). Installed with the first project.
     static LRESULT HandleProjectMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The main frame's Close All Windows: a frame-parenting view closes its hosted frames
-    // (TRUE), once the play group's questions are answered; Cancel closes none of them. FALSE
-    // for any other view. Installed with the first project or play group.
+    // (TRUE), in a project once its play group's questions are answered; Cancel closes none of
+    // them. FALSE for any other view. Installed with the first project or play group.
     static BOOL CloseHostedFrames(CView* view);
 
     // 1 for the first project of the run, then counting up.
