@@ -197,6 +197,7 @@ void CFrameSource::ReleaseStream() {
 
 void CFrameSource::ResetRecordingInfo() {
     m_kind = 0;
+    m_fromFile = false;
     m_sequenceFlag = 0;
     m_batchFlag = 0;
     m_framesPerBatch = -1;
@@ -243,6 +244,7 @@ int CFrameSource::Open(const QString& path) {
     } else {
         return 0;
     }
+    m_fromFile = true;
     FinishOpen();
     return 1;
 }
@@ -710,6 +712,7 @@ void CFrameSource::OpenLinked(const CFrameSource& inner, int width, int height) 
     ResetRecordingInfo();
     m_path = inner.m_path;
     m_displayPath = inner.m_displayPath;
+    m_fromFile = inner.m_fromFile;
     m_kind = inner.m_kind;
     m_rate = inner.m_rate;
     m_exposureNs = inner.m_exposureNs;
@@ -795,6 +798,8 @@ void CFrameSource::GetCfgFileInfo(CCfgFileInfo* info) const {
 }
 
 int CFrameSource::SaveCfgFile() const {
+    if (!m_fromFile)
+        return 0;
     CCfgFileInfo info;
     GetCfgFileInfo(&info);
     return info.Save(ConfigFilePath());

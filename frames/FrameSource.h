@@ -136,7 +136,7 @@ public:
     void SetCfgFileInfo(const CCfgFileInfo& info);
     void GetCfgFileInfo(CCfgFileInfo* info) const;
     // Writes the configuration side file beside the recording: 1, or 0 after the side file's
-    // own message.
+    // own message. A device's memory has no file to stand beside: 0, and nothing is written.
     int SaveCfgFile() const;
     // Sets the start time: 1, or 0 (nothing stored) for a date or time of day that does not
     // exist.
@@ -222,6 +222,7 @@ private:
     int m_kind = 0;
     QString m_path;
     QString m_displayPath;
+    bool m_fromFile = false;  // false for a device's stream, whose path is only its name
     PAVIFILE m_aviFile = nullptr;
     IAVIStream* m_stream = nullptr;          // holds one reference
     IAVIStream* m_sequenceStream = nullptr;  // these three name m_stream when it is theirs

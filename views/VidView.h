@@ -90,7 +90,7 @@ public:
         kExportAnalysisWorkbook = 32985,
         kExportAnalysisTemplate = 32986,
         kShowTrackPoints = 32987,
-        kLastTrackingCommand = 32989,
+        kLastTrackingCommand = 32987,  // 32988 is Record/Open Device Playback
         // The runs and clearings of the selected feature, also handled by the analysis objects.
         kFirstTrackEditCommand = 33140,
         kTrackOneFrame = 33140,

@@ -19,6 +19,11 @@ namespace {
 
 IRecordGroupHost* s_host = nullptr;
 
+std::vector<CRecordGroup*>& Groups() {
+    static std::vector<CRecordGroup*> groups;
+    return groups;
+}
+
 constexpr int kPauseAfterMasterMs = 100;
 
 // The commands the group answers.
@@ -177,7 +182,9 @@ void Pause(int milliseconds) {
 
 }  // namespace
 
-CRecordGroup::CRecordGroup() = default;
+CRecordGroup::CRecordGroup() {
+    Groups().push_back(this);
+}
 
 CRecordGroup::~CRecordGroup() {
     for (int i = 0; i < GetDeviceCount(); ++i) {
@@ -189,6 +196,17 @@ CRecordGroup::~CRecordGroup() {
         if (listener.GetGroup() == this)
             listener.OnGroupClosed();
     });
+    std::erase(Groups(), this);
+}
+
+CRecordGroup* CRecordGroup::FromCommandTarget(const IDeviceCommandTarget* target) {
+    if (!target)
+        return nullptr;
+    // Compared as command interfaces, so that a pointer to a gone group is never followed.
+    for (CRecordGroup* group : Groups())
+        if (static_cast<const IDeviceCommandTarget*>(group) == target)
+            return group;
+    return nullptr;
 }
 
 void CRecordGroup::SetHost(IRecordGroupHost* host) {

@@ -37,6 +37,10 @@ public:
 
     // The program's services for every group (null: none; the pause is then a plain sleep).
     static void SetHost(IRecordGroupHost* host);
+    // The living group whose command interface target is, else null. Every group is on a
+    // process-wide list while it lives, so a provider that still names a group that has gone
+    // yields none.
+    static CRecordGroup* FromCommandTarget(const IDeviceCommandTarget* target);
 
     // None of these objects is owned; each must outlive the group or be unset first.
     void SetStateListener(IRecordGroupListener* listener) { m_stateListener = listener; }

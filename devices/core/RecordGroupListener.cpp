@@ -25,7 +25,7 @@ CRecordGroupListener::~CRecordGroupListener() {
 }
 
 CRecordGroup* CRecordGroupListener::GetGroup() const {
-    return m_provider ? dynamic_cast<CRecordGroup*>(m_provider->GetCommandTarget()) : nullptr;
+    return m_provider ? CRecordGroup::FromCommandTarget(m_provider->GetCommandTarget()) : nullptr;
 }
 
 void CRecordGroupListener::ForEach(const std::function<void(CRecordGroupListener&)>& visit) {

@@ -22,7 +22,7 @@ public:
     virtual void OnGroupChanged() {}
 
     void SetProvider(IDeviceCommandTargetProvider* provider) { m_provider = provider; }
-    // The provider's command target when that is a record group, else null.
+    // The provider's command target when that is a living record group, else null.
     CRecordGroup* GetGroup() const;
 
     // Calls visit for every listener alive when it runs; a listener that goes meanwhile is

@@ -328,6 +328,25 @@ TEST_F(FrameSourceTest, SequenceSideFileLiesBesideTheSequenceNotInTheCurrentFold
     EXPECT_EQ(untouched.m_firstFrame, -9) << "saving writes beside the sequence";
 }
 
+// A device's memory is opened by name; saving its recorded parameters has no file to stand
+// beside and must not drop one named after the camera into the current folder.
+TEST_F(FrameSourceTest, AStreamWithoutAFileSavesNoSideFile) {
+    const QString path = Avi("held.avi");
+    PAVIFILE file = nullptr;
+    IAVIStream* stream = nullptr;
+    ASSERT_EQ(AVIFileOpen(&file, path, OF_READ, nullptr), AVIERR_OK);
+    ASSERT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), AVIERR_OK);
+    const QStringList before = QDir(WorkDir()).entryList(QDir::Files);
+    {
+        CFrameSource source;
+        ASSERT_EQ(source.OpenStream(stream, QStringLiteral("Camera 1")), 1);
+        EXPECT_EQ(source.SaveCfgFile(), 0);
+    }
+    EXPECT_EQ(QDir(WorkDir()).entryList(QDir::Files), before);
+    AVIStreamRelease(stream);
+    AVIFileRelease(file);
+}
+
 TEST_F(FrameSourceTest, MoveToTheCurrentFrameReadsAndNotifiesNothing) {
     ProbeSource source;
     ASSERT_EQ(source.Open(Avi("move.avi")), 1);

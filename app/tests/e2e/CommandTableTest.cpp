@@ -1,4 +1,5 @@
 #include "app/tests/e2e/E2eSupport.h"
+#include "devices/RecordControllerDoc.h"
 #include "platform/framework/ActionCmdUI.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/IPrompter.h"
@@ -284,6 +285,19 @@ TEST_F(CommandTableTest, GroupCommandsAreHandledByTheirIdsAndSitInTheirMenus) {
     ASSERT_NE(deviceBar, nullptr);
     EXPECT_TRUE(deviceBar->isVisible());
     EXPECT_EQ(deviceBar->actions().size(), 3);
+}
+
+// The video window in front answers the tracking menu's commands; an id beside them belongs to
+// another menu (Record/Open Device Playback), which the video must not claim: else the item shows
+// enabled with no record controller to carry it out.
+TEST_F(CommandTableTest, AVideoInFrontClaimsOnlyItsOwnTrackingCommands) {
+    ASSERT_NE(StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)}), nullptr);
+    ASSERT_TRUE(WaitFor([] { return FindWindowOf<CVidView>() != nullptr; }));
+    CVidView* view = FindWindowOf<CVidView>();
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(view->OnCmdMsg(CVidView::kShowTrackPoints, CN_COMMAND, nullptr, &info));
+    EXPECT_FALSE(
+        view->OnCmdMsg(CRecordControllerDoc::kDevicePlaybackCommand, CN_COMMAND, nullptr, &info));
 }
 
 }  // namespace

@@ -786,6 +786,7 @@ TEST_F(RecordGroupTest, TheGroupIsTheCommandTargetOfItsDevicesLinks) {
         EXPECT_EQ(page.GetGroup(), m_group.get());
         m_group.reset();
         EXPECT_EQ(page.closed, 1);
+        EXPECT_EQ(page.GetGroup(), nullptr) << "its provider still names the gone group";
     }
     EXPECT_EQ(bound.GetCommandTarget(), nullptr) << "a group that goes leaves no target";
     status = VARIANT();
