@@ -5,7 +5,6 @@
 #include "frames/FrameSource.h"
 #include "fuzz/FuzzSupport.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,11 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     source.GetStartTimeText(&date, &time);
     for (const int frame : {0, -1, 1000000, info.m_firstFrame})
         source.GetFrameTimeText(frame, info.m_rateHz, &date, &time);
-    // A source opened from no file saves its ".cfg" in the current folder: the scratch folder,
-    // and the caller's again afterwards.
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(QFileInfo(cfg).absolutePath());
-    source.SaveCfgFile();
-    QDir::setCurrent(before);
+    // What the source took is written back, as saving the recorded parameters writes it, into
+    // the scratch folder beside the input.
+    CCfgFileInfo taken;
+    source.GetCfgFileInfo(&taken);
+    taken.Save(QFileInfo(cfg).absolutePath() + QStringLiteral("/saved.cfg"));
     return 0;
 }
