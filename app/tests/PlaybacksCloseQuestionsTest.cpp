@@ -56,14 +56,6 @@ struct Case {
     Answer answer;
 };
 
-CVidView* OnlyVideoView() {
-    CVidView* found = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget)))
-            found = view;
-    return found;
-}
-
 int IdOf(Answer answer) {
     return answer == Answer::No ? IDNO : answer == Answer::Cancel ? IDCANCEL : IDYES;
 }

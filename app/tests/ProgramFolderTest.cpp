@@ -2,7 +2,9 @@
 
 #include "platform/framework/Wnd.h"
 #include "testsupport/UpdateCheckOff.h"
+#include "views/VidView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -32,4 +34,12 @@ void ProgramFolderTest::TearDown() {
 void ProgramFolderTest::Pump() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+CVidView* ProgramFolderTest::OnlyVideoView() {
+    CVidView* found = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget)))
+            found = view;
+    return found;
 }

@@ -9,12 +9,16 @@
 #include <QByteArray>
 #include <QString>
 
+class CVidView;
+
 class ProgramFolderTest : public IsolatedTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     static void Pump();
+    // The video view the program shows (the last one found when there are several), or null.
+    static CVidView* OnlyVideoView();
 
     CSpanrecApp m_app;
     QString m_folder;

@@ -41,14 +41,6 @@ struct Case {
     Answer answer;
 };
 
-CVidView* OnlyVideoView() {
-    CVidView* found = nullptr;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget)))
-            found = view;
-    return found;
-}
-
 class TrackingWorkCloseTest : public ProgramFolderTest, public ::testing::WithParamInterface<Case> {
 protected:
     void Close(ClosePath path, CGeneralDoc* project, CFrameWnd* groupFrame, CFrameWnd* videoFrame) {
