@@ -145,13 +145,10 @@ TEST_P(CloseKeepsRecordingsTest, RecordingsStayAndOnlyAGroupFileIsWritten) {
     ASSERT_TRUE(WriteRaw(added, '\x80'));
     const auto before = Snapshot(m_folder);
 
-    auto* project = dynamic_cast<CGeneralDoc*>(m_app.OpenDocumentFile(opened));
-    ASSERT_NE(project, nullptr);
-    Pump();
-    CView* groupView = project->FindPlayGroupView();
-    ASSERT_NE(groupView, nullptr);
-    auto* group = dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument());
+    CGeneralDoc* project = nullptr;
+    CMeasurementFormDoc* group = OpenProject(opened, &project);
     ASSERT_NE(group, nullptr);
+    CView* groupView = project->FindPlayGroupView();
     ASSERT_EQ(group->GetVideoCount(), 1);
     EXPECT_FALSE(group->IsModified()) << "opening is no change";
     EXPECT_EQ(group->GetPathName(), titled ? QFileInfo(opened).absoluteFilePath() : QString());

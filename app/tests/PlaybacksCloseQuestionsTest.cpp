@@ -117,13 +117,10 @@ TEST_P(PlaybacksCloseQuestionsTest, EveryQuestionComesBeforeAnythingCloses) {
     ASSERT_TRUE(WriteRecording(recording));
     ASSERT_TRUE(WriteRecording(m_other));
 
-    auto* project = dynamic_cast<CGeneralDoc*>(m_app.OpenDocumentFile(recording));
-    ASSERT_NE(project, nullptr);
-    Pump();
-    CView* groupView = project->FindPlayGroupView();
-    ASSERT_NE(groupView, nullptr);
-    auto* group = dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument());
+    CGeneralDoc* project = nullptr;
+    CMeasurementFormDoc* group = OpenProject(recording, &project);
     ASSERT_NE(group, nullptr);
+    CView* groupView = project->FindPlayGroupView();
     ASSERT_EQ(group->GetVideoCount(), 1);
     auto* projectFrame = dynamic_cast<CGeneralFrame*>(project->GetProjectView()->GetParentFrame());
     ASSERT_NE(projectFrame, nullptr);

@@ -1,5 +1,7 @@
 #include "app/tests/ProgramFolderTest.h"
 
+#include "groups/GeneralDoc.h"
+#include "groups/MeasurementFormDoc.h"
 #include "platform/framework/Wnd.h"
 #include "testsupport/UpdateCheckOff.h"
 #include "views/VidView.h"
@@ -34,6 +36,23 @@ void ProgramFolderTest::TearDown() {
 void ProgramFolderTest::Pump() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+CMeasurementFormDoc* ProgramFolderTest::OpenProject(const QString& path, CGeneralDoc** project) {
+    auto* opened = dynamic_cast<CGeneralDoc*>(m_app.OpenDocumentFile(path));
+    if (project)
+        *project = opened;
+    if (!opened) {
+        ADD_FAILURE() << "no project for " << path.toStdString();
+        return nullptr;
+    }
+    Pump();
+    CView* groupView = opened->FindPlayGroupView();
+    auto* group =
+        groupView ? dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument()) : nullptr;
+    if (!group)
+        ADD_FAILURE() << "no play group for " << path.toStdString();
+    return group;
 }
 
 CVidView* ProgramFolderTest::OnlyVideoView() {

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+class CGeneralDoc;
+class CMeasurementFormDoc;
 class CVidView;
 
 class ProgramFolderTest : public IsolatedTest {
@@ -17,6 +19,9 @@ protected:
     void TearDown() override;
 
     static void Pump();
+    // Opens path as the user does, into a new project, and gives its play group (and the
+    // project), or null after a test failure when the program shows none.
+    CMeasurementFormDoc* OpenProject(const QString& path, CGeneralDoc** project = nullptr);
     // The video view the program shows (the last one found when there are several), or null.
     static CVidView* OnlyVideoView();
 

@@ -83,13 +83,10 @@ TEST_P(TrackingWorkCloseTest, ClosingTheVideoAsksOnceAboutItsTrackingPoints) {
     ASSERT_TRUE(WriteRawRecording(recording, 32, 24, 8, 3,
                                   [](int) { return QByteArray(32 * 24, '\x40'); }));
 
-    auto* project = dynamic_cast<CGeneralDoc*>(m_app.OpenDocumentFile(recording));
-    ASSERT_NE(project, nullptr);
-    Pump();
-    CView* groupView = project->FindPlayGroupView();
-    ASSERT_NE(groupView, nullptr);
-    auto* group = dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument());
+    CGeneralDoc* project = nullptr;
+    CMeasurementFormDoc* group = OpenProject(recording, &project);
     ASSERT_NE(group, nullptr);
+    CView* groupView = project->FindPlayGroupView();
     ASSERT_EQ(group->GetVideoCount(), 1);
     auto* analysis = dynamic_cast<CVideoAnalysis*>(group->GetVideoAnalysis(0));
     ASSERT_NE(analysis, nullptr);
