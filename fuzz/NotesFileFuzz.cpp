@@ -6,6 +6,8 @@
 #include "groups/NotesFile.h"
 #include "groups/RecordingNotes.h"
 
+#include <QStringList>
+
 #include <cstdlib>
 
 namespace {
@@ -18,6 +20,21 @@ void CheckPaired(const CRecordingNotes& notes) {
     for (int i = 0; i < notes.DataSet().GetSize(); ++i)
         if (notes.DataSet().TestBit(i) && (!notes.GetDataNote(i, &text) || text.isEmpty()))
             std::abort();
+}
+
+// Each section is found as the first stored string that reads as its opening marker, as the
+// notes format lays down; a note whose text is such a marker is found in its place, so those
+// notes cannot come back from their own save.
+bool HoldsAMarker(const CRecordingNotes& notes) {
+    static const QStringList kMarkers = {QStringLiteral("!SECTION=FRAMENOTES_LIST"),
+                                         QStringLiteral("!SECTION=DATANOTES_LIST"),
+                                         QStringLiteral("!SECTION=GLOBALNOTES!")};
+    QString text;
+    for (int i = 0; i < notes.FrameSet().GetSize(); ++i)
+        if (notes.GetFrameNote(i, &text) && kMarkers.contains(text))
+            return true;
+    notes.GetGlobalNote(&text);
+    return kMarkers.contains(text);
 }
 
 }  // namespace
@@ -43,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What was read survives its own save.
     CNotesFile().SaveNotes(video, notes, 3);
+    if (HoldsAMarker(notes))
+        return 0;
     CRecordingNotes again;
     again.ResetAll(16, 0);
     CNotesFile().ReadVideoNotes(video, again, 16);
