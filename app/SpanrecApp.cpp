@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/DeviceMemory.h"
+#include "app/InstalledModules.h"
 #include "app/SensorSettingsSheet.h"
 #include "app/SplashWnd.h"
 #include "devices/AutoDownloadWnd.h"
@@ -52,6 +53,7 @@
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WriteDestinationCheck.h"
+#include "resources/ProgramIcons.h"
 #include "resources/ProgramResources.h"
 #include "sensordata/DataAcqWnd.h"
 #include "sensordata/DataDisplayWindow.h"
@@ -72,6 +74,7 @@
 #include "sensorres/SondrelModule.h"
 #include "shell/ChildFrame.h"
 #include "shell/DlgUpdateCheck.h"
+#include "shell/DocManagerEx.h"
 #include "shell/IOpenDestinations.h"
 #include "shell/MainFrame.h"
 #include "shell/OpenRouter.h"
@@ -85,6 +88,7 @@
 #include "views/VidFrame.h"
 #include "views/VidView.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
 #include <QWidget>
@@ -325,19 +329,27 @@ QString CSpanrecApp::TemplateKey(int index) {
     return QString::fromLatin1(Rows()[index].key);
 }
 
+CMultiDocTemplate* CSpanrecApp::CreateTemplate(int index) {
+    const TemplateRow& row = Rows()[index];
+    auto* docTemplate = new CMultiDocTemplate(row.resourceId, row.document, row.frame, row.view);
+    // The play group's type strings are its own: its file extension is defined there. The
+    // form view of a single video opens no files of that type itself.
+    if (row.document == RUNTIME_CLASS(CMeasurementFormDoc))
+        docTemplate->SetDocString(QString::fromLatin1(row.view == RUNTIME_CLASS(CMeasurementView)
+                                                          ? CMeasurementFormDoc::kDocString
+                                                          : CMeasurementFormDoc::kFormDocString));
+    return docTemplate;
+}
+
+QIcon CSpanrecApp::ProgramIcon() {
+    return CProgramIcons::Draw(QStringLiteral("reelmark-program"));
+}
+
 void CSpanrecApp::AddTemplates() {
     for (int i = 0; i < kTemplateCount; ++i) {
-        const TemplateRow& row = Rows()[i];
-        auto* docTemplate =
-            new CMultiDocTemplate(row.resourceId, row.document, row.frame, row.view);
-        // The play group's type strings are its own: its file extension is defined there. The
-        // form view of a single video opens no files of that type itself.
-        if (row.document == RUNTIME_CLASS(CMeasurementFormDoc))
-            docTemplate->SetDocString(QString::fromLatin1(
-                row.view == RUNTIME_CLASS(CMeasurementView) ? CMeasurementFormDoc::kDocString
-                                                            : CMeasurementFormDoc::kFormDocString));
+        CMultiDocTemplate* docTemplate = CreateTemplate(i);
         m_templates[static_cast<size_t>(i)] = docTemplate;
-        AddDocTemplateWithKey(QString::fromLatin1(row.key), docTemplate);
+        AddDocTemplateWithKey(TemplateKey(i), docTemplate);
     }
 }
 
@@ -409,6 +421,11 @@ BOOL CSpanrecApp::InitInstance() {
     CVidraFrameWnd::SetCaptureWizard(m_captureWizard.get());
     frame->DragAcceptFiles();
     CSplashWnd::ShowSplashScreen(frame);
+    QApplication::setWindowIcon(ProgramIcon());
+    // An installed program finds its modules beside it.
+    CInstalledModules::RegisterMissing(QCoreApplication::applicationDirPath());
+    if (auto* manager = dynamic_cast<CDocManagerEx*>(m_pDocManager))
+        manager->SetProgramIcon(ProgramIcon());
     if (m_pDocManager)
         m_pDocManager->RegisterShellFileTypes(TRUE);
 

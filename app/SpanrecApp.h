@@ -9,6 +9,7 @@
 #include "devices/core/DeviceManager.h"
 #include "shell/VidraApp.h"
 
+#include <QIcon>
 #include <QString>
 
 class CMainFrame;
@@ -55,6 +56,10 @@ public:
     static constexpr int kTemplateCount = 16;
     // The key of table row i.
     static QString TemplateKey(int index);
+    // A new template of table row i, not yet added to any document manager.
+    static CMultiDocTemplate* CreateTemplate(int index);
+    // The icon of the program's windows and of its desktop entry.
+    static QIcon ProgramIcon();
 
     // The one device manager of the run: open devices live until the program ends, whichever
     // windows come and go.

@@ -58,6 +58,17 @@ const std::map<QString, Glyph>& Glyphs() {
              Frame(p, QRectF(1.5, 1.5, 9, 7));
              Frame(p, QRectF(5.5, 7.5, 9, 7));
          }},
+        // The program itself: a film frame with a play mark and a curve of sensor data.
+        {QStringLiteral("program"),
+         [](QPainter& p) {
+             Frame(p, QRectF(0.5, 2.5, 15, 11));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kAccent);
+             p.drawPolygon(QPolygonF({{5, 5}, {5, 11}, {10.5, 8}}));
+             p.setPen(QPen(kPlus, 1));
+             p.setBrush(Qt::NoBrush);
+             p.drawPolyline(QPolygonF({{2, 11}, {7, 9.5}, {10, 10.5}, {14, 6}}));
+         }},
         {QStringLiteral("add-video"),
          [](QPainter& p) {
              Frame(p, QRectF(1.5, 2.5, 11, 8));

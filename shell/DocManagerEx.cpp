@@ -34,11 +34,11 @@ void CDocManagerEx::UnregisterShellFileTypes() {
 }
 
 bool CDocManagerEx::WriteShellFileTypes() {
-    return CShellFileTypes(m_templateList, GetProgramPath()).Register();
+    return CShellFileTypes(m_templateList, GetProgramPath(), m_programIcon).Register();
 }
 
 bool CDocManagerEx::RemoveShellFileTypes() {
-    return CShellFileTypes(m_templateList, GetProgramPath()).Unregister();
+    return CShellFileTypes(m_templateList, GetProgramPath(), m_programIcon).Unregister();
 }
 
 BOOL CDocManagerEx::DoPromptFileName(QString& fileName, const QString& title, DWORD lFlags,

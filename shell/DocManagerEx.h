@@ -6,6 +6,8 @@
 
 #include "platform/framework/DocManager.h"
 
+#include <QIcon>
+
 class CDocManagerEx : public CDocManager {
 public:
     // Registers the document types with the desktop (see CShellFileTypes); the compatibility
@@ -25,7 +27,10 @@ public:
     // The executable the shell's open command starts; the running program unless set.
     void SetProgramPath(const QString& path) { m_programPath = path; }
     QString GetProgramPath() const;
+    // The icon the desktop shows for the program; none until set.
+    void SetProgramIcon(const QIcon& icon) { m_programIcon = icon; }
 
 private:
     QString m_programPath;
+    QIcon m_programIcon;
 };

@@ -4,9 +4,14 @@
 #include "platform/registry/Registry.h"
 #include "shell/ExtensionList.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -16,7 +21,39 @@ namespace {
 
 constexpr const char* kDesktopEntryName = "reelmark.desktop";
 constexpr const char* kMimePackageName = "reelmark.xml";
+constexpr const char* kIconName = "reelmark";
 constexpr const char* kShellNewValue = "NullFile";
+constexpr int kCacheToolTimeoutMs = 10000;
+
+// Extensions the open router takes that no template gives a type id. The common formats keep
+// the desktop's own types, which the entry lists without claiming; the others get types of
+// ours, with the signature their files start with where they have one.
+struct KnownExtension {
+    const char* extension;
+    const char* commonType;
+    const char* comment;
+    const char* magic;
+};
+constexpr KnownExtension kKnownExtensions[] = {
+    {"avi", "video/x-msvideo", nullptr, nullptr},
+    {"bmp", "image/bmp", nullptr, nullptr},
+    {"tif", "image/tiff", nullptr, nullptr},
+    {"tiff", "image/tiff", nullptr, nullptr},
+    {"jpg", "image/jpeg", nullptr, nullptr},
+    {"jpeg", "image/jpeg", nullptr, nullptr},
+    {"raw", nullptr, "High-speed camera recording", "OP05"},
+    {"pvi", nullptr, "Video save batch", nullptr},
+    {"recc", nullptr, "Record controller configuration", nullptr},
+    {"mdat", nullptr, "Sensor data file", nullptr},
+    {"au2", nullptr, "Sensor data file", nullptr},
+    {"vidatqn", nullptr, "Sensor data file", nullptr},
+};
+
+// The files update-mime-database makes in a mime folder from the packages in it.
+constexpr const char* kMimeDatabaseFiles[] = {
+    "aliases",    "generic-icons", "globs",     "globs2", "icons",         "magic",
+    "mime.cache", "subclasses",    "treemagic", "types",  "XMLnamespaces", "version"};
+constexpr const char* kDesktopCacheName = "mimeinfo.cache";
 
 bool SetString(const QString& keyPath, const QString& valueName, const QString& value) {
     HKEY key = nullptr;
@@ -88,6 +125,19 @@ QString MimeTypeOf(const QString& typeId) {
     return QStringLiteral("application/x-reelmark-") + name;
 }
 
+QString DesktopCommentOf(const QString& extension, const KnownExtension* known) {
+    return known && known->comment ? QString::fromLatin1(known->comment)
+                                   : extension.toUpper() + QStringLiteral(" file");
+}
+
+const KnownExtension* FindKnownExtension(const QString& extension) {
+    for (const KnownExtension& known : kKnownExtensions) {
+        if (extension == QLatin1String(known.extension))
+            return &known;
+    }
+    return nullptr;
+}
+
 // A string value of a desktop entry: its escapes for backslash and line breaks.
 QString DesktopString(const QString& text) {
     QString out;
@@ -119,7 +169,12 @@ QString ExecProgram(const QString& path) {
     return quoted + QLatin1Char('"');
 }
 
-bool WriteFile(const QString& path, const QByteArray& content) {
+// Writes content unless the file already holds it; *changed tells whether it was written.
+bool WriteFile(const QString& path, const QByteArray& content, bool* changed) {
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == content)
+        return true;
+    *changed = true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
@@ -131,6 +186,39 @@ bool WriteFile(const QString& path, const QByteArray& content) {
 
 bool RemoveFile(const QString& path) {
     return !QFile::exists(path) || QFile::remove(path);
+}
+
+// Runs one of the desktop's cache tools where it is installed. The caches only speed up the
+// desktop's lookups, so a tool that is missing, fails or hangs is let go.
+void RunCacheTool(const QString& tool, const QString& folder) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty() || !QFileInfo::exists(folder))
+        return;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({folder});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForFinished(kCacheToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+bool HasFiles(const QString& folder, const QString& pattern) {
+    return !QDir(folder).entryList({pattern}, QDir::Files).isEmpty();
+}
+
+QByteArray PngOf(const QIcon& icon, int size) {
+    const QImage image = icon.pixmap(size, size)
+                             .toImage()
+                             .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 // Removes the folders from `folder` up to, not including, `stop`, while each is empty.
@@ -145,8 +233,11 @@ void PruneEmptyFolders(QString folder, const QString& stop) {
 
 }  // namespace
 
-CShellFileTypes::CShellFileTypes(std::vector<CDocTemplate*> templates, QString programPath)
-    : m_templates(std::move(templates)), m_programPath(std::move(programPath)) {}
+CShellFileTypes::CShellFileTypes(std::vector<CDocTemplate*> templates, QString programPath,
+                                 QIcon icon)
+    : m_templates(std::move(templates)),
+      m_programPath(std::move(programPath)),
+      m_icon(std::move(icon)) {}
 
 QString CShellFileTypes::DataHome() {
     const QString own = qEnvironmentVariable("XDG_DATA_HOME");
@@ -155,12 +246,22 @@ QString CShellFileTypes::DataHome() {
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
-QString CShellFileTypes::DesktopEntryPath() {
-    return DataHome() + QStringLiteral("/applications/") + QLatin1String(kDesktopEntryName);
+QString CShellFileTypes::DesktopEntryPath(const QString& dataHome) {
+    return dataHome + QStringLiteral("/applications/") + QLatin1String(kDesktopEntryName);
 }
 
-QString CShellFileTypes::MimePackagePath() {
-    return DataHome() + QStringLiteral("/mime/packages/") + QLatin1String(kMimePackageName);
+QString CShellFileTypes::MimePackagePath(const QString& dataHome) {
+    return dataHome + QStringLiteral("/mime/packages/") + QLatin1String(kMimePackageName);
+}
+
+QString CShellFileTypes::IconPath(int size, const QString& dataHome) {
+    return dataHome + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) +
+           QLatin1String(kIconName) + QStringLiteral(".png");
+}
+
+const std::vector<int>& CShellFileTypes::IconSizes() {
+    static const std::vector<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
+    return sizes;
 }
 
 std::vector<CShellFileTypes::FileType> CShellFileTypes::Types() const {
@@ -237,21 +338,78 @@ bool CShellFileTypes::UnregisterType(const FileType& type) const {
     return ok;
 }
 
-bool CShellFileTypes::WriteDesktopFiles(const std::vector<FileType>& types) const {
+std::vector<CShellFileTypes::DesktopType> CShellFileTypes::DesktopTypes(
+    const std::vector<FileType>& types) const {
+    std::vector<DesktopType> desktopTypes;
+    QStringList covered;
+    for (const FileType& type : types) {
+        desktopTypes.push_back({type.mimeType, type.name, type.extensions, QByteArray(), true});
+        covered << type.extensions;
+    }
+    for (CDocTemplate* docTemplate : m_templates) {
+        QString filterExt;
+        if (!docTemplate || !docTemplate->GetDocString(filterExt, CDocTemplate::filterExt))
+            continue;
+        const QStringList extensions = CExtensionList(filterExt).Extensions();
+        for (const QString& extension : extensions) {
+            if (covered.contains(extension))
+                continue;
+            covered << extension;
+            const KnownExtension* known = FindKnownExtension(extension);
+            DesktopType type;
+            type.extensions = {extension};
+            if (known && known->commonType) {
+                type.mimeType = QString::fromLatin1(known->commonType);
+                type.ours = false;
+            } else {
+                type.mimeType = MimeTypeOf(extension);
+                type.comment = DesktopCommentOf(extension, known);
+                if (known && known->magic)
+                    type.magic = known->magic;
+            }
+            desktopTypes.push_back(type);
+        }
+    }
+    return desktopTypes;
+}
+
+bool CShellFileTypes::WriteDesktopFiles(const QString& dataHome) const {
+    bool changed = false;
+    return WriteDataFiles(dataHome, &changed);
+}
+
+bool CShellFileTypes::WriteDataFiles(const QString& dataHome, bool* changed) const {
+    const std::vector<DesktopType> types = DesktopTypes(Types());
     QStringList mimeTypes;
-    for (const FileType& type : types)
-        mimeTypes << type.mimeType;
+    for (const DesktopType& type : types) {
+        if (!mimeTypes.contains(type.mimeType))
+            mimeTypes << type.mimeType;
+    }
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Reelmark\n");
+    entry += QStringLiteral("GenericName=High-Speed Video Review\n");
+    entry += QStringLiteral(
+        "Comment=Review and analyse high-speed camera recordings and their sensor data\n");
     entry += QStringLiteral("Exec=") + DesktopString(ExecProgram(m_programPath)) +
              QStringLiteral(" %f\n");
+    if (!m_icon.isNull())
+        entry += QStringLiteral("Icon=") + QLatin1String(kIconName) + QLatin1Char('\n');
     entry += QStringLiteral("Terminal=false\n");
+    entry += QStringLiteral("Categories=AudioVideo;Video;Player;Science;Engineering;\n");
     if (!mimeTypes.isEmpty())
         entry +=
             QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) + QStringLiteral(";\n");
-    bool ok = WriteFile(DesktopEntryPath(), entry.toUtf8());
+    bool ok = WriteFile(DesktopEntryPath(dataHome), entry.toUtf8(), changed);
 
-    if (types.empty())
-        return RemoveFile(MimePackagePath()) && ok;
+    for (const int size : IconSizes()) {
+        const QString path = IconPath(size, dataHome);
+        ok = (m_icon.isNull() ? RemoveFile(path) : WriteFile(path, PngOf(m_icon, size), changed)) &&
+             ok;
+    }
+
+    const bool anyOwn =
+        std::any_of(types.begin(), types.end(), [](const DesktopType& type) { return type.ours; });
+    if (!anyOwn)
+        return RemoveFile(MimePackagePath(dataHome)) && ok;
     QByteArray package;
     QXmlStreamWriter xml(&package);
     xml.setAutoFormatting(true);
@@ -259,25 +417,76 @@ bool CShellFileTypes::WriteDesktopFiles(const std::vector<FileType>& types) cons
     xml.writeStartElement(QStringLiteral("mime-info"));
     xml.writeDefaultNamespace(
         QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
-    for (const FileType& type : types) {
+    for (const DesktopType& type : types) {
+        if (!type.ours)
+            continue;
         xml.writeStartElement(QStringLiteral("mime-type"));
         xml.writeAttribute(QStringLiteral("type"), type.mimeType);
-        xml.writeTextElement(QStringLiteral("comment"), type.name);
+        xml.writeTextElement(QStringLiteral("comment"), type.comment);
         for (const QString& extension : type.extensions) {
             xml.writeEmptyElement(QStringLiteral("glob"));
             xml.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + extension);
+        }
+        if (!type.magic.isEmpty()) {
+            xml.writeStartElement(QStringLiteral("magic"));
+            xml.writeAttribute(QStringLiteral("priority"), QStringLiteral("60"));
+            xml.writeEmptyElement(QStringLiteral("match"));
+            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("string"));
+            xml.writeAttribute(QStringLiteral("offset"), QStringLiteral("0"));
+            xml.writeAttribute(QStringLiteral("value"), QString::fromLatin1(type.magic));
+            xml.writeEndElement();
         }
         xml.writeEndElement();
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return WriteFile(MimePackagePath(), package) && ok;
+    return WriteFile(MimePackagePath(dataHome), package, changed) && ok;
+}
+
+void CShellFileTypes::UpdateCaches(bool changed) const {
+    const QString mime = DataHome() + QStringLiteral("/mime");
+    const QString applications = DataHome() + QStringLiteral("/applications");
+    if (changed || !QFileInfo::exists(mime + QStringLiteral("/mime.cache")))
+        RunCacheTool(QStringLiteral("update-mime-database"), mime);
+    if (changed ||
+        !QFileInfo::exists(applications + QLatin1Char('/') + QLatin1String(kDesktopCacheName)))
+        RunCacheTool(QStringLiteral("update-desktop-database"), applications);
 }
 
 bool CShellFileTypes::RemoveDesktopFiles() const {
-    const bool ok = RemoveFile(DesktopEntryPath()) && RemoveFile(MimePackagePath());
     const QString home = DataHome();
-    PruneEmptyFolders(QFileInfo(DesktopEntryPath()).path(), home);
+    bool ok = RemoveFile(DesktopEntryPath()) && RemoveFile(MimePackagePath());
+    for (const int size : IconSizes()) {
+        ok = RemoveFile(IconPath(size)) && ok;
+        PruneEmptyFolders(QFileInfo(IconPath(size)).path(), home);
+    }
+
+    // The caches are rebuilt from what other programs installed; where nothing is left they
+    // were made from our files alone and go with them.
+    const QString mime = home + QStringLiteral("/mime");
+    if (HasFiles(mime + QStringLiteral("/packages"), QStringLiteral("*.xml"))) {
+        RunCacheTool(QStringLiteral("update-mime-database"), mime);
+    } else {
+        for (const char* name : kMimeDatabaseFiles)
+            ok = RemoveFile(mime + QLatin1Char('/') + QLatin1String(name)) && ok;
+        for (const DesktopType& type : DesktopTypes(Types())) {
+            if (!type.ours)
+                continue;
+            const QString path = mime + QLatin1Char('/') + type.mimeType + QStringLiteral(".xml");
+            ok = RemoveFile(path) && ok;
+            PruneEmptyFolders(QFileInfo(path).path(), home);
+        }
+    }
+    const QString applications = QFileInfo(DesktopEntryPath()).path();
+    const QString desktopCache = applications + QLatin1Char('/') + QLatin1String(kDesktopCacheName);
+    if (HasFiles(applications, QStringLiteral("*.desktop")))
+        RunCacheTool(QStringLiteral("update-desktop-database"), applications);
+    QFile cache(desktopCache);
+    if (cache.open(QIODevice::ReadOnly) && !cache.readAll().contains('=')) {
+        cache.close();
+        ok = RemoveFile(desktopCache) && ok;
+    }
+    PruneEmptyFolders(applications, home);
     PruneEmptyFolders(QFileInfo(MimePackagePath()).path(), home);
     return ok;
 }
@@ -287,7 +496,10 @@ bool CShellFileTypes::Register() {
     bool ok = true;
     for (const FileType& type : types)
         ok = RegisterType(type) && ok;
-    return WriteDesktopFiles(types) && ok;
+    bool changed = false;
+    ok = WriteDataFiles(DataHome(), &changed) && ok;
+    UpdateCaches(changed);
+    return ok;
 }
 
 bool CShellFileTypes::Unregister() {

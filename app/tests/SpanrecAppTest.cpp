@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -284,6 +285,87 @@ TEST_F(SpanrecAppStartTest, StartRegistersWithTheDesktopAndUnregisterRemovesIt) 
     EXPECT_FALSE(m_app.InitInstance());
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_TRUE(QDir(WorkPath("xdg")).isEmpty());
+}
+
+// What a desktop tool prints and its exit status; a missing tool fails the test, as the
+// set-up installs every one of them.
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+ToolRun RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    ToolRun run;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(30000)) {
+        ADD_FAILURE() << program.toStdString() << " did not run";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAll());
+    return run;
+}
+
+// The type the desktop's own lookup gives a file, by its name and its content.
+QString DesktopTypeOf(const QString& path) {
+    const ToolRun run = RunTool("gio", {"info", "-a", "standard::content-type", path});
+    const qsizetype at = run.output.indexOf("standard::content-type: ");
+    return at < 0 ? run.output : run.output.mid(at + 24).section('\n', 0, 0).trimmed();
+}
+
+TEST_F(SpanrecAppStartTest, TheDesktopIsOfferedEveryKindOfFileTheProgramOpens) {
+    ASSERT_TRUE(m_app.InitInstance());
+    const QString entry = WorkPath("xdg/applications/reelmark.desktop");
+    const ToolRun validate = RunTool("desktop-file-validate", {entry});
+    EXPECT_EQ(validate.exitCode, 0) << validate.output.toStdString();
+    EXPECT_EQ(validate.output.trimmed(), "");
+
+    QFile entryFile(entry);
+    ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entryFile.readAll());
+    EXPECT_TRUE(text.contains("\nIcon=reelmark\n"));
+    EXPECT_TRUE(text.contains("\nCategories="));
+    const QStringList offered =
+        text.section("\nMimeType=", 1).section('\n', 0, 0).split(';', Qt::SkipEmptyParts);
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(WorkPath("xdg/icons/hicolor/%1x%1/apps/reelmark.png").arg(size));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    }
+
+    // Every extension a template opens, in a file of that name: the desktop's lookup gives
+    // it a type the entry offers. Files of our own kinds get our own types, and a RAW
+    // recording is known by its signature without an extension too.
+    QStringList extensions;
+    for (int i = 0; i < CSpanrecApp::kTemplateCount; ++i) {
+        QString filterExt;
+        m_app.GetTemplate(i)->GetDocString(filterExt, CDocTemplate::filterExt);
+        for (const QString& extension : filterExt.split(';', Qt::SkipEmptyParts))
+            extensions << extension.mid(1);
+    }
+    extensions.removeDuplicates();
+    for (const QString& extension :
+         {"playgrp", "recc", "raw", "mdat", "au2", "vidatqn", "avi", "bmp", "tif", "jpg"})
+        EXPECT_TRUE(extensions.contains(extension)) << extension.toStdString();
+    const QStringList common = {"avi", "bmp", "tif", "jpg"};
+    const QByteArray rawHeader = QByteArray("OP05") + QByteArray(68, '\0');
+    ASSERT_TRUE(QDir().mkpath(WorkPath("files")));
+    QStringList files;
+    for (const QString& extension : extensions)
+        files << WorkPath("files/sample." + extension);
+    files << WorkPath("files/recording-without-extension");
+    for (const QString& path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(path.endsWith(".raw") || !path.contains('.') ? rawHeader : "data\n");
+        file.close();
+        const QString type = DesktopTypeOf(path);
+        EXPECT_TRUE(offered.contains(type)) << path.toStdString() << ": " << type.toStdString();
+        if (!common.contains(QFileInfo(path).suffix()))
+            EXPECT_TRUE(type.startsWith("application/x-reelmark-"))
+                << path.toStdString() << ": " << type.toStdString();
+    }
 }
 
 TEST_F(SpanrecAppStartTest, FileOpenAsksForTheProgramsFileTypesAndRoutesTheChoice) {

@@ -242,8 +242,12 @@ QStringList SearchFolders() {
     const QString path = qEnvironmentVariable(kDriverPathVariable);
     for (const QString& folder : path.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         folders.append(folder);
-    if (QCoreApplication::instance())
-        folders.append(QCoreApplication::applicationDirPath() + QStringLiteral("/drivers"));
+    if (QCoreApplication::instance()) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        folders.append(programFolder + QStringLiteral("/drivers"));
+        // Where an install puts them: lib/reelmark/drivers beside bin.
+        folders.append(QDir::cleanPath(programFolder + QStringLiteral("/../lib/reelmark/drivers")));
+    }
     return folders;
 }
 

@@ -2,8 +2,9 @@
 
 // The driver layer: finds driver modules, lists their device families and opens devices into
 // the open-device list. Modules are searched in the folders of $REELMARK_DRIVER_PATH (colon
-// separated), then in drivers/ beside the program. A file that is no loadable module, has no
-// entry or was built for another API version is skipped and reported once.
+// separated), then in drivers/ beside the program, then in lib/reelmark/drivers beside an
+// installed program's bin folder. A file that is no loadable module, has no entry or was built
+// for another API version is skipped and reported once.
 
 #include "devices/core/DeviceId.h"
 #include "devices/core/DriverApi.h"

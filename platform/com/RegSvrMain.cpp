@@ -3,13 +3,11 @@
 // success, 1 for wrong usage, 2 when the module cannot be loaded, 3 when it lacks the entry
 // point, 4 when the entry point fails.
 
-#include "platform/com/ComServer.h"
+#include "platform/com/ModuleRegistration.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -37,31 +35,25 @@ int main(int argc, char** argv) {
     if (!moduleArg)
         return Usage();
 
-    const QFileInfo file(QFile::decodeName(moduleArg));
-    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
-    if (!file.isFile()) {
-        std::fprintf(stderr, "regsvr: %s: no such module\n", path.constData());
-        return 2;
-    }
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "regsvr: %s: cannot load: %s\n", path.constData(), dlerror());
-        return 2;
-    }
+    const QString path = QFileInfo(QFile::decodeName(moduleArg)).absoluteFilePath();
+    const QByteArray shown = QFile::encodeName(path);
     const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    auto entry = reinterpret_cast<DllRegisterServerFunction>(dlsym(handle, entryName));
-    if (!entry) {
-        std::fprintf(stderr, "regsvr: %s: no %s\n", path.constData(), entryName);
-        dlclose(handle);
-        return 3;
+    const ModuleRegistration outcome = ComRegisterModule(path, unregister);
+    switch (outcome.result) {
+        case ModuleRegistrationResult::NotLoadable:
+            std::fprintf(stderr, "regsvr: %s: %s\n", shown.constData(),
+                         outcome.detail.toLocal8Bit().constData());
+            return 2;
+        case ModuleRegistrationResult::NoEntryPoint:
+            std::fprintf(stderr, "regsvr: %s: no %s\n", shown.constData(), entryName);
+            return 3;
+        case ModuleRegistrationResult::EntryPointFailed:
+            std::fprintf(stderr, "regsvr: %s: %s failed (0x%08X)\n", shown.constData(), entryName,
+                         static_cast<unsigned>(outcome.hr));
+            return 4;
+        case ModuleRegistrationResult::Done:
+            break;
     }
-    const HRESULT hr = entry();
-    dlclose(handle);
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "regsvr: %s: %s failed (0x%08X)\n", path.constData(), entryName,
-                     static_cast<unsigned>(hr));
-        return 4;
-    }
-    std::printf("regsvr: %s %s\n", unregister ? "unregistered" : "registered", path.constData());
+    std::printf("regsvr: %s %s\n", unregister ? "unregistered" : "registered", shown.constData());
     return 0;
 }

@@ -172,15 +172,21 @@ TEST_F(DocManagerExTest, RegistrationWritesTheTypesOfTemplatesWithATypeId) {
     EXPECT_EQ(CShellFileTypes::DesktopEntryPath(), DataHome() + "/applications/reelmark.desktop");
     EXPECT_EQ(ReadText(CShellFileTypes::DesktopEntryPath()),
               "[Desktop Entry]\nType=Application\nName=Reelmark\n"
+              "GenericName=High-Speed Video Review\n"
+              "Comment=Review and analyse high-speed camera recordings and their sensor data\n"
               "Exec=\"/opt/reel mark/bin/reelmark\" %f\nTerminal=false\n"
+              "Categories=AudioVideo;Video;Player;Science;Engineering;\n"
               "MimeType=application/x-reelmark-playgroup-document;"
-              "application/x-reelmark-reelmark-data;\n");
+              "application/x-reelmark-reelmark-data;video/x-msvideo;\n");
     const QString package = ReadText(DataHome() + "/mime/packages/reelmark.xml");
     EXPECT_TRUE(package.contains("<mime-type type=\"application/x-reelmark-reelmark-data\">"));
     EXPECT_TRUE(package.contains("<comment>Data File</comment>"));
     EXPECT_TRUE(package.contains("<glob pattern=\"*.mdat\"/>"));
     EXPECT_TRUE(package.contains("<glob pattern=\"*.au2\"/>"));
     EXPECT_TRUE(package.contains("<glob pattern=\"*.playgrp\"/>"));
+    // A common type is offered, never defined or claimed as ours.
+    EXPECT_FALSE(package.contains("video/x-msvideo"));
+    EXPECT_FALSE(package.contains("*.avi"));
 }
 
 TEST_F(DocManagerExTest, UnregisteringRestoresRegistryAndDataFolderExactly) {
