@@ -10,7 +10,7 @@
 #include "sensorres/SondrelModule.h"
 #include "shell/ShellFileTypes.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <memory>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     // The icons are drawn without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     CProgramResources::Register();
     CResourceChain::AddModule(RmResourceModule());
 

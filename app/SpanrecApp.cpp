@@ -731,6 +731,9 @@ int CSpanrecApp::ExitInstance() {
     CRecordGroup::SetHost(nullptr);
     CVidraFrameWnd::SetCaptureWizard(nullptr);
     m_captureWizard.reset();
+    // The panel's links and listeners sign off from registries that end with the run's
+    // statics, before the application object itself.
+    m_recordPanel.reset();
     m_dataDisplays.clear();
     return CVidraApp::ExitInstance();
 }

@@ -394,7 +394,7 @@ bool CShellFileTypes::WriteDataFiles(const QString& dataHome, bool* changed) con
     if (!m_icon.isNull())
         entry += QStringLiteral("Icon=") + QLatin1String(kIconName) + QLatin1Char('\n');
     entry += QStringLiteral("Terminal=false\n");
-    entry += QStringLiteral("Categories=AudioVideo;Video;Player;Science;Engineering;\n");
+    entry += QStringLiteral("Categories=AudioVideo;Video;Player;Engineering;\n");
     if (!mimeTypes.isEmpty())
         entry +=
             QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) + QStringLiteral(";\n");
@@ -479,11 +479,14 @@ bool CShellFileTypes::RemoveDesktopFiles() const {
     }
     const QString applications = QFileInfo(DesktopEntryPath()).path();
     const QString desktopCache = applications + QLatin1Char('/') + QLatin1String(kDesktopCacheName);
-    if (HasFiles(applications, QStringLiteral("*.desktop")))
+    if (HasFiles(applications, QStringLiteral("*.desktop"))) {
         RunCacheTool(QStringLiteral("update-desktop-database"), applications);
-    QFile cache(desktopCache);
-    if (cache.open(QIODevice::ReadOnly) && !cache.readAll().contains('=')) {
-        cache.close();
+        QFile cache(desktopCache);
+        if (cache.open(QIODevice::ReadOnly) && !cache.readAll().contains('=')) {
+            cache.close();
+            ok = RemoveFile(desktopCache) && ok;
+        }
+    } else {
         ok = RemoveFile(desktopCache) && ok;
     }
     PruneEmptyFolders(applications, home);

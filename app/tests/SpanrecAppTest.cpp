@@ -345,9 +345,9 @@ TEST_F(SpanrecAppStartTest, TheDesktopIsOfferedEveryKindOfFileTheProgramOpens) {
             extensions << extension.mid(1);
     }
     extensions.removeDuplicates();
-    for (const QString& extension :
+    for (const char* extension :
          {"playgrp", "recc", "raw", "mdat", "au2", "vidatqn", "avi", "bmp", "tif", "jpg"})
-        EXPECT_TRUE(extensions.contains(extension)) << extension.toStdString();
+        EXPECT_TRUE(extensions.contains(extension)) << extension;
     const QStringList common = {"avi", "bmp", "tif", "jpg"};
     const QByteArray rawHeader = QByteArray("OP05") + QByteArray(68, '\0');
     ASSERT_TRUE(QDir().mkpath(WorkPath("files")));
@@ -362,9 +362,10 @@ TEST_F(SpanrecAppStartTest, TheDesktopIsOfferedEveryKindOfFileTheProgramOpens) {
         file.close();
         const QString type = DesktopTypeOf(path);
         EXPECT_TRUE(offered.contains(type)) << path.toStdString() << ": " << type.toStdString();
-        if (!common.contains(QFileInfo(path).suffix()))
+        if (!common.contains(QFileInfo(path).suffix())) {
             EXPECT_TRUE(type.startsWith("application/x-reelmark-"))
                 << path.toStdString() << ": " << type.toStdString();
+        }
     }
 }
 

@@ -7,9 +7,11 @@
 
 namespace {
 
+// Never destroyed: links that live in the program's global objects end after every
+// function-level static, at the very end of the run.
 std::vector<CDeviceLink*>& Links() {
-    static std::vector<CDeviceLink*> links;
-    return links;
+    static auto* links = new std::vector<CDeviceLink*>;
+    return *links;
 }
 
 int s_alternate = 0;

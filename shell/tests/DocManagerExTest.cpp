@@ -175,7 +175,7 @@ TEST_F(DocManagerExTest, RegistrationWritesTheTypesOfTemplatesWithATypeId) {
               "GenericName=High-Speed Video Review\n"
               "Comment=Review and analyse high-speed camera recordings and their sensor data\n"
               "Exec=\"/opt/reel mark/bin/reelmark\" %f\nTerminal=false\n"
-              "Categories=AudioVideo;Video;Player;Science;Engineering;\n"
+              "Categories=AudioVideo;Video;Player;Engineering;\n"
               "MimeType=application/x-reelmark-playgroup-document;"
               "application/x-reelmark-reelmark-data;video/x-msvideo;\n");
     const QString package = ReadText(DataHome() + "/mime/packages/reelmark.xml");

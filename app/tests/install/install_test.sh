@@ -41,4 +41,4 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
 unset REELMARK_DRIVER_PATH QT_QPA_PLATFORM
 cd "$work"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  dbus-run-session -- python3 "$here/installed_program.py" "$prefix/bin/reelmark" "$work/take.raw"
+  dbus-run-session -- /usr/bin/python3 "$here/installed_program.py" "$prefix/bin/reelmark" "$work/take.raw"

@@ -1,6 +1,6 @@
 """Starts the installed program with a recording and reads what it shows through the
-accessibility tree the desktop sees: the recording's window, then Record/Add Device... with the
-simulated camera's family in its list. Ends the program with File/Exit and checks its exit code.
+accessibility tree the desktop sees: the recording's window, then Record/Add Video or Device...,
+Live Camera, with the simulated camera in the device selection's list. Ends the program with File/Exit and checks its exit code.
 usage: installed_program.py PROGRAM RECORDING"""
 
 import os
@@ -13,13 +13,15 @@ import pyatspi
 TIMEOUT = 60
 
 
-def wait_for(what, find):
-    end = time.monotonic() + TIMEOUT
+def wait_for(what, find, timeout=TIMEOUT):
+    end = time.monotonic() + timeout
     while time.monotonic() < end:
         found = find()
         if found is not None:
             return found
         time.sleep(0.25)
+    if timeout < TIMEOUT:
+        return None
     sys.exit(f"FAIL: {what} did not appear within {TIMEOUT} s")
 
 
@@ -59,6 +61,12 @@ def named(role, text):
     return lambda node: node.getRole() == role and text in (node.name or "")
 
 
+def menu_command(text):
+    """A showing menu title or command whose text (before its shortcut) is text."""
+    return lambda node: (node.getRole() == pyatspi.ROLE_MENU_ITEM and
+                         (node.name or "").split("\t")[0] == text and showing(node))
+
+
 def press(node):
     """A real click on the middle of the control, through the X server."""
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -70,8 +78,26 @@ def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
+def choose(app, title, command):
+    """Opens a menu of the menu bar with a click and clicks one of its commands. The menu bar
+    is rebuilt while the program sets up its windows, so a click that opened nothing is made
+    again."""
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        press(wait_for(f"the {title} menu", lambda: find_node(app, menu_command(title))))
+        item = wait_for(f"{title}/{command}", lambda: find_node(app, menu_command(command)), 3)
+        if item is not None:
+            press(item)
+            return
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+    sys.exit(f"FAIL: {title}/{command} could not be chosen within {TIMEOUT} s")
+
+
 def main():
     program, recording = sys.argv[1], sys.argv[2]
+    # The accessibility registry runs before the program starts, so that the program finds
+    # it to announce itself to.
+    pyatspi.Registry.getDesktop(0).childCount
     errors_file = open("program.err", "w+")
     process = subprocess.Popen([program, recording], stderr=errors_file, text=True)
     try:
@@ -88,27 +114,19 @@ def run(process, recording, errors_file):
         pyatspi.ROLE_FRAME, pyatspi.ROLE_INTERNAL_FRAME, pyatspi.ROLE_WINDOW)
         and name in (n.name or "")))
 
-    record = wait_for("the Record menu", lambda: find_node(
-        app, lambda n: named(pyatspi.ROLE_MENU, "Record")(n) and showing(n)))
-    press(record)
-    add_device = wait_for("Record/Add Device...", lambda: find_node(
-        app, lambda n: named(pyatspi.ROLE_MENU_ITEM, "Add Device")(n) and showing(n)))
-    press(add_device)
+    choose(app, "Record", "Add Video or Device...")
+    press(wait_for("the Live Camera choice", lambda: find_node(
+        app, lambda n: (n.name or "") == "Live Camera" and showing(n))))
+    press(wait_for("the session choice's OK", lambda: find_node(
+        app, lambda n: named(pyatspi.ROLE_PUSH_BUTTON, "OK")(n) and showing(n))))
     camera = wait_for("the simulated camera in the device list", lambda: find_node(
-        program_node(process.pid), lambda n: n.getRole() in (
-            pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL) and "Simulated camera" in (n.name or "")))
+        app, lambda n: n.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL) and
+        "Simulated camera" in (n.name or "")))
     print(f"listed: {camera.name}")
-    cancel = wait_for("the dialog's Cancel", lambda: find_node(
-        program_node(process.pid), named(pyatspi.ROLE_PUSH_BUTTON, "Cancel")))
-    press(cancel)
+    press(wait_for("the dialog's Cancel", lambda: find_node(
+        app, lambda n: named(pyatspi.ROLE_PUSH_BUTTON, "Cancel")(n) and showing(n))))
 
-    file_menu = wait_for("the File menu", lambda: find_node(
-        program_node(process.pid), lambda n: named(pyatspi.ROLE_MENU, "File")(n) and showing(n)))
-    press(file_menu)
-    exit_item = wait_for("File/Exit", lambda: find_node(
-        program_node(process.pid),
-        lambda n: named(pyatspi.ROLE_MENU_ITEM, "Exit")(n) and showing(n)))
-    press(exit_item)
+    choose(app, "File", "Exit")
     try:
         process.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
