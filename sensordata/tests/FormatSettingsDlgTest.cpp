@@ -167,7 +167,7 @@ TEST_F(FormatSettingsDlgTest, WindowListsOnChannelsAndKeepsEdits) {
     s.SetDlgItemText(FormatSettingsId::kUnits, QStringLiteral("m/s"));
     s.OnOK();
     EXPECT_EQ(data.m_units[3], QStringLiteral("m/s"));
-    EXPECT_EQ(data.m_factors[3], 12.5f);
+    EXPECT_EQ(data.m_factors[3], 1.0f) << "not typed: the data's own factor";
     EXPECT_EQ(CFormatSettingsDlg().m_units[3], QStringLiteral("m/s"));
     s.DestroyWindow();
     CResourceChain::RemoveModule(RmResourceModule());

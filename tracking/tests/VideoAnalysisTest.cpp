@@ -184,7 +184,7 @@ TEST_F(VideoAnalysisTest, OpeningOverPointsOrLinesAsksFirst) {
 // close asks about: points, lines and features, with or without points; display switches and
 // selections are not, nor a change undone.
 TEST_F(VideoAnalysisTest, WhatTheTrackingFileWouldStoreDifferentlyIsModified) {
-    EXPECT_FALSE(MakeAnalysis(2)->IsTrackingModified()) << "a new video holds no work";
+    EXPECT_FALSE(MakeAnalysis(1)->IsTrackingModified()) << "a new video holds no work";
     using Change = std::function<void(CVideoAnalysis&)>;
     struct Case {
         const char* name;
