@@ -49,6 +49,11 @@ void SetPoint(CVidView&, CVideoAnalysis& analysis) {
     ASSERT_EQ(analysis.GetFeatureSet().SetPointAndRegion(0, 0, 10, 10, 5, 5, 16, 16), S_OK);
 }
 
+// Setting a point moved the video on a frame: back to the frame of the point.
+void ShowFirstFrame(CVidView& video, CVideoAnalysis&) {
+    video.SetCurrentFrame(0, 1);
+}
+
 void BrightenDisplay(CVidView& video, CVideoAnalysis&) {
     CLutParamSet colour;
     CLutParamSet grey;
@@ -78,7 +83,9 @@ TEST_F(TrackingChangesCloseTest, EveryChangeTheTrackingFileStoresIsAskedAboutAtC
          Steps({Select(1), Command(CVidView::kDeleteFeature)}), true},
         {"a feature locked", nothing, Command(CVidView::kLockFeature), true},
         {"display settings stored with a region", SetPoint,
-         Steps({Select(0), BrightenDisplay, Command(CVidView::kStoreDisplaySettings)}), true},
+         Steps({Select(0), ShowFirstFrame, BrightenDisplay,
+                Command(CVidView::kStoreDisplaySettings)}),
+         true},
         {"another feature auto-tracked", Command(CVidView::kAddFeature),
          Steps({Select(1), Command(CVidView::kAutoTrackFeature)}), true},
         {"a measurement line", Command(CVidView::kAddFeature),
