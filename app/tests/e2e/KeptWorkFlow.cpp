@@ -212,15 +212,15 @@ TEST_F(KeptWorkFlow, DeletingAFeatureKeepsALineBetweenLaterFeaturesOnItsPoints) 
     CTrackOverlay& overlay = analysis->GetTrackOverlay();
     ASSERT_EQ(overlay.GetLineCount(), 1);
     ASSERT_EQ(overlay.GetLineMembers(0), (std::vector<int>{1, 2}));
-    const LinePoints joined = PointsOfLine(*analysis, 0);
-    ASSERT_EQ(joined.size(), 2u);
-    ASSERT_FALSE(joined[0].empty());
-    ASSERT_FALSE(joined[1].empty());
 
     // Setting features 2 and 3 again brings the selection round to feature 1, which is deleted.
     setOn(kSpots[1]);
     setOn(kSpots[2]);
     ASSERT_EQ(selected(), 0);
+    const LinePoints joined = PointsOfLine(*analysis, 0);
+    ASSERT_EQ(joined.size(), 2u);
+    ASSERT_EQ(joined[0].size(), 2u);
+    ASSERT_EQ(joined[1].size(), 2u);
     ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Tracking/Delete Feature")));
     set.GetFeaturesInUse(&count);
     ASSERT_EQ(count, 2);
