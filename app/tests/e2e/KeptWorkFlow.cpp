@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <map>
@@ -64,6 +65,16 @@ void ExpectChannel(const CVidraData& data, int c, const Channel& expected) {
     EXPECT_EQ(data.m_offsets[c], expected.offset) << c;
 }
 
+// The Format Settings window on the screen; the data window's sensor panel keeps a hidden one
+// of its own, so the first one found is not always it.
+CFormatSettingsDlg* ShownFormatSettings() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* settings = dynamic_cast<CFormatSettingsDlg*>(CWnd::FromWidgetPermanent(widget)))
+            if (widget->isVisible())
+                return settings;
+    return nullptr;
+}
+
 using KeptWorkFlow = ProgramTest;
 
 TEST_F(KeptWorkFlow, OneFormatSettingsFieldTypedIsAllTheSavedDataFileChanges) {
@@ -87,20 +98,30 @@ TEST_F(KeptWorkFlow, OneFormatSettingsFieldTypedIsAllTheSavedDataFileChanges) {
     CDataDisplayDlg* display = view->GetPanelHost().GetDataDisplay();
     ASSERT_NE(display, nullptr);
 
-    // The window's fields start from the program's own; only the units are typed.
+    // The window's fields start from the program's own; only the units are typed. The window
+    // is modal: the typing runs from its own event loop, checked as each window shows and on a
+    // timer.
     bool shown = false;
-    WhenShown<CFormatSettingsDlg>(
-        [](CFormatSettingsDlg* settings) {
-            QWidget* units = settings->GetDlgItem(FormatSettingsId::kUnits)->GetQWidget();
-            units->setFocus();
-            QTest::keyClick(units, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(units, QStringLiteral("kN"));
-            Click(settings, IDOK);
-        },
-        &shown);
+    QTimer poll;
+    const auto type = [&shown] {
+        CFormatSettingsDlg* settings = shown ? nullptr : ShownFormatSettings();
+        if (!settings)
+            return;
+        shown = true;
+        QWidget* units = settings->GetDlgItem(FormatSettingsId::kUnits)->GetQWidget();
+        units->setFocus();
+        QTest::keyClick(units, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(units, QStringLiteral("kN"));
+        Click(settings, IDOK);
+    };
+    QObject::connect(&poll, &QTimer::timeout, type);
+    OnAnyWindowShown(
+        &poll, [&poll, type] { QMetaObject::invokeMethod(&poll, type, Qt::QueuedConnection); });
+    poll.start(10);
     ASSERT_TRUE(ChooseFromContextMenu(display->GetQWidget(), QStringLiteral("Format Settings..."),
                                       QPoint(5, 5)));
     ASSERT_TRUE(WaitFor([&] { return shown; })) << "no Format Settings";
+    poll.stop();
 
     // Playback > "Save active data playback" writes the data window's data where the user says.
     const QString saved = WorkPath(QStringLiteral("kept.mdat"));
