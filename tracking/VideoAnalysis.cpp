@@ -664,7 +664,12 @@ void CVideoAnalysis::ShowStoredDisplaySettings(int selected) {
 }
 
 bool CVideoAnalysis::WriteTrackingData(CFile& file) {
-    return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
+    try {
+        return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
+    } catch (const CException&) {
+        // A list that lacks an entry its section needs: nothing whole can be written.
+        return false;
+    }
 }
 
 HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
