@@ -175,7 +175,7 @@ BOOL CFormatSettingsDlg::OnInitDialog() {
     m_list.InsertColumn(2, QStringLiteral("Factor"), LVCFMT_LEFT, width * 3 / 20);
     m_list.InsertColumn(3, QStringLiteral("Offset"), LVCFMT_LEFT, width * 3 / 20);
     m_list.InsertColumn(4, QStringLiteral("Units"), LVCFMT_LEFT, width * 3 / 10);
-    m_edited.fill(false);
+    m_edited.fill(0);
     m_kept = {m_factors, m_offsets, m_labels, m_units};
     FillList();
     LoadChannelEdits();
@@ -213,16 +213,23 @@ void CFormatSettingsDlg::StoreChannelEdits() {
     const QString units = GetDlgItemText(FormatSettingsId::kUnits);
     const QString factor = GetDlgItemText(FormatSettingsId::kFactor);
     const QString offset = GetDlgItemText(FormatSettingsId::kOffset);
-    // The edits still as LoadChannelEdits showed them: nothing was changed.
-    if (label == m_labels[c] && units == m_units[c] &&
-        factor == QFormatC("%.4f", double(m_factors[c])) &&
-        offset == QFormatC("%.4f", double(m_offsets[c])))
-        return;
-    m_edited[c] = true;
-    m_labels[c] = label;
-    m_units[c] = units;
-    m_factors[c] = ParseNumber(factor);
-    m_offsets[c] = ParseNumber(offset);
+    // Only a field whose text differs from what LoadChannelEdits showed was changed.
+    if (label != m_labels[c]) {
+        m_labels[c] = label;
+        m_edited[c] |= kLabelEdited;
+    }
+    if (units != m_units[c]) {
+        m_units[c] = units;
+        m_edited[c] |= kUnitsEdited;
+    }
+    if (factor != QFormatC("%.4f", double(m_factors[c]))) {
+        m_factors[c] = ParseNumber(factor);
+        m_edited[c] |= kFactorEdited;
+    }
+    if (offset != QFormatC("%.4f", double(m_offsets[c]))) {
+        m_offsets[c] = ParseNumber(offset);
+        m_edited[c] |= kOffsetEdited;
+    }
 }
 
 void CFormatSettingsDlg::LoadChannelEdits() {
@@ -257,22 +264,24 @@ void CFormatSettingsDlg::OnOK() {
         return;
     if (m_pData) {
         for (int c = 0; c < kChannels; ++c) {
-            if (!m_edited[c])
-                continue;
-            m_pData->m_labels[c] = m_labels[c];
-            m_pData->m_units[c] = m_units[c];
-            m_pData->m_factors[c] = m_factors[c];
-            m_pData->m_offsets[c] = m_offsets[c];
+            if (m_edited[c] & kLabelEdited)
+                m_pData->m_labels[c] = m_labels[c];
+            if (m_edited[c] & kUnitsEdited)
+                m_pData->m_units[c] = m_units[c];
+            if (m_edited[c] & kFactorEdited)
+                m_pData->m_factors[c] = m_factors[c];
+            if (m_edited[c] & kOffsetEdited)
+                m_pData->m_offsets[c] = m_offsets[c];
         }
     }
-    m_edited.fill(false);
+    m_edited.fill(0);
     m_kept = {m_factors, m_offsets, m_labels, m_units};
     SaveSettings();
     CDialog::OnOK();
 }
 
 void CFormatSettingsDlg::OnCancel() {
-    m_edited.fill(false);
+    m_edited.fill(0);
     m_factors = m_kept.factors;
     m_offsets = m_kept.offsets;
     m_labels = m_kept.labels;

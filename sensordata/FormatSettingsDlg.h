@@ -12,6 +12,7 @@
 #include "sensordata/StyleListCtrl.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class CVidraData;
@@ -73,9 +74,15 @@ private:
 
     CStyleListCtrl m_list;
     CVidraData* m_pData = nullptr;
-    // The channels whose edits the user changed since the window opened: OK writes only these
-    // into the data, so that a channel merely shown keeps the data file's own calibration.
-    std::array<bool, kChannels> m_edited{};
+    // Per channel, the fields (EditedField bits) the user changed since the window opened: OK
+    // writes only these into the data, so that every other field keeps the data file's value.
+    enum EditedField : uint8_t {
+        kLabelEdited = 1,
+        kUnitsEdited = 2,
+        kFactorEdited = 4,
+        kOffsetEdited = 8
+    };
+    std::array<uint8_t, kChannels> m_edited{};
     // The channel fields as the window opened or last took OK, which Cancel puts back.
     struct ChannelFields {
         std::array<float, kChannels> factors{};

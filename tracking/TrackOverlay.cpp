@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -232,6 +233,26 @@ void CTrackOverlay::ClearLines() {
     StoreMembers({});
 }
 
+void CTrackOverlay::RemoveFeature(int feature) {
+    std::vector<std::vector<int>> members;
+    std::vector<CFeatureStyle> styles;
+    for (int line = 0; line < GetLineCount(); ++line) {
+        std::vector<int> joined = GetLineMembers(line);
+        if (std::find(joined.begin(), joined.end(), feature) != joined.end())
+            continue;
+        for (int& member : joined)
+            if (member > feature)
+                --member;
+        members.push_back(std::move(joined));
+        styles.push_back(GetLineStyle(line));
+    }
+    m_lines.Init(CSectionedList<CFeatureStyle>::kFlat, 1, static_cast<int>(styles.size()),
+                 CFeatureStyle());
+    for (size_t line = 0; line < styles.size(); ++line)
+        m_lines.SetItem(0, static_cast<int>(line), styles[line]);
+    StoreMembers(members);
+}
+
 void CTrackOverlay::AddLine(const CFeatureStyle& style, const std::vector<int>& features) {
     auto members = AllMembers();
     members.push_back(features);
@@ -287,14 +308,22 @@ HRESULT CTrackOverlay::Load(const QString& path) {
     CSectionedList<int32_t> members;
     lines.SetName(QStringLiteral("LC"));
     members.SetName(QStringLiteral("LG"));
-    bool ok = false;
+    DWORD linesRead = kSectionFailed;
+    DWORD membersRead = kSectionFailed;
     try {
-        ok = (lines.ReadFromFile(file) & kSectionFailed) == 0 &&
-             (members.ReadFromFile(file) & kSectionFailed) == 0;
+        linesRead = lines.ReadFromFile(file);
+        membersRead = members.ReadFromFile(file);
     } catch (const CFileException&) {
-        ok = false;
+        file.Abort();
+        return E_FAIL;
     }
     file.Abort();
+    // Neither list there at all: a file of features alone, which joins none of them.
+    if (linesRead == kSectionFailed && membersRead == kSectionFailed) {
+        ClearLines();
+        return S_FALSE;
+    }
+    const bool ok = (linesRead & kSectionFailed) == 0 && (membersRead & kSectionFailed) == 0;
     // The members must name a list for each line, or drawing would join the wrong features.
     // Lines without a style or member entry (a per-frame section without frames) are damaged.
     if (!ok || members.GetNumLists() != lines.GetNumLists() ||
@@ -304,6 +333,11 @@ HRESULT CTrackOverlay::Load(const QString& path) {
     m_lines.CopyFrom(lines);
     m_members.CopyFrom(members);
     return S_OK;
+}
+
+void CTrackOverlay::CopyLinesFrom(const CTrackOverlay& other) {
+    m_lines.CopyFrom(other.m_lines);
+    m_members.CopyFrom(other.m_members);
 }
 
 HRESULT CTrackOverlay::Draw(CDC* dc, const CRect&) {

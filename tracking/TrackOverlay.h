@@ -76,15 +76,21 @@ public:
     // The most features one line joins; a file with longer lines is damaged.
     static constexpr int kMaxLineMembers = 256;
     // The line lists; saving writes a temporary file and renames it. E_FAIL when the file
-    // cannot be written or read (the lists stay as they were on a failed load).
+    // cannot be written or read, or its line lists are damaged (the lists stay as they were on
+    // a failed load). S_FALSE, with no lines, for a file that holds no line lists.
     HRESULT Save(const QString& path);
     HRESULT Load(const QString& path);
+    // The lines of another overlay (one a file was loaded into) become this one's.
+    void CopyLinesFrom(const CTrackOverlay& other);
     // Appends the line lists to an open file, for a file that holds more than the lines.
     HRESULT WriteLines(CFile& file);
 
     // Appends a line definition joining the features, in order.
     void AddLine(const CFeatureStyle& style, const std::vector<int>& features);
     void ClearLines();
+    // The feature was deleted from the set, and the later ones renumbered: lines that join it
+    // go, and lines naming later features follow them, so each line joins the points it joined.
+    void RemoveFeature(int feature);
     int GetLineCount() const { return m_lines.GetNumLists(); }
     std::vector<int> GetLineMembers(int line) const;
     CFeatureStyle GetLineStyle(int line) const;

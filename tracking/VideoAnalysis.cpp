@@ -14,12 +14,12 @@
 #include "platform/framework/RunningOperation.h"
 #include "sensordata/model/SafeSave.h"
 #include "tracking/CalibrationPanel.h"
+#include "tracking/sectioned/MemoryFile.h"
 #include "views/VidView.h"
 
 #include <QCryptographicHash>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <vector>
@@ -269,9 +269,18 @@ bool CVideoAnalysis::OnAnalysisCommand(UINT id) {
             return true;
         }
         case CVidView::kDeleteFeature: {
+            int before = 0;
+            m_features.GetFeatureCount(&before);
             std::vector<BYTE> flags(static_cast<size_t>(selected) + 1, 0);
             flags.back() = 1;
             m_features.DeleteFeatures(&flags);
+            int after = 0;
+            m_features.GetFeatureCount(&after);
+            // The later features moved down a number: the lines naming them follow.
+            if (after < before) {
+                m_trackOverlay.RemoveFeature(selected);
+                Repaint();
+            }
             return true;
         }
         case CVidView::kAutoTrackFeature:
@@ -654,10 +663,17 @@ void CVideoAnalysis::ShowStoredDisplaySettings(int selected) {
                       MB_OK | MB_ICONINFORMATION);
 }
 
-HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
-    const auto write = [this](CFile& file) {
+bool CVideoAnalysis::WriteTrackingData(CFile& file) {
+    try {
         return m_features.Save(file) == S_OK && m_trackOverlay.WriteLines(file) == S_OK;
-    };
+    } catch (const CException&) {
+        // A list that lacks an entry its section needs: nothing whole can be written.
+        return false;
+    }
+}
+
+HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
+    const auto write = [this](CFile& file) { return WriteTrackingData(file); };
     if (SaveThroughTemporaryFile(path, write) != TemporarySave::Saved)
         return E_FAIL;
     m_settledWork = TrackingWorkDigest();
@@ -665,11 +681,13 @@ HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
 }
 
 HRESULT CVideoAnalysis::OpenTrackingData(const QString& path) {
-    if (m_features.Load(path, true) != S_OK)
+    // The file's lines join the file's features by number: both are taken, or neither. Lines
+    // are read first, so that damaged ones leave the features too; a file without lines takes
+    // the video's away, which would join the wrong features.
+    CTrackOverlay lines;
+    if (FAILED(lines.Load(path)) || m_features.Load(path, true) != S_OK)
         return E_FAIL;
-    // The lines join features by number: lines of other data would join the wrong ones.
-    if (m_trackOverlay.Load(path) != S_OK)
-        m_trackOverlay.ClearLines();
+    m_trackOverlay.CopyLinesFrom(lines);
     m_settledWork = TrackingWorkDigest();
     Repaint();
     return S_OK;
@@ -692,45 +710,14 @@ bool CVideoAnalysis::PromptSaveTrackingData() {
     return false;
 }
 
-QByteArray CVideoAnalysis::TrackingWorkDigest() const {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const auto addNumber = [&hash](int value) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
-    };
-    const auto addRecord = [&hash](const auto& record) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(record.data()), record.size()));
-    };
-    int features = 0;
-    m_features.GetFeatureCount(&features);
-    for (int frame = 0; frame < m_features.GetFrameListCount(); ++frame) {
-        bool any = false;
-        m_features.HasPointsAt(frame, &any);
-        for (int feature = 0; any && feature < features; ++feature) {
-            bool found = false;
-            CTrackPoint point;
-            m_features.GetPoint(frame, feature, &found, &point);
-            if (!found)
-                continue;
-            std::array<uint8_t, CTrackPoint::kRecordSize> record{};
-            point.StoreRecord(record);
-            addNumber(frame);
-            addNumber(feature);
-            addRecord(record);
-        }
-    }
-    for (int line = 0; line < m_trackOverlay.GetLineCount(); ++line) {
-        const std::vector<int> members = m_trackOverlay.GetLineMembers(line);
-        addNumber(static_cast<int>(members.size()));
-        for (int member : members)
-            addNumber(member);
-        std::array<uint8_t, CFeatureStyle::kRecordSize> record{};
-        m_trackOverlay.GetLineStyle(line).StoreRecord(record);
-        addRecord(record);
-    }
-    return hash.result();
+QByteArray CVideoAnalysis::TrackingWorkDigest() {
+    CMemoryFile file;
+    if (!WriteTrackingData(file))
+        return QByteArray();
+    return QCryptographicHash::hash(file.GetBytes(), QCryptographicHash::Sha1);
 }
 
-bool CVideoAnalysis::IsTrackingModified() const {
+bool CVideoAnalysis::IsTrackingModified() {
     return TrackingWorkDigest() != m_settledWork;
 }
 

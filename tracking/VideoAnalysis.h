@@ -24,6 +24,7 @@
 
 #include <vector>
 
+class CFile;
 class CMeasurementFormFrame;
 class CMeasurementView;
 class CVidView;
@@ -77,8 +78,9 @@ public:
     // work; Yes runs "Save Tracking Data...", No gives the work up so that the next close (the
     // group's after the window's) does not ask about it again.
     bool PromptSaveModified() override;
-    // Whether the points or measurement lines changed since they were last saved or opened.
-    bool IsTrackingModified() const;
+    // Whether anything Save Tracking Data writes (features, their settings, points, regions,
+    // stored display settings, measurement lines) changed since it was last saved or opened.
+    bool IsTrackingModified();
 
     // IPositionSource over the view's reticle and selection.
     HRESULT Reset(int value) override;
@@ -122,8 +124,10 @@ private:
     void ShowStoredDisplaySettings(int selected);
     // False when nothing was saved: the file dialog was cancelled or the save failed.
     bool PromptSaveTrackingData();
-    // A digest of every point and measurement line: the work a close asks about.
-    QByteArray TrackingWorkDigest() const;
+    // What Save Tracking Data writes, into an open file.
+    bool WriteTrackingData(CFile& file);
+    // A digest of what Save Tracking Data would write: the work a close asks about.
+    QByteArray TrackingWorkDigest();
     // Whether the video has points or lines that opening other tracking data would drop.
     bool HasTrackingWork() const;
     void PromptOpenTrackingData();

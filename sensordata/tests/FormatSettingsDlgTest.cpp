@@ -3,6 +3,7 @@
 #include "platform/framework/ResourceChain.h"
 #include "platform/registry/Registry.h"
 #include "platform/wintypes/CLocale.h"
+#include "sensordata/model/SensorDataSet.h"
 #include "sensordata/model/VidraData.h"
 #include "sensorres/SensorResourceIds.h"
 #include "sensorres/SondrelModule.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 
 #include <clocale>
+#include <utility>
 
 namespace {
 
@@ -165,14 +167,14 @@ TEST_F(FormatSettingsDlgTest, WindowListsOnChannelsAndKeepsEdits) {
     s.SetDlgItemText(FormatSettingsId::kUnits, QStringLiteral("m/s"));
     s.OnOK();
     EXPECT_EQ(data.m_units[3], QStringLiteral("m/s"));
-    EXPECT_EQ(data.m_factors[3], 12.5f);
+    EXPECT_EQ(data.m_factors[3], 1.0f) << "not typed: the data's own factor";
     EXPECT_EQ(CFormatSettingsDlg().m_units[3], QStringLiteral("m/s"));
     s.DestroyWindow();
     CResourceChain::RemoveModule(RmResourceModule());
 }
 
 // OK without an edit leaves the data's own calibration, whatever the registry's fields hold;
-// an edited channel takes the window's fields.
+// an edited field takes the window's value, and the channel's other fields keep the data's.
 TEST_F(FormatSettingsDlgTest, OkWithoutEditsKeepsTheDataFilesCalibration) {
     CResourceChain::AddModule(RmResourceModule());
     CVidraData data;
@@ -205,7 +207,9 @@ TEST_F(FormatSettingsDlgTest, OkWithoutEditsKeepsTheDataFilesCalibration) {
     ASSERT_EQ(t.m_nCurrentChannel, 2);
     t.OnOK();
     EXPECT_EQ(data.m_factors[0], 3.0f);
-    EXPECT_EQ(data.m_labels[0], QString()) << "the window's own field for the channel";
+    EXPECT_EQ(data.m_labels[0], QStringLiteral("Force")) << "not typed: the data's own label";
+    EXPECT_EQ(data.m_units[0], QStringLiteral("N"));
+    EXPECT_EQ(data.m_offsets[0], 0.5f);
     EXPECT_EQ(data.m_labels[2], QStringLiteral("Force"));
     EXPECT_EQ(data.m_factors[2], 2.0f);
     t.DestroyWindow();
@@ -238,6 +242,72 @@ TEST_F(FormatSettingsDlgTest, CancelDropsTheEditsSoALaterOkWritesNone) {
     EXPECT_EQ(data.m_labels[2], QString());
     EXPECT_EQ(s.m_factors[0], 1.0f) << "the window's own field, as it opened";
     s.DestroyWindow();
+    CResourceChain::RemoveModule(RmResourceModule());
+}
+
+// Each field typed alone into a data file's channel: OK writes that one field into the data;
+// the channel's other fields and the other channel stay as the file holds them, in the data,
+// in the file saved from it and in that file opened again.
+TEST_F(FormatSettingsDlgTest, OneFieldTypedAloneKeepsTheFilesOtherFields) {
+    CResourceChain::AddModule(RmResourceModule());
+    struct Fields {
+        QString label;
+        QString units;
+        float factor;
+        float offset;
+    };
+    const Fields force{QStringLiteral("Force"), QStringLiteral("N"), 2.0f, 0.5f};
+    const Fields speed{QStringLiteral("Speed"), QStringLiteral("m/s"), 4.0f, -1.0f};
+    struct Case {
+        const char* name;
+        int edit;
+        const char* typed;
+        Fields expected;  // channel 0 after OK
+    };
+    const Case cases[] = {
+        {"label", FormatSettingsId::kLabel, "Load", {"Load", "N", 2.0f, 0.5f}},
+        {"units", FormatSettingsId::kUnits, "kN", {"Force", "kN", 2.0f, 0.5f}},
+        {"factor", FormatSettingsId::kFactor, "3", {"Force", "N", 3.0f, 0.5f}},
+        {"offset", FormatSettingsId::kOffset, "-1.25", {"Force", "N", 2.0f, -1.25f}},
+    };
+    const auto expectFields = [](const CVidraData& data, int c, const Fields& f) {
+        EXPECT_EQ(data.m_labels[c], f.label) << c;
+        EXPECT_EQ(data.m_units[c], f.units) << c;
+        EXPECT_EQ(data.m_factors[c], f.factor) << c;
+        EXPECT_EQ(data.m_offsets[c], f.offset) << c;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString original = WorkPath(QStringLiteral("%1.mdat").arg(c.name));
+        const QString saved = WorkPath(QStringLiteral("%1-saved.mdat").arg(c.name));
+        {
+            CSensorDataSet file;
+            ASSERT_EQ(file.Init(2, 10, 1, 100.0, 0), S_OK);
+            CVidraData& d = *file.GetData();
+            for (const auto& [ch, f] : {std::pair{0, force}, std::pair{1, speed}}) {
+                d.m_labels[ch] = f.label;
+                d.m_units[ch] = f.units;
+                d.m_factors[ch] = f.factor;
+                d.m_offsets[ch] = f.offset;
+            }
+            ASSERT_EQ(file.Save(original), S_OK);
+        }
+        CSensorDataSet opened;
+        ASSERT_EQ(opened.Open(original), S_OK);
+        CFormatSettingsDlg s(nullptr, opened.GetData());
+        ASSERT_TRUE(s.Create());
+        ASSERT_EQ(s.m_nCurrentChannel, 0);
+        s.SetDlgItemText(c.edit, QString::fromLatin1(c.typed));
+        s.OnOK();
+        s.DestroyWindow();
+        expectFields(*opened.GetData(), 0, c.expected);
+        expectFields(*opened.GetData(), 1, speed);
+        ASSERT_EQ(opened.Save(saved), S_OK);
+        CSensorDataSet reopened;
+        ASSERT_EQ(reopened.Open(saved), S_OK);
+        expectFields(*reopened.GetData(), 0, c.expected);
+        expectFields(*reopened.GetData(), 1, speed);
+    }
     CResourceChain::RemoveModule(RmResourceModule());
 }
 

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,10 +180,11 @@ TEST_F(VideoAnalysisTest, OpeningOverPointsOrLinesAsksFirst) {
     }
 }
 
-// Points and measurement lines changed since the last save or open are the work a close asks
-// about; settings, selections and features without points are not, nor a change undone.
-TEST_F(VideoAnalysisTest, PointsAndLinesChangedSinceTheLastSaveOrOpenAreModified) {
-    EXPECT_FALSE(MakeAnalysis(2)->IsTrackingModified()) << "a new video holds no work";
+// Whatever Save Tracking Data would write differently since the last save or open is the work a
+// close asks about: points, lines and features, with or without points; display switches and
+// selections are not, nor a change undone.
+TEST_F(VideoAnalysisTest, WhatTheTrackingFileWouldStoreDifferentlyIsModified) {
+    EXPECT_FALSE(MakeAnalysis(1)->IsTrackingModified()) << "a new video holds no work";
     using Change = std::function<void(CVideoAnalysis&)>;
     struct Case {
         const char* name;
@@ -213,6 +216,20 @@ TEST_F(VideoAnalysisTest, PointsAndLinesChangedSinceTheLastSaveOrOpenAreModified
          },
          false},
         {"a feature added", [](CVideoAnalysis& a) { a.OnAnalysisCommand(CVidView::kAddFeature); },
+         true},
+        {"a feature without points deleted",
+         [](CVideoAnalysis& a) {
+             a.GetFeatureSet().SetSelectedFeature(1, false);
+             a.OnAnalysisCommand(CVidView::kDeleteFeature);
+         },
+         true},
+        {"a feature locked", [](CVideoAnalysis& a) { a.OnAnalysisCommand(CVidView::kLockFeature); },
+         true},
+        {"a feature locked and unlocked again",
+         [](CVideoAnalysis& a) {
+             a.OnAnalysisCommand(CVidView::kLockFeature);
+             a.OnAnalysisCommand(CVidView::kLockFeature);
+         },
          false},
         {"a display switch",
          [](CVideoAnalysis& a) { a.OnAnalysisCommand(CVidView::kShowWholeTrail); }, false},
@@ -294,6 +311,100 @@ TEST_F(VideoAnalysisTest, DataWithoutLinesDropsTheLinesItWouldMisjoin) {
     int count = 0;
     analysis->GetFeatureSet().GetFeaturesInUse(&count);
     EXPECT_EQ(count, 4);
+}
+
+// The lines of a file join its features by number: a file whose line lists break off opens
+// nothing, and the video keeps its features, points and lines as they were.
+TEST_F(VideoAnalysisTest, AFileWithDamagedLinesOpensNothing) {
+    auto other = MakeAnalysis(3);
+    other->GetTrackOverlay().AddLine(Style(CTrackOverlay::kLengthLine, 0), {0, 1});
+    other->GetTrackOverlay().AddLine(Style(CTrackOverlay::kAngleLine, 0), {0, 1, 2});
+    const QString path = WorkPath(QStringLiteral("cut.trk"));
+    ASSERT_EQ(other->SaveTrackingData(path), S_OK);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray items = "!SECTION=LG_ITEMS";
+    const qsizetype at = file.readAll().indexOf(items);
+    ASSERT_GT(at, 0);
+    ASSERT_TRUE(file.resize(at + items.size() + 1 + 10));  // inside the first member record
+    file.close();
+
+    auto analysis = MakeAnalysis(2);
+    ASSERT_EQ(analysis->GetFeatureSet().SetPointAndRegion(1, 1, 30, 20, 25, 15, 35, 25), S_OK);
+    analysis->GetTrackOverlay().AddLine(Style(0, 0), {1, 0});
+    EXPECT_EQ(analysis->OpenTrackingData(path), E_FAIL);
+    int count = 0;
+    analysis->GetFeatureSet().GetFeaturesInUse(&count);
+    EXPECT_EQ(count, 2);
+    bool found = false;
+    CTrackPoint point;
+    analysis->GetFeatureSet().GetPoint(1, 1, &found, &point);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Lines(analysis->GetTrackOverlay()), (std::vector<std::vector<int>>{{1, 0}}));
+}
+
+// What a line joins: its colour and, in order, the point of each of its features on frame 1.
+using Joined = std::pair<COLORREF, std::vector<std::pair<double, double>>>;
+
+std::vector<Joined> AllJoined(CVideoAnalysis& analysis) {
+    std::vector<Joined> all;
+    CTrackOverlay& overlay = analysis.GetTrackOverlay();
+    for (int line = 0; line < overlay.GetLineCount(); ++line) {
+        Joined joined;
+        overlay.GetLineStyle(line).GetColour(&joined.first);
+        for (int feature : overlay.GetLineMembers(line)) {
+            bool found = false;
+            CTrackPoint point;
+            analysis.GetFeatureSet().GetPoint(1, feature, &found, &point);
+            double x = -1, y = -1;
+            if (found)
+                point.GetPosition(&x, &y);
+            joined.second.emplace_back(x, y);
+        }
+        all.push_back(joined);
+    }
+    return all;
+}
+
+// Delete Feature drops the lines that join the deleted feature and renumbers those naming
+// later ones: every line left joins the points it joined, and so does the file saved then and
+// opened again.
+TEST_F(VideoAnalysisTest, DeletingAFeatureKeepsEveryOtherLineOnItsPoints) {
+    constexpr int kFeatures = 4;
+    // Lines before, at, across and after each feature that is deleted.
+    const std::vector<std::vector<int>> lines = {{0, 1}, {1, 2}, {2, 3},    {0, 2},
+                                                 {3, 1}, {0, 3}, {0, 2, 3}, {1, 2, 3}};
+    const QString path = WorkPath(QStringLiteral("deleted.trk"));
+    for (int deleted = 0; deleted < kFeatures; ++deleted) {
+        SCOPED_TRACE(deleted);
+        auto analysis = MakeAnalysis(kFeatures);
+        CTrackFeatureSet& set = analysis->GetFeatureSet();
+        for (int f = 0; f < kFeatures; ++f) {
+            const int x = 10 + 12 * f;
+            const int y = 8 + 9 * f;
+            ASSERT_EQ(set.SetPointAndRegion(1, f, x, y, x - 4, y - 4, x + 4, y + 4), S_OK);
+        }
+        CTrackOverlay& overlay = analysis->GetTrackOverlay();
+        for (size_t i = 0; i < lines.size(); ++i)
+            overlay.AddLine(Style(0, RGB(10 * (i + 1), 0, 0)), lines[i]);
+        const std::vector<Joined> before = AllJoined(*analysis);
+        std::vector<Joined> kept;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (std::find(lines[i].begin(), lines[i].end(), deleted) == lines[i].end())
+                kept.push_back(before[i]);
+
+        set.SetSelectedFeature(deleted, false);
+        ASSERT_TRUE(analysis->OnAnalysisCommand(CVidView::kDeleteFeature));
+        int count = 0;
+        set.GetFeaturesInUse(&count);
+        ASSERT_EQ(count, kFeatures - 1);
+        EXPECT_EQ(AllJoined(*analysis), kept);
+
+        ASSERT_EQ(analysis->SaveTrackingData(path), S_OK);
+        auto opened = MakeAnalysis(1);
+        ASSERT_EQ(opened->OpenTrackingData(path), S_OK);
+        EXPECT_EQ(AllJoined(*opened), kept);
+    }
 }
 
 // The measurement-line commands join the selected feature to its defined neighbours.
