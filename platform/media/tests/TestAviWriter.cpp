@@ -112,8 +112,8 @@ bool WriteTestAvi(const QString& path, const TestAviLayout& layout) {
     w.encoder->width = layout.width;
     w.encoder->height = layout.height;
     w.encoder->pix_fmt = format;
-    w.encoder->time_base = {1, 25};
-    w.encoder->framerate = {25, 1};
+    w.encoder->time_base = {1, layout.rate};
+    w.encoder->framerate = {layout.rate, 1};
     w.encoder->max_b_frames = 0;
     if (layout.keyInterval > 0)
         w.encoder->gop_size = layout.keyInterval;

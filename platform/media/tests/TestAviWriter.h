@@ -16,6 +16,7 @@ struct TestAviLayout {
     int height = 24;
     int frames = 10;
     int keyInterval = 0;  // 0: the encoder's own choice
+    int rate = 25;        // frames per second the stream header records
 };
 
 // Blue, green and red of pixel (x, y), counted from the top left, of frame f: smooth
