@@ -630,7 +630,9 @@ void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propa
         if (CPlaybackView* slowest = FindSlowestSynced(reference->GetSourceName()))
             reference = slowest;
 
-    if (frame != m_lastSyncFrame) {
+    // A member may have moved without the group (a tracking run steps its video): the picture
+    // goes where the counter goes, whatever the group asked for last.
+    if (frame != m_lastSyncFrame || (reference && reference->GetCurrentFrame() != frame)) {
         m_lastSyncFrame = frame;
         if (reference)
             reference->SetCurrentFrame(frame, 0);
