@@ -1,0 +1,174 @@
+#include "app/tests/e2e/E2eSupport.h"
+#include "platform/media/tests/TestAviWriter.h"
+#include "shell/MainFrame.h"
+#include "tracking/TrackFeatureSet.h"
+#include "tracking/VideoAnalysis.h"
+#include "views/PlayControlWnd.h"
+#include "views/StreamWnd.h"
+#include "views/VidView.h"
+#include "views/ZoomTransform.h"
+#include "views/panels/PlayControlTab.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMainWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+// A user opens a plain AVI recorded at 250 fps with nothing beside it: the information box reads
+// the rate the file records and the time of a frame from it; a disc set as a feature on the
+// first frame is tracked to the end from there; Rewind brings the picture back to the first
+// frame with the counter.
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 72;
+constexpr int kFrames = 300;
+constexpr int kRate = 250;
+constexpr double kRadius = 6.0;
+constexpr UINT kStepForwardButton = 2005;
+
+double DiscX(int f) {
+    return 20.0 + 0.18 * f;
+}
+double DiscY(int f) {
+    return 30.0 + 0.08 * f;
+}
+
+// A white disc with a soft edge on black, at the path's point of frame f.
+void DiscPicture(int f, int x, int y, BYTE bgr[3]) {
+    const double d = std::hypot(x - DiscX(f), y - DiscY(f));
+    const double level = std::clamp(kRadius + 0.5 - d, 0.0, 1.0) * 255.0;
+    bgr[0] = bgr[1] = bgr[2] = static_cast<BYTE>(std::lround(level));
+}
+
+// The centre of the bright pixels of a shot, in its own coordinates.
+QPointF BrightCentre(const QImage& shot) {
+    double sx = 0;
+    double sy = 0;
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) > 200) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
+}
+
+using RecordedRateFlow = ProgramTest;
+
+TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewindsThePicture) {
+    const QString path = WorkPath(QStringLiteral("disc.avi"));
+    TestAviLayout layout{TestAviKind::RawBgr24, kWidth, kHeight, kFrames, 0};
+    layout.rate = kRate;
+    layout.picture = DiscPicture;
+    ASSERT_TRUE(WriteTestAvi(path, layout));
+    CMainFrame* frame = StartProgram({path});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    CVidView* video = FindWindowOf<CVidView>();
+    ASSERT_NE(video, nullptr) << "no video window";
+    CPlayControlTab* page = FindWindowOf<CPlayControlTab>();
+    ASSERT_NE(page, nullptr) << "no play-control page";
+    CStreamWnd* stream = video->GetStreamWnd();
+    QWidget* area = stream->GetQWidget();
+    auto* analysis = dynamic_cast<CVideoAnalysis*>(video->GetAnalysisOverlays());
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Spread(GrabFromScreen(window, area)) > 10; }));
+    const auto counter = [&] { return page->GetDlgItemText(CPlayControlTab::kFrameField).toInt(); };
+    const auto press = [&](UINT id) {
+        auto* button = qobject_cast<QAbstractButton*>(page->GetDlgItem(id)->GetQWidget());
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto windowPoint = [&](double x, double y) {
+        CZoomTransform* transform = nullptr;
+        EXPECT_EQ(video->GetZoomTransform(&transform), S_OK);
+        double wx = 0;
+        double wy = 0;
+        transform->ImageToWindow(x, y, CZoomTransform::kCentre, &wx, &wy);
+        transform->Release();
+        return QPointF(wx, wy);
+    };
+
+    // The information box at frame 250: one second at the file's own 250 fps.
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("View/Show Information/Upper-Left")));
+    for (int n = 1; n <= kRate; ++n) {
+        press(kStepForwardButton);
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_TRUE(WaitFor([&] { return counter() == kRate && stream->GetCurrentFrame() == kRate; }))
+        << "the counter reads " << counter();
+    const QString info = stream->GetInfoText();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Frame: 250\nTime:  00:01.0000\n")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("\nRecorded Rate: 250 fps\n"))) << info.toStdString();
+
+    // Back to the first frame; the disc is set as the feature there with the reticle.
+    press(kRew);
+    ASSERT_TRUE(WaitFor([&] { return counter() == 0 && stream->GetCurrentFrame() == 0; }));
+    bool reticle = false;
+    video->IsReticleShown(&reticle);
+    if (!reticle)
+        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
+                      windowPoint(DiscX(0), DiscY(0)).toPoint());
+    ASSERT_TRUE(WaitFor([&] {
+        double rx = -1;
+        double ry = -1;
+        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - DiscX(0)) < 1 &&
+               std::abs(ry - DiscY(0)) < 1;
+    }));
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    bool found = false;
+    CTrackPoint point;
+    set.GetPoint(0, 0, &found, &point);
+    ASSERT_TRUE(found) << "no feature set at the click";
+    EXPECT_EQ(stream->GetCurrentFrame(), 0) << "Set Feature moved the picture";
+    EXPECT_EQ(counter(), 0);
+
+    // From the frame it was set on, the run follows the disc to the last frame.
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Start Auto Tracking")));
+    for (int f = 1; f < kFrames; ++f) {
+        set.GetPoint(f, 0, &found, &point);
+        ASSERT_TRUE(found) << "frame " << f << " was not tracked";
+        double x = 0;
+        double y = 0;
+        point.GetPosition(&x, &y);
+        EXPECT_NEAR(x * 0.1, DiscX(f), 0.6) << f;
+        EXPECT_NEAR(y * 0.1, DiscY(f), 0.6) << f;
+    }
+
+    // Rewind: the counter and the painted picture are the first frame's.
+    press(kRew);
+    ASSERT_TRUE(WaitFor([&] { return counter() == 0 && stream->GetCurrentFrame() == 0; }))
+        << "the counter reads " << counter() << ", the picture is frame "
+        << stream->GetCurrentFrame();
+    const QPointF first = windowPoint(DiscX(0), DiscY(0));
+    const QPointF last = windowPoint(DiscX(kFrames - 1), DiscY(kFrames - 1));
+    QPointF painted;
+    EXPECT_TRUE(WaitFor([&] {
+        painted = BrightCentre(GrabFromScreen(window, area));
+        return std::hypot(painted.x() - first.x(), painted.y() - first.y()) < 3.0;
+    })) << "the disc is painted at " << painted.x() << "," << painted.y() << ", frame 0's at "
+        << first.x() << "," << first.y() << ", the last frame's at " << last.x() << "," << last.y();
+
+    // The user quits and lets the tracking work go.
+    Prompter().ExpectMessageBox(
+        QStringLiteral("The tracking points or measurement lines of %1 have changed since they "
+                       "were last saved.\nSave the tracking data before closing?")
+            .arg(analysis->GetFileName()),
+        IDNO);
+    FindItem(window, QStringLiteral("File/Exit"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
+}
+
+}  // namespace
