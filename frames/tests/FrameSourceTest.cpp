@@ -308,9 +308,9 @@ TEST_F(FrameSourceTest, ConfigurationSideFileOverridesTheBlock) {
 TEST_F(FrameSourceTest, RecordedRateOfAPlainAvi) {
     struct Case {
         const char* name;
-        int blockRate;  // 0: no block
+        int blockRate;   // 0: no block
         double cfgRate;  // 0: no side file
-        int rate;  // 0: the header's
+        int rate;        // 0: the header's
         int exposureNs;
     };
     const Case cases[] = {

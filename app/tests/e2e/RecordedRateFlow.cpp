@@ -1,6 +1,7 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "shell/MainFrame.h"
+#include "testsupport/OpenedFiles.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/VideoAnalysis.h"
 #include "views/PlayControlWnd.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMainWindow>
 #include <QTest>
 
@@ -21,7 +23,7 @@
 // A user opens a plain AVI recorded at 250 fps with nothing beside it: the information box reads
 // the rate the file records and the time of a frame from it; a disc set as a feature on the
 // first frame is tracked to the end from there; Rewind brings the picture back to the first
-// frame with the counter.
+// frame with the counter; the exported tracks are timed at that rate.
 
 namespace {
 
@@ -158,8 +160,26 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
     EXPECT_TRUE(WaitFor([&] {
         painted = BrightCentre(GrabFromScreen(window, area));
         return std::hypot(painted.x() - first.x(), painted.y() - first.y()) < 3.0;
-    })) << "the disc is painted at " << painted.x() << "," << painted.y() << ", frame 0's at "
-        << first.x() << "," << first.y() << ", the last frame's at " << last.x() << "," << last.y();
+    })) << "the disc is painted at "
+        << painted.x() << "," << painted.y() << ", frame 0's at " << first.x() << "," << first.y()
+        << ", the last frame's at " << last.x() << "," << last.y();
+
+    // The text export times every row at 250 fps.
+    OpenedFiles opened;
+    const QString text = WorkPath(QStringLiteral("disc.txt"));
+    Prompter().AnswerFileDialog({text});
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Export Analysis to Text File...")));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11 + kFrames);
+    for (const int f : {0, 1, 100, 250, kFrames - 1}) {
+        const QStringList fields = lines[11 + f].split(',');
+        ASSERT_GE(fields.size(), 2) << f;
+        EXPECT_EQ(fields[0].trimmed().toInt(), f);
+        EXPECT_DOUBLE_EQ(fields[1].trimmed().toDouble(), f / 250.0) << fields[1].toStdString();
+    }
+    EXPECT_EQ(opened.paths, QStringList({text}));
 
     // The user quits and lets the tracking work go.
     Prompter().ExpectMessageBox(
