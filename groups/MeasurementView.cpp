@@ -607,6 +607,10 @@ int CMeasurementView::SourceIdOf(const CPlaybackView* playback) {
 }
 
 int CMeasurementView::ZeroFrameOf(const CPlaybackView* playback) {
+    // The Notes window steps the member it shows the notes of, and numbers its frames alike.
+    if (const auto* notes = dynamic_cast<const CNotesBasicView*>(playback))
+        if (CPlaybackView* linked = notes->FindLinkedView())
+            playback = linked;
     if (!playback)
         return -1;
     // A recording numbers its frames from its trigger: frame 0 carries the number -zero.
