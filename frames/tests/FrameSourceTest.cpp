@@ -326,8 +326,9 @@ TEST_F(FrameSourceTest, RecordedRateOfAPlainAvi) {
             TestAviLayout layout{TestAviKind::RawBgr24, 8, 6, 3, 0};
             layout.rate = header;
             const QString path = Avi(stem + ".avi", layout);
-            if (c.blockRate)
+            if (c.blockRate) {
                 ASSERT_TRUE(InsertJunkChunk(path, Avif(c.blockRate, 1, 0)));
+            }
             if (c.cfgRate > 0) {
                 CCfgFileInfo info;
                 info.m_rateHz = c.cfgRate;

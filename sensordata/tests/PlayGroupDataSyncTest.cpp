@@ -341,6 +341,7 @@ TEST_F(PlayGroupDataSyncTest, APlainAvisRateTimesTheVideoAndTheDataBesideIt) {
             if (c.cfgRate) {
                 CCfgFileInfo info;
                 info.m_rateHz = c.cfgRate;
+                info.m_exposureNs = 1000;  // a side file without an exposure counts as none
                 ASSERT_EQ(info.Save(WorkPath(stem + ".cfg")), 1);
             }
             ASSERT_TRUE(WriteSensorFile(WorkPath(stem + ".mdat"), {2, 400, 400, 4, 0}));

@@ -114,12 +114,13 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
     EXPECT_TRUE(info.contains(QStringLiteral("\nRecorded Rate: 250 fps\n"))) << info.toStdString();
 
     // Back to the first frame; the disc is set as the feature there with the reticle.
-    press(kRew);
+    press(PlayControlId::kRew);
     ASSERT_TRUE(WaitFor([&] { return counter() == 0 && stream->GetCurrentFrame() == 0; }));
     bool reticle = false;
     video->IsReticleShown(&reticle);
-    if (!reticle)
+    if (!reticle) {
         ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
+    }
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
                       windowPoint(DiscX(0), DiscY(0)).toPoint());
     ASSERT_TRUE(WaitFor([&] {
@@ -150,7 +151,7 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
     }
 
     // Rewind: the counter and the painted picture are the first frame's.
-    press(kRew);
+    press(PlayControlId::kRew);
     ASSERT_TRUE(WaitFor([&] { return counter() == 0 && stream->GetCurrentFrame() == 0; }))
         << "the counter reads " << counter() << ", the picture is frame "
         << stream->GetCurrentFrame();
