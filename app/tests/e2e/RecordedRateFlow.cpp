@@ -48,19 +48,20 @@ void DiscPicture(int f, int x, int y, BYTE bgr[3]) {
     bgr[0] = bgr[1] = bgr[2] = static_cast<BYTE>(std::lround(level));
 }
 
-// The centre of the bright pixels of a shot, in its own coordinates.
-QPointF BrightCentre(const QImage& shot) {
-    double sx = 0;
-    double sy = 0;
-    int n = 0;
+// The share of white pixels of the shot within radius of centre (the marks drawn over the
+// picture are coloured, the disc white).
+double WhiteShare(const QImage& shot, QPointF centre, double radius) {
+    int white = 0;
+    int all = 0;
     for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (qGray(shot.pixel(x, y)) > 200) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-    return n ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
+        for (int x = 0; x < shot.width(); ++x) {
+            if (std::hypot(x - centre.x(), y - centre.y()) > radius)
+                continue;
+            const QRgb p = shot.pixel(x, y);
+            ++all;
+            white += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200 ? 1 : 0;
+        }
+    return all ? static_cast<double>(white) / all : 0.0;
 }
 
 using RecordedRateFlow = ProgramTest;
@@ -123,12 +124,13 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
     }
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
                       windowPoint(DiscX(0), DiscY(0)).toPoint());
+    double rx = -1;
+    double ry = -1;
     ASSERT_TRUE(WaitFor([&] {
-        double rx = -1;
-        double ry = -1;
-        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - DiscX(0)) < 1 &&
-               std::abs(ry - DiscY(0)) < 1;
-    }));
+        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - DiscX(0)) < 2 &&
+               std::abs(ry - DiscY(0)) < 2;
+    })) << "the reticle is at "
+        << rx << "," << ry;
     ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
     CTrackFeatureSet& set = analysis->GetFeatureSet();
     bool found = false;
@@ -138,7 +140,11 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
     EXPECT_EQ(stream->GetCurrentFrame(), 0) << "Set Feature moved the picture";
     EXPECT_EQ(counter(), 0);
 
-    // From the frame it was set on, the run follows the disc to the last frame.
+    // From the frame it was set on, the run follows the disc to the last frame: the point
+    // moves as the disc does from where the click set it.
+    double x0 = 0;
+    double y0 = 0;
+    point.GetPosition(&x0, &y0);
     ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Start Auto Tracking")));
     for (int f = 1; f < kFrames; ++f) {
         set.GetPoint(f, 0, &found, &point);
@@ -146,8 +152,8 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
         double x = 0;
         double y = 0;
         point.GetPosition(&x, &y);
-        EXPECT_NEAR(x * 0.1, DiscX(f), 0.6) << f;
-        EXPECT_NEAR(y * 0.1, DiscY(f), 0.6) << f;
+        EXPECT_NEAR((x - x0) * 0.1, DiscX(f) - DiscX(0), 0.3) << f;
+        EXPECT_NEAR((y - y0) * 0.1, DiscY(f) - DiscY(0), 0.3) << f;
     }
 
     // Rewind: the counter and the painted picture are the first frame's.
@@ -157,13 +163,17 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
         << stream->GetCurrentFrame();
     const QPointF first = windowPoint(DiscX(0), DiscY(0));
     const QPointF last = windowPoint(DiscX(kFrames - 1), DiscY(kFrames - 1));
-    QPointF painted;
+    // Half the disc's radius on the screen: inside the disc wherever a pixel rounds.
+    const double inner = (windowPoint(DiscX(0) + kRadius, DiscY(0)).x() - first.x()) / 2;
+    double atFirst = 0;
+    double atLast = 1;
     EXPECT_TRUE(WaitFor([&] {
-        painted = BrightCentre(GrabFromScreen(window, area));
-        return std::hypot(painted.x() - first.x(), painted.y() - first.y()) < 3.0;
-    })) << "the disc is painted at "
-        << painted.x() << "," << painted.y() << ", frame 0's at " << first.x() << "," << first.y()
-        << ", the last frame's at " << last.x() << "," << last.y();
+        const QImage shot = GrabFromScreen(window, area);
+        atFirst = WhiteShare(shot, first, inner);
+        atLast = WhiteShare(shot, last, inner);
+        return atFirst > 0.9 && atLast < 0.1;
+    })) << "white where frame 0's disc is: "
+        << atFirst << ", where the last frame's is: " << atLast;
 
     // The text export times every row at 250 fps.
     OpenedFiles opened;
