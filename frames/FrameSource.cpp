@@ -157,6 +157,15 @@ private:
     std::recursive_mutex& m_mutex;
 };
 
+// The frames per second a stream's header records; -1 when it records none.
+int StreamHeaderRate(IAVIStream* stream) {
+    AviStreamInfo info;
+    if (AVIStreamInfo(stream, &info, sizeof info) != AVIERR_OK || info.rate == 0 || info.scale == 0)
+        return -1;
+    const int rate = ClampedInt(static_cast<double>(info.rate) / info.scale);
+    return rate > 0 ? rate : -1;
+}
+
 }  // namespace
 
 CFrameSource::CFrameSource()
@@ -246,6 +255,10 @@ int CFrameSource::Open(const QString& path) {
     }
     m_fromFile = true;
     FinishOpen();
+    // A plain AVI whose block and side file leave the rate unknown still records one in its
+    // stream header; without it every time-based result would count frames as seconds.
+    if (m_rate <= 0 && extension == "avi" && m_kind == kSingleStream)
+        m_rate = StreamHeaderRate(m_stream);
     return 1;
 }
 
@@ -261,9 +274,7 @@ int CFrameSource::OpenStream(IAVIStream* stream, const QString& name) {
     AVIStreamAddRef(stream);
     m_stream = stream;
     m_kind = kSingleStream;
-    AviStreamInfo info;
-    if (AVIStreamInfo(stream, &info, sizeof info) == AVIERR_OK && info.rate > 0 && info.scale > 0)
-        m_rate = ClampedInt(static_cast<double>(info.rate) / info.scale);
+    m_rate = StreamHeaderRate(stream);
     FinishOpen(false);
     return 1;
 }

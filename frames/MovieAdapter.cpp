@@ -2,6 +2,8 @@
 
 #include "frames/FrameImage.h"
 
+#include <algorithm>
+
 CMovieAdapter::CMovieAdapter() : CMovieAdapter(CFrameSourcePtr(), nullptr, false, false) {}
 
 CMovieAdapter::CMovieAdapter(const CFrameSourcePtr& source, IMovieView* view, bool syncWithSource,
@@ -166,9 +168,10 @@ HRESULT CMovieAdapter::GetFrameTimeText(int frame, QString* date, QString* time)
 }
 
 HRESULT CMovieAdapter::GetShutterNs(int* shutterNs) {
-    if (shutterNs)
-        *shutterNs = 0;
-    return E_FAIL;
+    if (!shutterNs)
+        return E_POINTER;
+    *shutterNs = std::max(m_source->GetExposure(), 0);
+    return S_OK;
 }
 
 HRESULT CMovieAdapter::GetTriggerTimeCode(QString*, QString*) {

@@ -70,7 +70,7 @@ public:
     virtual HRESULT GetStartTimeText(QString* date, QString* time);
     virtual HRESULT GetFrameTimeText(int frame, QString* date, QString* time);
 
-    // The exposure of a frame in nanoseconds; E_FAIL (and 0) when the source does not say.
+    // The source's exposure in nanoseconds; 0 when it does not say.
     virtual HRESULT GetShutterNs(int* shutterNs);
     // The IRIG time codes of the trigger and of a frame as two texts (day, time); E_FAIL for a
     // recording without time codes.

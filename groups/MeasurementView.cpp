@@ -607,6 +607,10 @@ int CMeasurementView::SourceIdOf(const CPlaybackView* playback) {
 }
 
 int CMeasurementView::ZeroFrameOf(const CPlaybackView* playback) {
+    // The Notes window steps the member it shows the notes of, and numbers its frames alike.
+    if (const auto* notes = dynamic_cast<const CNotesBasicView*>(playback))
+        if (CPlaybackView* linked = notes->FindLinkedView())
+            playback = linked;
     if (!playback)
         return -1;
     // A recording numbers its frames from its trigger: frame 0 carries the number -zero.
@@ -630,7 +634,9 @@ void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propa
         if (CPlaybackView* slowest = FindSlowestSynced(reference->GetSourceName()))
             reference = slowest;
 
-    if (frame != m_lastSyncFrame) {
+    // A member may have moved without the group (a tracking run steps its video): the picture
+    // goes where the counter goes, whatever the group asked for last.
+    if (frame != m_lastSyncFrame || (reference && reference->GetCurrentFrame() != frame)) {
         m_lastSyncFrame = frame;
         if (reference)
             reference->SetCurrentFrame(frame, 0);

@@ -32,6 +32,10 @@ constexpr int64_t kSecondsPerDay = 86400;
 // The whole question may take this long before it counts as failed.
 constexpr int kTimeoutMs = 30000;
 
+const char* const kConnectionFailed =
+    "Unable to connect to server to check for latest version.\nPlease check your internet "
+    "connection and try again from the Help menu.\n\nTo disable automatic update checking, "
+    "uncheck the option in Program Options.";
 const char* const kNoInformation =
     "Sorry, no information was available on latest version for this product.";
 const char* const kReleaseNotesMessage =
@@ -78,11 +82,6 @@ const QString& CDlgUpdateCheck::Version() {
 const QString& CDlgUpdateCheck::ProductKey() {
     static const QString key = QStringLiteral("Vidra 4.0 Player");
     return key;
-}
-
-const QString& CDlgUpdateCheck::DefaultServer() {
-    static const QString server = QStringLiteral("updates.tolvar.example");
-    return server;
 }
 
 CDlgUpdateCheck::CDlgUpdateCheck(CWnd* pParentWnd) : CDialog(IDD_UPDATE_CHECK, pParentWnd) {}
@@ -133,7 +132,7 @@ QString CDlgUpdateCheck::ServerAddress() {
         RegQueryString(key, QString::fromLatin1(kServerValue), &server);
         RegCloseKey(key);
     }
-    return server.trimmed().isEmpty() ? DefaultServer() : server.trimmed();
+    return server.trimmed();
 }
 
 int CDlgUpdateCheck::CompareVersions(const QString& a, const QString& b) {
@@ -186,9 +185,16 @@ bool CDlgUpdateCheck::ParseVersionList(const QString& text, const QString& produ
 
 BOOL CDlgUpdateCheck::FetchLatestVersion(const QString& productKey, QString& version, QString& link,
                                          QString& notes, BOOL bSilent) {
+    // No server ships with this build: without one configured there is nobody to ask.
+    const QString server = ServerAddress();
+    if (server.isEmpty()) {
+        if (!bSilent)
+            AfxMessageBox(QString::fromLatin1(kConnectionFailed));
+        return FALSE;
+    }
     QString host;
     int port = 80;
-    SplitHostPort(ServerAddress(), 80, &host, &port);
+    SplitHostPort(server, 80, &host, &port);
     HttpGetResult result;
     {
         m_bBusy = TRUE;
@@ -210,6 +216,9 @@ BOOL CDlgUpdateCheck::FetchLatestVersion(const QString& productKey, QString& ver
 }
 
 int CDlgUpdateCheck::AutoCheck() {
+    // Nothing to check against: a start must not open with a failure the user did not cause.
+    if (ServerAddress().isEmpty())
+        return 0;
     int interval = kDefaultInterval;
     if (auto* store = dynamic_cast<ISettingsStore*>(AfxGetMainWnd())) {
         VARIANT answer;
@@ -233,10 +242,7 @@ int CDlgUpdateCheck::AutoCheck() {
     QString notes;
     if (!FetchLatestVersion(ProductKey(), version, link, notes, TRUE)) {
         DestroyWindow();
-        AfxMessageBox(QStringLiteral(
-            "Unable to connect to server to check for latest version.\nPlease check your "
-            "internet connection and try again from the Help menu.\n\nTo disable automatic "
-            "update checking, uncheck the option in Program Options."));
+        AfxMessageBox(QString::fromLatin1(kConnectionFailed));
         return -1;
     }
     DestroyWindow();

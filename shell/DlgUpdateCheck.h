@@ -7,9 +7,10 @@
 // newer than 5.0.0.3.
 //
 // The server's host (and port, "host:port") is the string "Update Server" under
-// HKEY_LOCAL_MACHINE "Software\Tolvar\Vidra OS\Options"; the time of the last automatic
-// check is "LastUpdateCheck" in the same key, 8 bytes of seconds since 1970 under the type
-// code REG_DWORD.
+// HKEY_LOCAL_MACHINE "Software\Tolvar\Vidra OS\Options" (none by default: without it the
+// start-up check is skipped and a manual check reports no connection); the time of the last
+// automatic check is "LastUpdateCheck" in the same key, 8 bytes of seconds since 1970 under the
+// type code REG_DWORD.
 
 #include "platform/framework/Dialog.h"
 #include "shell/StaticLink.h"
@@ -36,7 +37,6 @@ public:
 
     static const QString& Version();     // "5.0.0.3"
     static const QString& ProductKey();  // "Vidra 4.0 Player"
-    static const QString& DefaultServer();
     // The answer's largest accepted size; a longer answer is a failed fetch.
     static constexpr qint64 kMaxResponseBytes = 1 << 20;
 
@@ -46,9 +46,10 @@ public:
     INT_PTR DoModal(BOOL bCheckAtOnce);
     using CDialog::DoModal;
 
-    // The start-up check: 1 when the server names a newer version, 0 when no check was due
-    // or the version is not newer, -1 when the check failed or gave no version. A check that
-    // is due records its time before it asks, so a failure is not retried at once.
+    // The start-up check: 1 when the server names a newer version, 0 when no server is
+    // configured, no check was due or the version is not newer, -1 when the check failed or gave no
+    // version. A check that is due records its time before it asks, so a failure is not retried at
+    // once.
     int AutoCheck();
 
     // Fetches the list and finds the product's line. FALSE when the fetch failed; TRUE with

@@ -741,16 +741,25 @@ bool CTrackFeatureSet::IsAutoTrackedAt(int frame) const {
 HRESULT CTrackFeatureSet::StartAutoTracking(int mode, int direction) {
     int current = -1;
     GetCurrentFrame(&current);
+    bool anyHere = false;
     for (int i = 0; i < m_featureCount; ++i) {
         if (!IsTrackedAt(current, i))
             continue;
+        anyHere = true;
         CTrackFeature feature = m_fo.GetItem(0, i);
         feature.SetLinkA(current);
         feature.SetLinkB(mode == 1 ? current + 1 : -1);
         m_fo.SetItem(0, i, feature);
     }
     m_backward = direction < 0;
-    return RunTracking() ? S_OK : E_FAIL;
+    if (RunTracking())
+        return S_OK;
+    // A run that cannot start says so, unless the user turned it down.
+    if (!anyHere)
+        AfxMessageBox(QStringLiteral("No auto-tracked feature is set on this frame. Set the "
+                                     "feature here, or go to the frame it was set on."),
+                      MB_OK | MB_ICONINFORMATION);
+    return E_FAIL;
 }
 
 bool CTrackFeatureSet::RunTracking() {

@@ -199,7 +199,8 @@ private:
     bool m_autoNextFeature = true;
     bool m_wrapFeatures = true;
     bool m_backward = false;
-    int32_t m_stepAfterSet = 0;
+    // Frames a set moves the display on by, less one; -1: the display stays on the frame set.
+    int32_t m_stepAfterSet = -1;
     int32_t m_selectedFeature = 0;
     CSectionedList<CTrackFeature> m_fo;
     CSectionedList<CTrackSample> m_ts;

@@ -150,6 +150,10 @@ void CStreamWnd::ClampCurrentFrame() {
     const int count = m_source->GetFrameCount();
     if (count > 0)
         m_currentFrame = std::clamp(m_currentFrame, 0, count - 1);
+    // The annotation objects number their frame through the adapter; without a movie view to
+    // ask, it is told the frame on screen.
+    if (CMovieAdapter* adapter = m_annotateView->GetMovieAdapter(); adapter && !m_movieView)
+        adapter->SetCurrentFrame(m_currentFrame);
 }
 
 int CStreamWnd::ShowFrame(int frame) {

@@ -108,7 +108,8 @@ protected:
     void PostNcDestroy() override;
 
 private:
-    // Holds the shown frame inside the open source's frames.
+    // Holds the shown frame inside the open source's frames; the adapter of a window without a
+    // movie view learns that frame.
     void ClampCurrentFrame();
     bool HasFrame() const;
     // Frame-number and timing facts of the current frame for the information box.

@@ -198,7 +198,9 @@ void CVidView::MovieSetFrame(int frame) {
 }
 
 int CVidView::MovieGetCurrentFrame() {
-    return GetCurrentFrame();
+    // The frame on screen: a play group asks a shorter member for frames past its end, and the
+    // stream window shows (and numbers) its last frame then.
+    return m_pStream ? m_pStream->GetCurrentFrame() : GetCurrentFrame();
 }
 
 int CVidView::MovieGetSourceKind() {

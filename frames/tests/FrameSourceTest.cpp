@@ -242,11 +242,12 @@ TEST_F(FrameSourceTest, RecordingInformationBlock) {
     };
     const Case cases[] = {
         {"full", 0, Avif(50, 2, 10, true), 50, 10000000, -10, true},
-        {"rate 0", 0, Avif(0, 4, 0), -1, 250000000, 0, false},
+        // Without a rate of its own the block leaves the stream header's 25 fps.
+        {"rate 0", 0, Avif(0, 4, 0), 25, 250000000, 0, false},
         {"negative divisor", 0, Avif(100, -3, 0), 100, 10000000, 0, false},
         {"divisor 0", 0, Avif(100, 0, 0), 100, -1, 0, false},
         {"marker at 3000", 2980, Avif(30, 1, 0), 30, 33333333, 0, false},
-        {"marker at 3001", 2981, Avif(30, 1, 0), -1, -1, 0, false},
+        {"marker at 3001", 2981, Avif(30, 1, 0), 25, -1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +301,46 @@ TEST_F(FrameSourceTest, ConfigurationSideFileOverridesTheBlock) {
     QString date;
     ASSERT_EQ(source.GetStartTimeText(&date, nullptr), 1);
     EXPECT_EQ(date, "2024-03-05");  // the block's time stamp stays
+}
+
+// The block's rate comes first, a side file's replaces it, and the stream header's serves
+// when neither gives one; the block's exposure is not rescaled by the header's rate.
+TEST_F(FrameSourceTest, RecordedRateOfAPlainAvi) {
+    struct Case {
+        const char* name;
+        int blockRate;   // 0: no block
+        double cfgRate;  // 0: no side file
+        int rate;        // 0: the header's
+        int exposureNs;
+    };
+    const Case cases[] = {
+        {"no block, no side file", 0, 0, 0, -1},
+        {"block", 40, 0, 40, 25000000},
+        {"side file", 0, 1000.0, 1000, 5000},
+        {"both, disagreeing", 40, 1000.0, 1000, 5000},
+    };
+    for (const int header : {1, 100, 250}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QString("%1 at %2 fps").arg(c.name).arg(header).toStdString());
+            const QString stem = QString("rate%1_%2").arg(header).arg(&c - cases);
+            TestAviLayout layout{TestAviKind::RawBgr24, 8, 6, 3, 0};
+            layout.rate = header;
+            const QString path = Avi(stem + ".avi", layout);
+            if (c.blockRate) {
+                ASSERT_TRUE(InsertJunkChunk(path, Avif(c.blockRate, 1, 0)));
+            }
+            if (c.cfgRate > 0) {
+                CCfgFileInfo info;
+                info.m_rateHz = c.cfgRate;
+                info.m_exposureNs = 5000;
+                ASSERT_EQ(info.Save(WorkPath(stem + ".cfg")), 1);
+            }
+            CFrameSource source;
+            ASSERT_EQ(source.Open(path), 1);
+            EXPECT_EQ(source.GetRecordedRate(), c.rate ? c.rate : header);
+            EXPECT_EQ(source.GetExposure(), c.exposureNs);
+        }
+    }
 }
 
 TEST_F(FrameSourceTest, SequenceSideFileLiesBesideTheSequenceNotInTheCurrentFolder) {

@@ -371,6 +371,8 @@ TEST_F(PlayGroupSyncTest, NotesWindowShowsEditsSavesAndStepsTheMembersToTheirNot
     std::vector<CNotesBasicView*> windows = view->NotesWindows();
     ASSERT_EQ(windows.size(), 1u);
     CNotesBasicView* notes = windows[0];
+    // The play control numbers the frames through the Notes window as the member it steps.
+    EXPECT_EQ(CMeasurementView::ZeroFrameOf(notes), CMeasurementView::ZeroFrameOf(slow));
     ASSERT_EQ(notes->GetItems().size(), 2u);
     EXPECT_EQ(notes->GetItems()[0].GetScope(), 0);
     EXPECT_EQ(notes->GetItems()[1].GetScope(), 1);

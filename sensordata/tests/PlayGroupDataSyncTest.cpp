@@ -2,6 +2,7 @@
 // group file's name: the group's play control moves the data's cursor, the data's cursor moves
 // the video, and each move reaches the data window's play bar.
 
+#include "frames/CfgFileInfo.h"
 #include "frames/SampleRecording.h"
 #include "groups/GeneralDoc.h"
 #include "groups/MeasurementFormDoc.h"
@@ -11,6 +12,7 @@
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/ResourceChain.h"
+#include "platform/media/tests/TestAviWriter.h"
 #include "resources/ProgramResources.h"
 #include "sensordata/DataDisplayDlg.h"
 #include "sensordata/DataFrameVCF.h"
@@ -27,6 +29,7 @@
 #include "shell/ViewChildedFrame.h"
 #include "testsupport/IsolatedTest.h"
 #include "testsupport/OpenedFiles.h"
+#include "views/StreamWnd.h"
 #include "views/VidDoc.h"
 #include "views/VidFrame.h"
 #include "views/VidView.h"
@@ -298,4 +301,84 @@ TEST_F(PlayGroupDataSyncTest, ZeroAndGraphNumberingReachTheDataMember) {
     ASSERT_TRUE(groupView->OnCmdMsg(32847, CN_COMMAND, nullptr, nullptr));
     EXPECT_FALSE(display->IsDataCentric());
     EXPECT_EQ(data->GetGraphNumberingMode(), 0);
+}
+
+// A plain AVI's rate comes from its recording-information block, then from its side file, and
+// from its stream header when neither gives one; every time-based result follows it: the
+// information box, the rate the play control times its seconds by and the cursor of a data file of
+// 400 scans/s (4 scans a frame) synchronised with it.
+TEST_F(PlayGroupDataSyncTest, APlainAvisRateTimesTheVideoAndTheDataBesideIt) {
+    const struct {
+        const char* name;
+        int blockRate;  // 0: no block
+        int cfgRate;    // 0: no side file
+        int rate;       // 0: the header's
+    } sources[] = {
+        {"no block, no side file", 0, 0, 0},
+        {"block", 50, 0, 50},
+        {"side file", 0, 200, 200},
+        {"both, disagreeing", 50, 200, 200},
+    };
+    constexpr int kFrame = 10;
+    int made = 0;
+    for (const int header : {100, 250}) {
+        for (const auto& c : sources) {
+            SCOPED_TRACE(QString("%1 at %2 fps").arg(c.name).arg(header).toStdString());
+            const QString stem = QStringLiteral("clip%1").arg(made++);
+            TestAviLayout layout{TestAviKind::RawBgr24, 32, 24, 40, 0};
+            layout.rate = header;
+            ASSERT_TRUE(WriteTestAvi(WorkPath(stem + ".avi"), layout));
+            if (c.blockRate) {
+                // The marker and the rate; the exposure divisor 1; nothing else set.
+                QByteArray block("AVIF");
+                block += QByteArray(72, '\0');
+                for (int i = 0; i < 4; ++i) {
+                    block[4 + i] = static_cast<char>((c.blockRate >> (8 * i)) & 0xFF);
+                    block[12 + i] = static_cast<char>(i == 0 ? 1 : 0);
+                }
+                ASSERT_TRUE(InsertJunkChunk(WorkPath(stem + ".avi"), block));
+            }
+            if (c.cfgRate) {
+                CCfgFileInfo info;
+                info.m_rateHz = c.cfgRate;
+                info.m_exposureNs = 1000;  // a side file without an exposure counts as none
+                ASSERT_EQ(info.Save(WorkPath(stem + ".cfg")), 1);
+            }
+            ASSERT_TRUE(WriteSensorFile(WorkPath(stem + ".mdat"), {2, 400, 400, 4, 0}));
+            const QString groupPath = WorkPath(stem + ".playgrp");
+            QFile file(groupPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write((stem + ".avi\n" + stem + ".mdat\n").toUtf8());
+            file.close();
+
+            auto* group = dynamic_cast<CMeasurementFormDoc*>(
+                m_app.CreateDocumentByKey(QStringLiteral("DT:Meas2"), groupPath, TRUE));
+            ASSERT_NE(group, nullptr);
+            QCoreApplication::processEvents();
+            POSITION pos = group->GetFirstViewPosition();
+            auto* groupView = dynamic_cast<CMeasurementView*>(group->GetNextView(pos));
+            ASSERT_NE(groupView, nullptr);
+            auto* video = dynamic_cast<CVidView*>(groupView->GetMemberPlayback(0));
+            auto* data = dynamic_cast<CDataPlayView*>(groupView->GetMemberPlayback(1));
+            ASSERT_TRUE(video && data);
+            CDataDisplayDlg* display = data->GetPanelHost().GetDataDisplay();
+            ASSERT_NE(display, nullptr);
+
+            const int rate = c.rate ? c.rate : header;
+            EXPECT_EQ(video->GetFrameSource()->GetRecordedRate(), rate);
+            EXPECT_EQ(video->GetFrameRate(), rate);
+            BringToTop(video);
+            groupView->GetPlayControl().GotoFrame(kFrame, TRUE);
+            ASSERT_EQ(video->GetCurrentFrame(), kFrame);
+            const QString info = video->GetStreamWnd()->GetInfoText();
+            EXPECT_TRUE(
+                info.startsWith(QStringLiteral("Frame: 10\nTime: %1\nRecorded Rate: %2 fps\n")
+                                    .arg(CStreamWnd::FormatTime(double(kFrame) / rate))
+                                    .arg(rate)))
+                << info.toStdString();
+            // The same moment in the data: 400 scans a second.
+            EXPECT_EQ(display->GetCursorIndex(), kFrame * 400 / rate);
+            group->OnCloseDocument();
+        }
+    }
 }

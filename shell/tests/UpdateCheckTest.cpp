@@ -150,6 +150,25 @@ TEST_F(UpdateCheckTest, FailedStartupCheckSaysSoOnceAndIsNotRetriedWithinTheInte
     }
 }
 
+// No server ships with the program: a first start must not open with a failed check, and a
+// check the user asks for says it could not connect.
+TEST_F(UpdateCheckTest, WithoutAServerStartupSkipsTheCheckAndManualCheckCannotConnect) {
+    for (const char* server : {"", "  "}) {
+        SCOPED_TRACE(server);
+        SetServer(QString::fromLatin1(server));
+        const size_t prompts = Prompter().Prompts().size();
+        CDlgUpdateCheck check;
+        EXPECT_EQ(check.AutoCheck(), 0);
+        EXPECT_EQ(Prompter().Prompts().size(), prompts);
+        EXPECT_EQ(CDlgUpdateCheck::ReadLastCheckTime(), 0) << "no check was made";
+        Prompter().ExpectMessageBox(kConnectFailed, IDOK);
+        const Shown shown = ManualCheck();
+        EXPECT_EQ(shown.latest, "");
+        EXPECT_EQ(shown.status, "");
+    }
+    EXPECT_EQ(m_server.Connections(), 0);
+}
+
 TEST_F(UpdateCheckTest, UnlistedProductFailsTheStartupCheckWithoutAWord) {
     m_server.Answer(200, "Other Product, 9.0, link, notes\n");
     CDlgUpdateCheck check;

@@ -409,6 +409,47 @@ TEST_F(TrackFeatureSetTest, AutomaticRunFollowsTheSquareAndClearByKindRemovesOnl
     EXPECT_FALSE(HasRegion(5, 0));
 }
 
+// Set Feature leaves the display on the frame set, so a run started there follows the target;
+// a run from a frame the feature is not set on says why nothing moves.
+TEST_F(TrackFeatureSetTest, ARunStartsFromTheFrameTheFeatureWasSetOnOrSaysWhyNot) {
+    const struct {
+        const char* name;
+        int setOn, startFrom;
+        bool runs;
+    } cases[] = {
+        {"set on the first frame", 0, 0, true},
+        {"set on a later frame", 12, 12, true},
+        {"started where nothing is set", 12, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrackFeatureSet fresh;
+        Wire(fresh);
+        fresh.SetFeatureCountForRecording(1);
+        video.current = c.setOn;
+        video.pickX = PathX(c.setOn);
+        video.pickY = PathY(c.setOn);
+        video.region =
+            CRect(static_cast<int>(video.pickX) - 10, static_cast<int>(video.pickY) - 10,
+                  static_cast<int>(video.pickX) + 11, static_cast<int>(video.pickY) + 11);
+        const int moves = video.moves;
+        ASSERT_EQ(fresh.SetFeatureHere(), S_OK);
+        EXPECT_EQ(video.current, c.setOn) << "the set moved the display";
+        EXPECT_EQ(video.moves, moves);
+        video.current = c.startFrom;
+        if (!c.runs)
+            Prompter().ExpectMessageBox(
+                QStringLiteral("No auto-tracked feature is set on this frame. Set the feature "
+                               "here, or go to the frame it was set on."),
+                IDOK);
+        EXPECT_EQ(fresh.StartAutoTracking(0, 1), c.runs ? S_OK : E_FAIL);
+        bool found = false;
+        CTrackPoint p;
+        fresh.GetPoint(kFrames - 1, 0, &found, &p);
+        EXPECT_EQ(found, c.runs);
+    }
+}
+
 TEST_F(TrackFeatureSetTest, SwitchingTheAutoTrackedFeatureAsksWhenRunResultsWouldGo) {
     EXPECT_EQ(set.AutoTrackedFeature(), 0);
     SetAt(0, 0, PathX(0), PathY(0));

@@ -200,6 +200,37 @@ TEST_F(StreamWndTest, InfoBoxText) {
     }
 }
 
+// The "Video Information." object numbers the frame the window shows, the last one for a frame
+// past the end, and gives the recording's shutter speed.
+TEST_F(StreamWndTest, InformationObjectNumbersTheFrameOnScreen) {
+    const Timing triggered{100, -20, 5000000, false};
+    const Timing plain{100, 0, 250000, false};
+    const struct {
+        const Timing* timing;
+        int frame;
+        int number;  // frame on screen - first frame number
+        const char* shutter;
+    } cases[] = {
+        {&triggered, 0, 20, "Shutter Speed: 5000 usec"},
+        {&triggered, 50, 70, "Shutter Speed: 5000 usec"},
+        {&triggered, CSampleRecording::kFrames + 50, CSampleRecording::kFrames - 1 + 20,
+         "Shutter Speed: 5000 usec"},
+        {&plain, 50, 50, "Shutter Speed: 250 usec"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        CStreamWnd wnd;
+        auto* info = new CDrawInfo;
+        wnd.GetAnnotateDoc()->GetObjectList()->push_back(info);
+        wnd.SetFrameSource(OpenSource(c.timing));
+        wnd.ShowFrame(c.frame);
+        const QStringList lines = info->BuildLines();
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines[0], QStringLiteral("Frame: %1").arg(c.number));
+        EXPECT_EQ(lines[3], QString(c.shutter));
+    }
+}
+
 TEST_F(StreamWndTest, WithoutAFrameTheWindowIsBlackAndBare) {
     CreateWindow();
     m_wnd.ShowReticle(TRUE);

@@ -112,8 +112,8 @@ bool WriteTestAvi(const QString& path, const TestAviLayout& layout) {
     w.encoder->width = layout.width;
     w.encoder->height = layout.height;
     w.encoder->pix_fmt = format;
-    w.encoder->time_base = {1, 25};
-    w.encoder->framerate = {25, 1};
+    w.encoder->time_base = {1, layout.rate};
+    w.encoder->framerate = {layout.rate, 1};
     w.encoder->max_b_frames = 0;
     if (layout.keyInterval > 0)
         w.encoder->gop_size = layout.keyInterval;
@@ -162,9 +162,13 @@ bool WriteTestAvi(const QString& path, const TestAviLayout& layout) {
         } else {
             AVFrame* target = format == AV_PIX_FMT_BGR24 ? w.frame : w.rgb;
             for (int y = 0; y < layout.height; ++y)
-                for (int x = 0; x < layout.width; ++x)
-                    TestAviPixel(layout, f, x, y,
-                                 target->data[0] + y * target->linesize[0] + 3 * x);
+                for (int x = 0; x < layout.width; ++x) {
+                    BYTE* bgr = target->data[0] + y * target->linesize[0] + 3 * x;
+                    if (layout.picture)
+                        layout.picture(f, x, y, bgr);
+                    else
+                        TestAviPixel(layout, f, x, y, bgr);
+                }
             if (target != w.frame) {
                 w.scaler = sws_getCachedContext(w.scaler, layout.width, layout.height,
                                                 AV_PIX_FMT_BGR24, layout.width, layout.height,

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 enum class TestAviKind { RawBgr24, RawPal8, Mjpeg, Ffv1, Mpeg4 };
 
 struct TestAviLayout {
@@ -16,6 +18,9 @@ struct TestAviLayout {
     int height = 24;
     int frames = 10;
     int keyInterval = 0;  // 0: the encoder's own choice
+    int rate = 25;        // frames per second the stream header records
+    // Blue, green and red of pixel (x, y) of frame f in the colour kinds; null: TestAviPixel.
+    std::function<void(int f, int x, int y, BYTE bgr[3])> picture;
 };
 
 // Blue, green and red of pixel (x, y), counted from the top left, of frame f: smooth
