@@ -1,5 +1,7 @@
-// Every way the program saves a file, onto a file system with no room left: each save fails
-// with a message, no file appears there, and the older file of the name stays byte for byte.
+// Every way the program saves a file, onto a file system with no room left (a video save also
+// with room for its side file, or for a few frames, so that its own writes fail): each save
+// fails with a message naming what failed, no file appears there, and the older file of the
+// name stays byte for byte.
 
 #include "app/SplashWnd.h"
 #include "app/tests/ProgramFolderTest.h"
@@ -9,7 +11,6 @@
 #include "groups/MeasurementFormDoc.h"
 #include "groups/NotesFile.h"
 #include "groups/RecordingNotes.h"
-#include "platform/media/AviSaveGraph.h"
 #include "sensordata/model/SensorDataSet.h"
 #include "testsupport/FullFileSystem.h"
 #include "tracking/AnalysisSettings.h"
