@@ -63,7 +63,8 @@ QByteArray CCaptureWizardSheet::ProjectFileText(const QString& folder, const QSt
 BOOL CCaptureWizardSheet::WriteProjectFile() {
     const CProjectDestinationPage& destination = m_projectDestination;
     QSaveFile file(destination.GetProjectPath());
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FALSE;
     const QByteArray text =
         ProjectFileText(destination.GetProjectFolder(), destination.GetProjectTitle(),

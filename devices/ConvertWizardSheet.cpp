@@ -89,7 +89,8 @@ int CConvertWizardSheet::ConvertToPlayGroup(const QString& source, const QString
     if (!CheckWriteDestination(destination, inputs))
         return 0;
     QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Message(QStringLiteral("Unable to open destination file for writing."),
                 MB_OK | MB_ICONSTOP);
         return 0;

@@ -95,8 +95,7 @@ HRESULT CAviFrameSaver::Save(CSaveVideoParams* params) {
         return E_FAIL;
     }
     if (!discard && !graph.Succeeded()) {
-        ReportFailure(
-            CAviSaveGraph::FailureText(E_FAIL, "pFileSink2->SetFileName(Filepath, NULL)"));
+        ReportFailure(graph.FailureReport());
         return E_FAIL;
     }
     if (!cancelled)

@@ -46,5 +46,7 @@ bool WriteColorCoefficients(const QString& path, const ColorCoefficients& coeffi
                 bytes.append(static_cast<char>((bits >> (8 * i)) & 0xFF));
         }
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+           file.write(bytes) == bytes.size() && file.commit();
 }

@@ -1177,8 +1177,13 @@ BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path) {
     if (!CheckWriteDestination(path))
         return FALSE;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(text) != text.size() || !file.commit()) {
+        AfxMessageBox(QStringLiteral("The play group file %1 could not be written.").arg(path),
+                      MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
+    }
 
     SetModifiedFlag(FALSE);
     SetTitle(GetFileNameFromPath(path));

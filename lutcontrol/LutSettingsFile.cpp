@@ -84,7 +84,8 @@ LutEditState RewriteLoadedState(const CLutParamSet& loadedColour, const LutEditS
 
 bool Write(const QString& path, const LutSettings& settings) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = Encode(settings);
     if (file.write(bytes) != bytes.size()) {

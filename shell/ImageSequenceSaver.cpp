@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,12 +107,16 @@ HRESULT CImageSequenceSaver::Save(CSaveVideoParams* params) {
     const int span = std::max(last - first, 1);
     QStringList names;
     QStringList temporaries;
+    QSet<QString> existing;  // the names that held a file before this save
     // Whether the save replaces files that exist: then an unfinished save keeps none of its own.
     bool overwrites = !m_replaced.isEmpty();
     m_replaced.clear();
-    const auto finish = [&](bool complete) {
-        if (complete || !overwrites)
-            return TakeNames(temporaries, names) && complete;
+    // Only a cancel of a set under new names keeps what was written, as far as it got; a
+    // failure removes every frame of its own.
+    enum class End { Complete, Cancelled, Failed };
+    const auto finish = [&](End end) {
+        if (end == End::Complete || (end == End::Cancelled && !overwrites))
+            return TakeNames(temporaries, names, existing) && end == End::Complete;
         for (const QString& temporary : temporaries)
             QFile::remove(temporary);
         return false;
@@ -121,19 +126,22 @@ HRESULT CImageSequenceSaver::Save(CSaveVideoParams* params) {
         if (!m_source->GetFrame(static_cast<int>(i), &image, 0) || !image.GetBitmap()) {
             AfxMessageBox(QStringLiteral("Error reading from stream while saving."),
                           MB_ICONEXCLAMATION);
-            finish(false);
+            finish(End::Failed);
             return E_FAIL;
         }
         const QString name = nameOf(n);
         if (n == 0)
             params->m_firstWrittenFile = name;
-        overwrites = overwrites || QFileInfo::exists(name);
+        if (QFileInfo::exists(name)) {
+            existing.insert(name);
+            overwrites = true;
+        }
         const QString temporary = name + QStringLiteral(".saving");
         if (image.GetBitmap()->Save(temporary, &encoder, jpeg ? &jpegParams : nullptr) !=
             imaging::Ok) {
             AfxMessageBox(QStringLiteral("Error writing frame to file ") + name,
                           MB_ICONEXCLAMATION);
-            finish(false);
+            finish(End::Failed);
             return E_FAIL;
         }
         names.append(name);
@@ -142,19 +150,27 @@ HRESULT CImageSequenceSaver::Save(CSaveVideoParams* params) {
             static_cast<int>(std::min<int64_t>((i + step - first) * 100 / span, 100));
         if (params->m_progress && params->m_progressCookie &&
             params->m_progress(params->m_progressCookie, percent) != 1) {
-            finish(false);
+            finish(End::Cancelled);
             return E_FAIL;
         }
     }
-    return finish(true) ? S_OK : E_FAIL;
+    return finish(End::Complete) ? S_OK : E_FAIL;
 }
 
-bool CImageSequenceSaver::TakeNames(const QStringList& temporaries, const QStringList& names) {
+bool CImageSequenceSaver::TakeNames(const QStringList& temporaries, const QStringList& names,
+                                    const QSet<QString>& existing) {
     for (qsizetype k = 0; k < temporaries.size(); ++k) {
         if (std::rename(QFile::encodeName(temporaries[k]).constData(),
                         QFile::encodeName(names[k]).constData()) != 0) {
             for (qsizetype rest = k; rest < temporaries.size(); ++rest)
                 QFile::remove(temporaries[rest]);
+            // The frames already named go too where they replaced nothing; one that replaced
+            // an old frame cannot give it back and stays.
+            for (qsizetype done = 0; done < k; ++done) {
+                if (!existing.contains(names[done]))
+                    QFile::remove(names[done]);
+            }
+            m_written.clear();
             AfxMessageBox(QStringLiteral("Error writing frame to file ") + names[k],
                           MB_ICONEXCLAMATION);
             return false;

@@ -3,10 +3,13 @@
 // CImageSequenceSaver: saves a frame source's range as numbered BMP, TIFF or JPEG files
 // ("<stem><counter><extension>"). Every frame is written under a temporary name first and the
 // set takes its names only after the last frame, so a failed or cancelled save over an existing
-// set leaves that set as it was; a set under new names keeps the frames written before it ended.
+// set leaves that set as it was. A failed save leaves none of its frames; a cancelled one under
+// new names keeps the frames written before it ended.
 
 #include "frames/FrameSaver.h"
 
+#include <QSet>
+#include <QString>
 #include <QStringList>
 
 class CImageSequenceSaver : public CFrameSaver {
@@ -25,8 +28,10 @@ public:
 
 private:
     // Gives each temporary its frame's name; false, with the failing name reported, when one
-    // could not be renamed (the temporaries left are removed).
-    bool TakeNames(const QStringList& temporaries, const QStringList& names);
+    // could not be renamed (the temporaries left, and the frames named that are not in
+    // existing, are removed).
+    bool TakeNames(const QStringList& temporaries, const QStringList& names,
+                   const QSet<QString>& existing);
 
     QStringList m_written;
     QStringList m_replaced;

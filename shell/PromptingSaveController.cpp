@@ -10,10 +10,12 @@
 #include "shell/ImageSequenceSaver.h"
 #include "shell/SaveSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -31,9 +33,47 @@ QString ProposedName(const QString& path) {
     return GetSequenceBaseName(path, false);
 }
 
+// Whether path is one of the files the save writes: its AVI, or a frame of its numbered set
+// (the stem, a number, the image extension).
+bool IsOwnOutput(const QString& path, const CSaveVideoParams& params) {
+    if (params.m_outputKind == CSaveVideoParams::kAvi)
+        return QFileInfo(path) == QFileInfo(params.m_outputPath);
+    const QString name = GetFileNameFromPath(path);
+    const QString prefix = GetFileNameFromPath(params.m_outputStem);
+    const QString suffix = CSaveVideoParams::ImageExtension(params.m_imageType);
+    if (GetFolderFromPath(QFileInfo(path).absoluteFilePath()) !=
+            GetFolderFromPath(QFileInfo(params.m_outputStem).absoluteFilePath()) ||
+        !name.startsWith(prefix) || !name.endsWith(suffix, Qt::CaseInsensitive) ||
+        name.size() <= prefix.size() + suffix.size())
+        return false;
+    const QString number = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// An existing recording beside sideFile, other than the save's own output, that reads sideFile
+// as its configuration side file; empty when there is none.
+QString OtherRecordingOf(const QString& sideFile, const CSaveVideoParams& params) {
+    const QFileInfo side(sideFile);
+    const QString stem = GetConfigStem(side.absoluteFilePath());
+    for (const QFileInfo& file : side.absoluteDir().entryInfoList(QDir::Files, QDir::Name)) {
+        const QString path = file.absoluteFilePath();
+        const QString extension = GetFileExtension(path).toLower();
+        const bool single = extension == QLatin1String("raw") || extension == QLatin1String("avi");
+        const bool frame = extension == QLatin1String("bmp") || extension == QLatin1String("tif") ||
+                           extension == QLatin1String("jpg");
+        if ((single && GetConfigStem(path) == stem) ||
+            (frame && GetSequenceBaseName(path, false) == stem)) {
+            if (!IsOwnOutput(path, params))
+                return path;
+        }
+    }
+    return {};
+}
+
 // Whether the save may write its AVI output and the side file beside its output: a file open
-// here, under any of its names, is refused before a frame is written. A numbered set's frame
-// files are the saver's to check, all of them before its first frame.
+// here, under any of its names, is refused before a frame is written, and the side file of
+// another recording is replaced only when the user agrees. A numbered set's frame files are
+// the saver's to check, all of them before its first frame.
 bool MayWriteOutput(const CSaveVideoParams& params) {
     if (params.m_outputKind == CSaveVideoParams::kAvi) {
         if (IsFileInUse(params.m_outputPath)) {
@@ -44,7 +84,17 @@ bool MayWriteOutput(const CSaveVideoParams& params) {
         if (!CheckWriteDestination(params.m_outputPath))
             return false;
     }
-    return CheckWriteDestination(CPromptingSaveController::ConfigPathOf(params.m_outputPath));
+    const QString sideFile = CPromptingSaveController::ConfigPathOf(params.m_outputPath);
+    if (!CheckWriteDestination(sideFile))
+        return false;
+    if (!QFileInfo::exists(sideFile))
+        return true;
+    const QString other = OtherRecordingOf(sideFile, params);
+    return other.isEmpty() ||
+           AfxMessageBox(QStringLiteral("%1 is the settings file of the recording %2.\n"
+                                        "Replace it?")
+                             .arg(sideFile, GetFileNameFromPath(other)),
+                         MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 }  // namespace
@@ -175,6 +225,13 @@ HRESULT CPromptingSaveController::Save(CSaveVideoParams* params) {
     }
     if (!MayWriteOutput(*params))
         return E_FAIL;
+    // The side file is written first, under a temporary name, and takes its name only with a
+    // complete output: a save that cannot write it writes nothing, and one that fails or is
+    // cancelled leaves none.
+    const QString sideFile = ConfigPathOf(params->m_outputPath);
+    const QString sideTemporary = sideFile + QStringLiteral(".saving");
+    if (!WriteConfigFile(*params, sideTemporary))
+        return E_FAIL;
     m_progress = std::make_unique<CProgressDlg>();
     m_progress->m_strTitle = QStringLiteral("Saving in Progress");
     m_progress->m_strText = QStringLiteral("Please wait...");
@@ -196,7 +253,11 @@ HRESULT CPromptingSaveController::Save(CSaveVideoParams* params) {
     }
     const bool succeeded = result == S_OK;
     if (succeeded) {
-        WriteConfigFile(*params);
+        if (std::rename(QFile::encodeName(sideTemporary).constData(),
+                        QFile::encodeName(sideFile).constData()) != 0) {
+            QFile::remove(sideTemporary);
+            AfxMessageBox(QStringLiteral("Could not save configuration file."), MB_ICONEXCLAMATION);
+        }
         // The set the user agreed to replace goes only now, less the files just rewritten; an
         // old frame left behind would read as part of the new set, so the user hears of it.
         for (const QString& stale : m_staleFiles) {
@@ -207,6 +268,8 @@ HRESULT CPromptingSaveController::Save(CSaveVideoParams* params) {
                               MB_ICONEXCLAMATION);
         }
     }
+    if (!succeeded)
+        QFile::remove(sideTemporary);
     m_staleFiles.clear();
     m_source->SetSaving(0);
     params->m_progress = nullptr;
@@ -232,9 +295,10 @@ QString CPromptingSaveController::ConfigPathOf(const QString& outputPath) {
     return GetConfigStem(outputPath) + QStringLiteral(".cfg");
 }
 
-void CPromptingSaveController::WriteConfigFile(const CSaveVideoParams& params) const {
+bool CPromptingSaveController::WriteConfigFile(const CSaveVideoParams& params,
+                                               const QString& path) const {
     CCfgFileInfo info;
     m_source->GetCfgFileInfo(&info);
     RebaseRecordingInfo(&info, params.m_firstFrame, params.Step());
-    info.Save(ConfigPathOf(params.m_outputPath));
+    return info.Save(path) == 1;
 }

@@ -2,7 +2,8 @@
 
 // CPromptingSaveController: the save controller that asks the user through the save-video
 // dialog, shows a progress window while its savers run, refuses a second save meanwhile, and
-// writes the configuration side file beside a successful output. It lives here rather than
+// writes the configuration side file beside a successful output (asking first when that file
+// is the side file of another recording). It lives here rather than
 // beside its base in frames/ because the progress window is the shell's.
 //
 // User-interface thread only; the progress window lets messages through while a save runs.
@@ -45,7 +46,8 @@ protected:
 
 private:
     static int StepProgress(void* cookie, int percent);
-    void WriteConfigFile(const CSaveVideoParams& params) const;
+    // The side file of the saved range, written to path; false after the message.
+    bool WriteConfigFile(const CSaveVideoParams& params, const QString& path) const;
 
     std::unique_ptr<CProgressDlg> m_progress;
     QStringList m_staleFiles;  // of the set being replaced, deleted once the save succeeded

@@ -178,7 +178,8 @@ bool WriteFile(const QString& path, const QByteArray& content, bool* changed) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     file.write(content);
     return file.commit();

@@ -191,7 +191,8 @@ void CAnalysisExport::ExportText(const Header& header, const std::vector<double>
     // Written under a temporary name and renamed, so that a file it replaces stays whole
     // until the new one is.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         Show(QStringLiteral("Could not create export file."), MB_OK | MB_ICONEXCLAMATION);
         return;
     }

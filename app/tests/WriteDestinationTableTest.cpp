@@ -1,6 +1,8 @@
 // Every way the program saves a file, aimed at a recording open in it, at another name of that
 // recording, at the data file open beside it and at its configuration side file: each save is
-// refused with a message and no file of the folder changes, nor does a new one appear.
+// refused with a message and no file of the folder changes, nor does a new one appear. A video
+// save whose side file is that of another recording, open or not, asks first; No changes
+// nothing either.
 
 #include "app/SpanrecApp.h"
 #include "app/SplashWnd.h"
@@ -48,8 +50,9 @@ enum class Writer {
     DataText,
 };
 
-// What the destination is to the open recording "run.raw".
-enum class Target { Recording, HardLink, DataFile, SideFile };
+// What the destination is to the open recording "run.raw"; or a name whose side file is that of
+// the recording "other.raw", which is not open.
+enum class Target { Recording, HardLink, DataFile, SideFile, BesideOther };
 
 struct Case {
     Writer writer;
@@ -57,6 +60,13 @@ struct Case {
     const char* destination;  // as the user names it; a hard link is made under this name
     const char* refused;      // the file the message names; null: the save dialog's own text
 };
+
+QString OtherSideFileQuestion(const QString& folder) {
+    return QStringLiteral(
+               "%1/other.cfg is the settings file of the recording other.raw.\n"
+               "Replace it?")
+        .arg(folder);
+}
 
 QString Refusal(const QString& path) {
     return QStringLiteral(
@@ -176,6 +186,8 @@ TEST_P(WriteDestinationTableTest, IsRefusedAndNoFileChanges) {
     ASSERT_EQ(data.Save(In("run.mdat")), S_OK);
     // What the conversion wizard converts.
     ASSERT_TRUE(WriteTestAvi(In("older.avi"), {TestAviKind::RawBgr24, 32, 24, 2, 0}));
+    // A recording the program does not hold, with its side file "other.cfg".
+    ASSERT_TRUE(CSampleRecording::Write(In("other.raw")));
     const QString destination = In(c.destination);
     if (c.target == Target::HardLink) {
         ASSERT_EQ(::link(QFile::encodeName(In("run.raw")).constData(),
@@ -198,10 +210,13 @@ TEST_P(WriteDestinationTableTest, IsRefusedAndNoFileChanges) {
     Pump();
     const auto before = Snapshot(m_folder);
 
-    Prompter().ExpectMessageBox(c.refused
-                                    ? Refusal(In(c.refused))
-                                    : QStringLiteral("Cannot overwrite a currently open file."),
-                                IDOK);
+    if (c.target == Target::BesideOther)
+        Prompter().ExpectMessageBox(OtherSideFileQuestion(m_folder), IDNO);
+    else
+        Prompter().ExpectMessageBox(c.refused
+                                        ? Refusal(In(c.refused))
+                                        : QStringLiteral("Cannot overwrite a currently open file."),
+                                    IDOK);
     Save(c.writer, destination);
     Pump();
 
@@ -216,20 +231,24 @@ const Case kCases[] = {
     {Writer::PlaybackAvi, Target::HardLink, "linked.avi", nullptr},
     {Writer::PlaybackAvi, Target::DataFile, "run.mdat", nullptr},
     {Writer::PlaybackAvi, Target::SideFile, "run.cfg", "run.cfg"},
+    {Writer::PlaybackAvi, Target::BesideOther, "other.avi", nullptr},
     // A numbered set named after the recording would write its side file; one whose frame is
     // another name of the recording would write over that frame.
     {Writer::PlaybackBmp, Target::Recording, "run.raw", "run.cfg"},
     {Writer::PlaybackBmp, Target::HardLink, "linked_0.bmp", "linked_0.bmp"},
     {Writer::PlaybackBmp, Target::DataFile, "run.mdat", "run.cfg"},
     {Writer::PlaybackBmp, Target::SideFile, "run.cfg", "run.cfg"},
+    {Writer::PlaybackBmp, Target::BesideOther, "other.bmp", nullptr},
     {Writer::PlaybackTiff, Target::Recording, "run.raw", "run.cfg"},
     {Writer::PlaybackTiff, Target::HardLink, "linked_0.tif", "linked_0.tif"},
     {Writer::PlaybackTiff, Target::DataFile, "run.mdat", "run.cfg"},
     {Writer::PlaybackTiff, Target::SideFile, "run.cfg", "run.cfg"},
+    {Writer::PlaybackTiff, Target::BesideOther, "other.tif", nullptr},
     {Writer::PlaybackJpeg, Target::Recording, "run.raw", "run.cfg"},
     {Writer::PlaybackJpeg, Target::HardLink, "linked_0.jpg", "linked_0.jpg"},
     {Writer::PlaybackJpeg, Target::DataFile, "run.mdat", "run.cfg"},
     {Writer::PlaybackJpeg, Target::SideFile, "run.cfg", "run.cfg"},
+    {Writer::PlaybackJpeg, Target::BesideOther, "other.jpg", nullptr},
     {Writer::DataFile, Target::Recording, "run.raw", "run.raw"},
     {Writer::DataFile, Target::HardLink, "linked.mdat", "linked.mdat"},
     {Writer::DataFile, Target::DataFile, "run.mdat", "run.mdat"},
@@ -260,7 +279,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const writers[] = {
         "PlaybackAvi",   "PlaybackBmp",      "PlaybackTiff", "PlaybackJpeg",     "DataFile",
         "PlayGroupFile", "ConversionWizard", "Annotations",  "RecordController", "DataText"};
-    static const char* const targets[] = {"Recording", "HardLink", "DataFile", "SideFile"};
+    static const char* const targets[] = {"Recording", "HardLink", "DataFile", "SideFile",
+                                          "BesideOther"};
     return std::string(writers[static_cast<int>(info.param.writer)]) + "Over" +
            targets[static_cast<int>(info.param.target)];
 }

@@ -445,7 +445,8 @@ TEST_F(AutoDownloadTest, NoRoomStopsTheCycleAndKeepsTheRecording) {
 
 TEST_F(AutoDownloadTest, AFailedSaveStopsTheCycleWithItsOwnMessage) {
     AddTwoCamerasAndACard();
-    // A folder that is not there has no free space to tell: the writing finds out.
+    // A folder that is not there has no free space to tell: the writing finds out, at the
+    // save's side file, which goes first.
     const QString missing = WorkPath("missing/deeper");
     SetFolders({missing});
     SetInt("ADL:bSelfTrigger", 1);
@@ -454,8 +455,7 @@ TEST_F(AutoDownloadTest, AFailedSaveStopsTheCycleWithItsOwnMessage) {
     ASSERT_EQ(m_window->Arm(), S_OK);
     AdvanceMs(100);
     Fire(CAutoDownloadWnd::kSelfTriggerTimer);
-    Prompter().ExpectMessageBox("Error writing frame to file " + missing + "/adl_ad0{v1}_00.bmp",
-                                IDOK);
+    Prompter().ExpectMessageBox("Could not save configuration file.", IDOK);
     FinishRecording();
     EXPECT_EQ(m_window->IsActive(), 0);
     EXPECT_EQ(m_window->GetCounter(), 0);

@@ -139,6 +139,8 @@ TEST_F(PlayGroupFileTest, AnUnwritablePlaceFailsAndLeavesTheGroupAsItWas) {
     const QString target =
         folderWritable ? QStringLiteral("/proc/reelmark/g.playgrp") : folder + "/g.playgrp";
 
+    Prompter().ExpectMessageBox(
+        QStringLiteral("The play group file %1 could not be written.").arg(target), IDOK);
     EXPECT_FALSE(group->WritePlayGroupFile(target));
     EXPECT_TRUE(group->IsModified());
     EXPECT_EQ(group->GetTitle(), title);

@@ -34,6 +34,14 @@ int CauseOf(QFileDevice::FileError error, const QString& path) {
     }
 }
 
+// Why a write or flush failed: Qt tells a full disk as a resource error.
+int WriteFailureCause(const QFileDevice& file) {
+    const QFileDevice::FileError error = file.error();
+    return error == QFileDevice::ResizeError || error == QFileDevice::ResourceError
+               ? CFileException::diskFull
+               : CFileException::hardIO;
+}
+
 }  // namespace
 
 CFile::CFile() = default;
@@ -88,10 +96,11 @@ void CFile::Close() {
     if (!m_file)
         return;
     const bool ok = m_file->flush() || !(m_file->openMode() & QIODevice::WriteOnly);
+    const int cause = ok ? CFileException::none : WriteFailureCause(*m_file);
     m_file->close();
     m_file.reset();
     if (!ok)
-        ThrowError(CFileException::hardIO);
+        ThrowError(cause);
 }
 
 void CFile::Abort() {
@@ -121,8 +130,7 @@ void CFile::Write(const void* buffer, UINT count) {
     if (count == 0)
         return;
     if (m_file->write(static_cast<const char*>(buffer), count) != static_cast<qint64>(count))
-        ThrowError(m_file->error() == QFileDevice::ResizeError ? CFileException::diskFull
-                                                               : CFileException::hardIO);
+        ThrowError(WriteFailureCause(*m_file));
 }
 
 uint64_t CFile::Seek(int64_t offset, UINT from) {
@@ -160,7 +168,7 @@ void CFile::SetLength(uint64_t length) {
 
 void CFile::Flush() {
     if (m_file && !m_file->flush())
-        ThrowError(CFileException::hardIO);
+        ThrowError(WriteFailureCause(*m_file));
 }
 
 QString CFile::GetFilePath() const {

@@ -38,6 +38,9 @@ constexpr const char* kSetFileName = "pFileSink2->SetFileName(Filepath, NULL)";
 constexpr const char* kConnectWriter = "pAVIMuxOutPin->Connect(pFileWriterInPin, NULL)";
 constexpr const char* kRun = "m_pSaveMediaControl->Run()";
 constexpr const char* kSetFormat = "pBitmapFilter->SetSaveEnvironment(this, m_pFS)";
+// The file writer's own steps: a write into the file, and putting the finished file in place.
+constexpr const char* kWriteFile = "WriteFile(hFile, pData, cbData, &cbWritten, NULL)";
+constexpr const char* kMoveFile = "MoveFileEx(TempFilepath, Filepath, MOVEFILE_REPLACE_EXISTING)";
 
 constexpr int kFramesPerSecond = 5;
 // Large writes: the file grows by a megabyte or more a frame.
@@ -125,6 +128,7 @@ struct CAviSaveGraph::Impl {
     bool writeFailed = false;
     bool trailerWritten = false;
     bool succeeded = false;
+    const char* failedStep = nullptr;  // what kept the last Stop from placing the file
 
     void Report(const char* expression) const {
         if (reporter)
@@ -287,8 +291,10 @@ struct CAviSaveGraph::Impl {
             avio_context_free(&io);
         }
         if (sink.file) {
-            if (std::fclose(sink.file) != 0)
+            if (std::fclose(sink.file) != 0) {
                 writeFailed = true;
+                sink.failed = true;
+            }
             sink.file = nullptr;
         }
     }
@@ -420,7 +426,7 @@ bool CAviSaveGraph::Run() {
     av_dict_free(&options);
     if (written < 0) {
         m->writeFailed = true;
-        m->Report(kRun);
+        m->Report(m->sink.failed ? kWriteFile : kRun);
         return false;
     }
     m->running = true;
@@ -449,6 +455,10 @@ void CAviSaveGraph::Stop() {
     if (!placed)
         QFile::remove(m->tempPath);
     m->succeeded = placed;
+    m->failedStep = placed || m->discard ? nullptr
+                    : m->sink.failed     ? kWriteFile
+                    : complete           ? kMoveFile
+                                         : kRun;
     m->running = false;
     m->tempPath.clear();
 }
@@ -461,6 +471,10 @@ void CAviSaveGraph::Discard() {
 
 bool CAviSaveGraph::Succeeded() const {
     return m->succeeded;
+}
+
+QString CAviSaveGraph::FailureReport() const {
+    return m->failedStep ? FailureText(E_FAIL, m->failedStep) : QString();
 }
 
 int CAviSaveGraph::SamplesWritten() const {

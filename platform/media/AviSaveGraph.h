@@ -63,6 +63,9 @@ public:
 
     // True once Stop has put a complete file under the target name.
     bool Succeeded() const;
+    // After a Stop that did not put the file in place (a Discard aside): the report naming the
+    // step that failed, a write into the file for a full disk; else empty.
+    QString FailureReport() const;
     int SamplesWritten() const;
 
     // "FAILED(hr=0x80004005) in <expression>\n".

@@ -119,7 +119,9 @@ long CHive::Save() {
 
     QSaveFile file(m_path);
     const QByteArray text = CRegText::Write(*fresh, m_rootName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // Unbuffered: a buffered write that fails only at commit would still replace the old file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(text) != text.size() || !file.commit())
         return ERROR_CANTWRITE;
     m_root = std::move(fresh);
     m_changes.clear();
@@ -159,8 +161,8 @@ bool CHive::ReadFile(CRegNode* root, Stamp* stamp) {
     // it once.
     const QString copyPath = m_path + QStringLiteral(".damaged");
     QSaveFile copy(copyPath);
-    const bool kept =
-        copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size() && copy.commit();
+    const bool kept = copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                      copy.write(text) == text.size() && copy.commit();
     ReportProblem(QStringLiteral("Registry file %1 is damaged (%2 unreadable entries, the first "
                                  "in line %3: %4). Its readable part is used; %5.")
                       .arg(m_path)

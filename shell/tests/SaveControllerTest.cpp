@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
@@ -33,6 +34,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -599,6 +601,127 @@ TEST_F(SaveControllerTest, ASaveOverANumberedSetReplacesItWholeOrNotAtAll) {
     }
 }
 
+// A set saved under new names that fails, unlike one that is cancelled, leaves none of its
+// frames and no side file; the message names what failed.
+TEST_F(SaveControllerTest, AFailedSaveUnderNewNamesLeavesNothing) {
+    struct Case {
+        const char* name;
+        int failAt;              // frame whose read fails, else -1
+        const char* unwritable;  // frame file that cannot be written (a folder), else null
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unreadable frame 20", 20, nullptr, "Error reading from stream while saving."},
+        {"unwritable frame 20", -1, "fresh_20.bmp", "Error writing frame to file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unwritable) {
+            ASSERT_TRUE(QDir().mkpath(WorkPath(c.unwritable) + "/inside"));
+        }
+        const QStringList before =
+            QDir(WorkDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ScriptedSource source;
+        ASSERT_EQ(source.Open(WorkPath("sample.raw")), 1);
+        source.failAt = c.failAt;
+        CSaveController controller(&source);
+        CSaveVideoParams params = Sequence("fresh", CSaveVideoParams::kBmp, 0, 39);
+        params.m_sourcePath = source.GetFilePath();
+        QString message = QString::fromLatin1(c.message);
+        if (c.unwritable)
+            message += WorkPath(c.unwritable);
+        Prompter().ExpectMessageBox(message, IDOK);
+        EXPECT_EQ(controller.Save(&params), E_FAIL);
+        EXPECT_EQ(Prompter().Prompts().back().text, message);
+        EXPECT_EQ(QDir(WorkDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  before);
+        if (c.unwritable)
+            QDir(WorkPath(c.unwritable)).removeRecursively();
+    }
+}
+
+// The side file of a save is that of another recording when that recording shares its stem: it
+// is replaced only after the user agreed, which the question asks naming that recording. Its
+// own old side file, or one of no recording, is replaced as part of the save.
+TEST_F(SaveControllerTest, ASideFileOfAnotherRecordingIsReplacedOnlyWhenTheUserAgrees) {
+    const auto hashes = [this] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(WorkDir()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(WorkPath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files[name] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        }
+        return files;
+    };
+    struct Case {
+        const char* name;
+        int kind;
+        const char* stem;    // the save's name, less its extension
+        const char* other;   // the other recording beside it, written before, or null
+        const char* ownOld;  // an older output of the same name, saved before, or null
+        int answer;          // to the question; 0: none is asked
+    };
+    const Case cases[] = {
+        {"AVI beside a RAW, No", CSaveVideoParams::kAvi, "take", "take.raw", nullptr, IDNO},
+        {"AVI beside a RAW, Yes", CSaveVideoParams::kAvi, "take", "take.raw", nullptr, IDYES},
+        {"BMP set beside a RAW, No", CSaveVideoParams::kSequence, "take", "take.raw", nullptr,
+         IDNO},
+        {"BMP set beside a TIFF set, No", CSaveVideoParams::kSequence, "take", "take_0.tif",
+         nullptr, IDNO},
+        {"BMP set beside a RAW, Yes", CSaveVideoParams::kSequence, "take", "take.raw", nullptr,
+         IDYES},
+        {"its own older AVI", CSaveVideoParams::kAvi, "take", nullptr, "take", 0},
+        {"its own older BMP set", CSaveVideoParams::kSequence, "take", nullptr, "take", 0},
+    };
+    CSaveController controller(&m_source);
+    const auto request = [this](int kind, const char* stem, int last) {
+        CSaveVideoParams params = Sequence(stem, CSaveVideoParams::kBmp, 0, last);
+        if (kind == CSaveVideoParams::kAvi) {
+            params.m_outputKind = kind;
+            params.m_outputStem = WorkPath(stem);
+            params.m_outputPath = WorkPath(stem) + ".avi";
+        }
+        return params;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.other) {
+            CCfgFileInfo info;
+            info.m_rate = 250;
+            info.m_firstFrame = -50;
+            ASSERT_EQ(info.Save(WorkPath("take.cfg")), 1);
+            QFile other(WorkPath(c.other));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("another recording");
+        }
+        if (c.ownOld) {
+            CSaveVideoParams old = request(c.kind, c.ownOld, 1);
+            ASSERT_EQ(controller.Save(&old), S_OK);
+        }
+        const auto before = hashes();
+        if (c.answer)
+            Prompter().ExpectMessageBox(WorkPath("take.cfg") +
+                                            " is the settings file of the recording " +
+                                            QString::fromLatin1(c.other) + ".\nReplace it?",
+                                        c.answer);
+        const size_t prompts = Prompter().Prompts().size();
+        CSaveVideoParams params = request(c.kind, "take", 9);
+        const HRESULT result = controller.Save(&params);
+        EXPECT_EQ(Prompter().Prompts().size(), prompts + (c.answer ? 1 : 0));
+        if (c.answer == IDNO) {
+            EXPECT_EQ(result, E_FAIL);
+            EXPECT_TRUE(hashes() == before) << "a file changed or appeared";
+        } else {
+            EXPECT_EQ(result, S_OK);
+            CCfgFileInfo side;
+            ASSERT_EQ(side.Load(WorkPath("take.cfg")), 1);
+            EXPECT_EQ(side.m_rate, m_source.GetRecordedRate()) << "the saved range's side file";
+        }
+        for (const QString& name : Files("take*"))
+            QFile::remove(WorkPath(name));
+    }
+}
+
 // An old frame that cannot be removed after the new set is complete is named to the user.
 TEST_F(SaveControllerTest, AnOldFrameThatCannotBeRemovedIsReported) {
     CSaveController::Install();
@@ -712,9 +835,10 @@ TEST_F(SaveControllerTest, FailedAviSaveIsReportedAndLeavesNothing) {
     };
     const Case cases[] = {
         {"no such compressor", "No Such Codec", -1, "FindCodecFilter(szCodec, &pNullCodec)"},
-        {"disk full at once", kNoCompression, 0, "pFileSink2->SetFileName(Filepath, NULL)"},
+        {"disk full at once", kNoCompression, 0,
+         "WriteFile(hFile, pData, cbData, &cbWritten, NULL)"},
         {"disk full a third of the way", kNoCompression, 3000000,
-         "pFileSink2->SetFileName(Filepath, NULL)"},
+         "WriteFile(hFile, pData, cbData, &cbWritten, NULL)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

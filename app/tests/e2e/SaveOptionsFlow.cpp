@@ -102,6 +102,11 @@ TEST_F(SaveOptionsFlowTest, SavesARangeWithSkipAsSequenceAndAsMjpegAvi) {
     const QString avi = WorkPath(QStringLiteral("part.avi"));
     Prompter().AnswerFileDialog({avi}, 1, &ChooseTenFramesSkippingOne);
     Prompter().ExpectMessageBox(kSkipQuestion, IDYES);
+    // The AVI's settings file is the one the set just saved reads.
+    Prompter().ExpectMessageBox(WorkPath(QStringLiteral("part.cfg")) +
+                                    QStringLiteral(" is the settings file of the recording "
+                                                   "part_00.bmp.\nReplace it?"),
+                                IDYES);
     bool picked = false;
     PickCompressorWhenShown(QStringLiteral("Motion JPEG (MJPEG)"), &picked);
     save = MenuAction(window, path);
