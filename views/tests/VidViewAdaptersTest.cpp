@@ -97,6 +97,7 @@ public:
     }
     HRESULT GetReticlePosition(double*, double*) override { return E_POINTER; }
     HRESULT GetSelection(double*, double*, double*, double*) override { return S_OK; }
+    HRESULT ClientToImage(int, int, double*, double*) override { return E_FAIL; }
     HRESULT GetZoomTransform(CZoomTransform** out) override {
         auto* transform = new CZoomTransform;
         transform->AddRef();
