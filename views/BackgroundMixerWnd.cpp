@@ -5,6 +5,7 @@
 #include "frames/FrameSource.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/PaintDC.h"
+#include "platform/imaging/Bitmap.h"
 #include "views/OverlayHost.h"
 #include "views/VidView.h"
 

@@ -301,8 +301,8 @@ void RmStatic::paintEvent(QPaintEvent* event) {
                          QColor(GetRValue(chosen), GetGValue(chosen), GetBValue(chosen)));
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect(),
-                          QStyle::visualAlignment(layoutDirection(), alignment()), textPalette,
-                          isEnabled(), text(), QPalette::WindowText);
+                          QStyle::visualAlignment(layoutDirection(), alignment()).toInt(),
+                          textPalette, isEnabled(), text(), QPalette::WindowText);
 }
 
 void RmOwnerDrawButton::paintEvent(QPaintEvent*) {

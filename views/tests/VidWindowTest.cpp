@@ -27,6 +27,7 @@
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/WinApp.h"
+#include "platform/imaging/Bitmap.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "resources/ColorAdjustmentTemplate.h"
 #include "sensordata/model/SensorDataSet.h"
