@@ -687,11 +687,13 @@ TEST_F(VidRenderTest, ContextMenuOffersTheStreamWindowsViewCommands) {
     m_view->GetStreamWnd()->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(20, 20));
     AfxSetPopupMenuTracker(previous);
 
-    ASSERT_EQ(top.size(), 13u);
+    ASSERT_EQ(top.size(), 14u);
     EXPECT_EQ(top[0].text, "View");
     EXPECT_EQ(top[1].text, "Clear");
     EXPECT_EQ(top[2].text, "Bayer Color Adjustment");
     EXPECT_FALSE(top[2].enabled);
+    EXPECT_EQ(top[3].text, "Background Image Mixer");
+    EXPECT_TRUE(top[3].enabled);
     // The zoom region and the histogram output, behind separators ("").
     const std::pair<const char*, bool> tools[] = {
         {"", true},
@@ -705,13 +707,13 @@ TEST_F(VidRenderTest, ContextMenuOffersTheStreamWindowsViewCommands) {
         {" Remove Histogram Output.", false},
     };
     for (size_t i = 0; i < std::size(tools); ++i) {
-        EXPECT_EQ(top[3 + i].text, QString::fromUtf8(tools[i].first)) << i;
+        EXPECT_EQ(top[4 + i].text, QString::fromUtf8(tools[i].first)) << i;
         if (*tools[i].first) {
-            EXPECT_EQ(top[3 + i].enabled, tools[i].second) << tools[i].first;
+            EXPECT_EQ(top[4 + i].enabled, tools[i].second) << tools[i].first;
         }
     }
     // The analysis objects' commands come last; without them every one is off.
-    EXPECT_EQ(top[12].text, "Tracking");
+    EXPECT_EQ(top[13].text, "Tracking");
     const auto separators =
         std::count_if(CVidView::TrackingMenuItems().begin(), CVidView::TrackingMenuItems().end(),
                       [](const auto& item) { return item.first == 0; });
