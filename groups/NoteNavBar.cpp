@@ -26,7 +26,11 @@ BOOL CNoteNavBar::CreateIn(CWnd* frame) {
             list->AddString(QString::fromLatin1(entry));
         list->SetCurSel(3);
     }
-    ShowWindow(SW_SHOW);
+    // Shown at once: the bar with the strip that holds it in the frame.
+    if (CFrameWnd* owner = GetDockingFrame())
+        owner->ShowControlBar(this, TRUE, FALSE);
+    else
+        ShowWindow(SW_SHOW);
     return TRUE;
 }
 

@@ -43,6 +43,8 @@ BOOL CBackgroundMixerWnd::Create() {
                       std::max<LONG>(client.Height() / 2, 120));
     if (!CComboBox::Create(WS_CHILD, place, m_view, kWindowId))
         return FALSE;
+    // A closed drop-down box is made one line tall; the mixer keeps its whole place.
+    MoveWindow(place, FALSE);
     m_view->GetOverlayHost().Add(&m_listener);
     return TRUE;
 }

@@ -1200,8 +1200,12 @@ TEST_F(VidWindowTest, TheShownFrameReachesTheOverlaysAndTheBackgroundMixer) {
     EXPECT_EQ(std::vector<int>(region, region + 4), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(mixer->GetImage(), frameImage(m_view->GetCurrentFrame()));
 
+    // The mixer paints the title on its face and the frame under it.
+    const QImage firstShot = mixer->GetQWidget()->grab().toImage();
+    EXPECT_EQ(firstShot.pixelColor(firstShot.width() - 2, 2), QColor(240, 240, 240));
     sink.events.clear();
     m_view->SetCurrentFrame(5, 0);
+    EXPECT_NE(mixer->GetQWidget()->grab().toImage(), firstShot);
     ASSERT_EQ(sink.events.size(), 1u);
     CPoint size;
     m_view->GetStreamWnd()->GetImageSize(&size);

@@ -1,4 +1,6 @@
 #include "app/tests/e2e/E2eSupport.h"
+#include "app/tests/e2e/SimulatedDeviceTest.h"
+#include "devices/DeviceSelectionDlg.h"
 #include "devices/RecordControlPanelBar.h"
 #include "frames/SampleRecording.h"
 #include "groups/GeneralFrame.h"
@@ -6,9 +8,11 @@
 #include "groups/NoteNavBar.h"
 #include "groups/NotesBasicView.h"
 #include "platform/com/ComVariant.h"
+#include "platform/framework/ListBox.h"
 #include "shell/MainFrame.h"
 #include "testsupport/ScriptedPrompter.h"
 #include "views/BackgroundMixerWnd.h"
+#include "views/StreamWnd.h"
 #include "views/VidView.h"
 #include "views/panels/PlayControlTab.h"
 
@@ -40,7 +44,14 @@ void Quit(QMainWindow* window, CWinApp& app) {
     EXPECT_TRUE(WaitFor([&] { return app.m_pMainWnd == nullptr; })) << "still running";
 }
 
-TEST_F(ControlPanelsFlow, AVideoOpenedIntoAPlayProjectBringsItsPlaybackTabForward) {
+// A play project whose first tab is not "Playback": one a live data card's window opened, to
+// which the play group (and its pages) come only with the first video.
+class PlaybackTabFlow : public SimulatedDeviceTest {
+protected:
+    PlaybackTabFlow() : SimulatedDeviceTest(0, 0, 1) {}
+};
+
+TEST_F(PlaybackTabFlow, AVideoOpenedIntoAPlayProjectBringsItsPlaybackTabForward) {
     const QString recording = WorkPath(QStringLiteral("take.raw"));
     ASSERT_TRUE(CSampleRecording::Write(recording));
     CMainFrame* main = StartProgram({});
@@ -49,36 +60,43 @@ TEST_F(ControlPanelsFlow, AVideoOpenedIntoAPlayProjectBringsItsPlaybackTabForwar
     ASSERT_EQ(main->SetSetting(QStringLiteral("AppBehave:bOpenInExisting"),
                                CComVariant(static_cast<LONG>(1)), -1),
               S_OK);
-    FindItem(window, QStringLiteral("File/New Play Project"))->trigger();
+    bool selected = false;
+    WhenShown<CDeviceSelectionDlg>(
+        [&](CDeviceSelectionDlg* dialog) {
+            auto* families =
+                static_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kFamilyList));
+            for (int i = 0; i < families->GetCount(); ++i) {
+                if (families->GetText(i) == QStringLiteral("Simulated data card"))
+                    families->SetCurSel(i);
+            }
+            Click(dialog, CDeviceSelectionDlg::kScan);
+            static_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kDeviceList))
+                ->SetCurSel(0);
+            Click(dialog, IDOK);
+        },
+        &selected);
+    FindItem(window, QStringLiteral("Tools/Data Sensor..."))->trigger();
+    ASSERT_TRUE(WaitFor([&] { return selected; })) << "no Device Selection";
     CGeneralFrame* project = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         project = FindWindowOf<CGeneralFrame>();
-        return project && project->GetControlPanelBar().GetTabCount() > 1;
+        return project && project->GetControlPanelBar().GetTabCount() > 0;
     })) << "no play project";
     CControlPanelBar& panel = project->GetControlPanelBar();
     auto* tabs = qobject_cast<QTabBar*>(panel.GetTabCtrl().GetQWidget());
     ASSERT_NE(tabs, nullptr);
-    int playback = -1;
-    int measurement = -1;
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-        if (playback < 0 && tabs->tabText(tab) == "Playback")
-            playback = tab;
-        if (tabs->tabText(tab) == "Measurement")
-            measurement = tab;
-    }
-    ASSERT_GT(playback, 0) << "Playback is the first tab: nothing could come forward";
-    ASSERT_GE(measurement, 0);
-    // The user looks at the measurement tools first.
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(measurement).center());
-    ASSERT_TRUE(WaitFor([&] { return panel.GetCurTab() == measurement; }));
+    ASSERT_EQ(panel.GetCurTab(), 0);
 
     Prompter().AnswerFileDialog({recording});
     FindItem(window, QStringLiteral("File/Open Video File..."))->trigger();
-    CVidView* video = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (video = FindWindowOf<CVidView>()) != nullptr; }))
+    ASSERT_TRUE(WaitFor([&] { return FindWindowOf<CVidView>() != nullptr; }))
         << "the video did not open";
+    int playback = -1;
+    for (int tab = 0; tab < tabs->count() && playback < 0; ++tab)
+        if (tabs->tabText(tab) == "Playback")
+            playback = tab;
+    ASSERT_GT(playback, 0) << "the group's pages did not join the project's panel";
     EXPECT_EQ(tabs->currentIndex(), playback);
-    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Playback");
     CPlayControlTab* page = FindWindowOf<CPlayControlTab>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(WaitFor([&] { return OnScreen(page->GetQWidget()); }))
@@ -186,8 +204,10 @@ TEST_F(ControlPanelsFlow, TheBackgroundImageMixerFollowsTheFramesItsVideoShows) 
     auto* step = qobject_cast<QAbstractButton*>(page->GetDlgItem(2005)->GetQWidget());
     ASSERT_NE(step, nullptr);
     const int shown = video->GetCurrentFrame();
+    const QImage held = mixer->GetImage();
     QTest::mouseClick(step, Qt::LeftButton, {}, step->rect().center());
     ASSERT_TRUE(WaitFor([&] { return video->GetCurrentFrame() == shown + 1; }));
+    ASSERT_TRUE(WaitFor([&] { return mixer->GetImage() != held; })) << "the mixer missed the step";
     EXPECT_TRUE(WaitFor([&] { return GrabFromScreen(window, mixer->GetQWidget()) != before; }))
         << "the mixer kept the old frame";
 
