@@ -1,9 +1,15 @@
 #include "devices/RecordControlPanelBar.h"
 
 #include "devices/core/RecordGroup.h"
+#include "platform/framework/DC.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/MessageMap.h"
 
-IMPLEMENT_DYNAMIC(CRecordControlPanelBar, CControlPanelBar)
+IMPLEMENT_DYNAMIC(CRecordControlPanelBar, CPlayGroupControlPanelBar)
+
+BEGIN_MESSAGE_MAP(CRecordControlPanelBar, CPlayGroupControlPanelBar)
+ON_MESSAGE(WM_CTLCOLOR, OnCtlColor)
+END_MESSAGE_MAP()
 
 CRecordControlPanelBar::CRecordControlPanelBar(std::function<CRecordGroup*()> groupOf)
     : m_groupOf(std::move(groupOf)) {}
@@ -31,4 +37,12 @@ BOOL CRecordControlPanelBar::CreateIn(CFrameWnd* frame) {
 
 IDeviceCommandTarget* CRecordControlPanelBar::GetCommandTarget() {
     return m_groupOf ? m_groupOf() : nullptr;
+}
+
+LRESULT CRecordControlPanelBar::OnCtlColor(WPARAM dc, LPARAM control) {
+    auto* colours = reinterpret_cast<CDC*>(dc);
+    const auto* label = reinterpret_cast<CWnd*>(control);
+    if (colours && label && label->GetDlgCtrlID() == kRedStaticId)
+        colours->SetTextColor(kRedText);
+    return 0;
 }

@@ -15,6 +15,7 @@
 #include "groups/GroupSettings.h"
 #include "groups/IDeviceMemory.h"
 #include "groups/IPlayGroupView.h"
+#include "groups/MeasurementFormFrame.h"
 #include "groups/MeasurementView.h"
 #include "groups/NotesFile.h"
 #include "groups/PlayGroupAdapter.h"
@@ -441,8 +442,16 @@ BOOL CMeasurementFormDoc::AddPlaybackFromFile(const QString& path, int viewFlag,
     }
     if (FilterContainsExtension(GroupFilterExtension(), extension) && OpenGroupFile(path, 1))
         SetModifiedFlag(TRUE);
+    ShowPlaybackTab();
     UpdateMembersAndArrange();
     return TRUE;
+}
+
+void CMeasurementFormDoc::ShowPlaybackTab() const {
+    CView* view = FirstViewOf(this);
+    auto* frame = view ? dynamic_cast<CMeasurementFormFrame*>(view->GetParentFrame()) : nullptr;
+    if (CControlPanelBar* bar = frame ? frame->GetPagesControlPanel() : nullptr)
+        bar->SelectTabByName(QStringLiteral("Playback"));
 }
 
 QString CMeasurementFormDoc::VideoMemberTitle(const QString& path, bool fullTitles) {

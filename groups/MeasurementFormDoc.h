@@ -339,6 +339,9 @@ private:
                      CDocument** outDoc, CView** outView, CFrameWnd** outFrame);
     void SetUpMember(CView* view, int viewFlag);
     void UpdateMembersAndArrange();
+    // The control panel that shows the group's pages brings its "Playback" tab forward (one
+    // past the first tab only).
+    void ShowPlaybackTab() const;
     // Asks whether the playbacks of device memory are to be re-saved and re-saves them unless
     // the answer is No; nothing without such playbacks.
     void OfferDeviceMemoryResave();

@@ -206,6 +206,12 @@ BOOL CMeasurementFormFrame::IsInsideRecordController() const {
     return found != nullptr;
 }
 
+CControlPanelBar* CMeasurementFormFrame::GetPagesControlPanel() {
+    if (m_projectBar && !m_projectBarLife.expired() && m_projectBar->GetSafeHwnd())
+        return m_projectBar;
+    return m_controlPanelBar.GetSafeHwnd() ? &m_controlPanelBar : nullptr;
+}
+
 void CMeasurementFormFrame::AttachToControlPanel(CControlPanelBar* bar) {
     if (!bar || !bar->GetSafeHwnd())
         return;

@@ -13,9 +13,9 @@
 #include "shell/DlgMeasure.h"
 #include "shell/ViewChildedFrame.h"
 #include "views/panels/AnalysisTab.h"
-#include "views/panels/ControlPanelBar.h"
 #include "views/panels/LutColorAdjustDlg.h"
 #include "views/panels/PlayControlTab.h"
+#include "views/panels/PlayGroupControlPanelBar.h"
 #include "views/panels/PlaybackTab.h"
 #include "views/panels/VideoTriggerAdvTab.h"
 
@@ -81,6 +81,9 @@ public:
     CToolBar& GetGroupToolBar() { return m_groupToolBar; }
     CToolBar& GetViewToolBar() { return m_viewToolBar; }
     CControlPanelBar& GetControlPanelBar() { return m_controlPanelBar; }
+    // The control panel that shows the group's pages: the project's while the group's pages
+    // stand in it, else the group's own; null before either exists.
+    CControlPanelBar* GetPagesControlPanel();
     // The calibration panel, or null when the frame has none.
     ICalibrationPanel* GetCalibrationPanel() const { return m_calibrationPanel.get(); }
     // Hands the calibration panel the analysis objects of the group's active video; while the
@@ -123,7 +126,7 @@ private:
     CDlgMeasure m_measurePalette;
     CToolBar m_groupToolBar;
     CToolBar m_viewToolBar;
-    CControlPanelBar m_controlPanelBar;
+    CPlayGroupControlPanelBar m_controlPanelBar;
     BOOL m_bShowBar = TRUE;
     BOOL m_bFirstActivation = FALSE;
     BOOL m_bMaximize = FALSE;

@@ -2,8 +2,8 @@
 
 #include "groups/NotesBasicView.h"
 
-#include "platform/framework/Button.h"
 #include "platform/framework/ComboBox.h"
+#include "platform/framework/CommandIcon.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/MessageMap.h"
 
@@ -17,12 +17,20 @@ END_MESSAGE_MAP()
 BOOL CNoteNavBar::CreateIn(CWnd* frame) {
     if (!Create(frame, kTemplateId, kBarStyle, kTemplateId))
         return FALSE;
+    if (m_backButton.SubclassDlgItem(kBackButton, this))
+        m_backButton.SetIcon(AfxNamedIcon(QString::fromLatin1(kBackIcon)));
+    if (m_stepButton.SubclassDlgItem(kStepButton, this))
+        m_stepButton.SetIcon(AfxNamedIcon(QString::fromLatin1(kStepIcon)));
     if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(kPaneList))) {
         for (const char* entry : {"1", "2", "3", "4"})
             list->AddString(QString::fromLatin1(entry));
         list->SetCurSel(3);
     }
-    ShowWindow(SW_SHOW);
+    // Shown at once: the bar with the strip that holds it in the frame.
+    if (CFrameWnd* owner = GetDockingFrame())
+        owner->ShowControlBar(this, TRUE, FALSE);
+    else
+        ShowWindow(SW_SHOW);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 // CNoteNavBar: the navigation bar of a notes window: previous and next note, and the number
 // of panes shown.
 
+#include "platform/framework/Button.h"
 #include "platform/framework/DialogBar.h"
 
 class CNotesBasicView;
@@ -16,8 +17,14 @@ public:
     static constexpr int kBackButton = 2198;
     static constexpr int kStepButton = 2199;
     static constexpr int kPaneList = 2200;
+    static constexpr const char* kBackIcon = "BACKICON";
+    static constexpr const char* kStepIcon = "STEPICON";
 
-    // Creates the bar in the frame, fills the pane list and selects "4".
+    CButton& GetBackButton() { return m_backButton; }
+    CButton& GetStepButton() { return m_stepButton; }
+
+    // Creates the bar in the frame, gives the step buttons their icons, fills the pane list and
+    // selects "4".
     BOOL CreateIn(CWnd* frame);
 
 protected:
@@ -27,4 +34,7 @@ protected:
 
 private:
     CNotesBasicView* ActiveNotesView() const;
+
+    CButton m_backButton;
+    CButton m_stepButton;
 };

@@ -35,8 +35,9 @@ DialogTemplate NavigationBar() {
     bar.cy = 34;
     bar.items = {
         {DlgControl::Button, -1, QStringLiteral("Note Step"), 2, 1, 60, 31, kVisible | BS_GROUPBOX},
-        {DlgControl::Button, 2198, QStringLiteral("<"), 8, 12, 22, 16, kTab},
-        {DlgControl::Button, 2199, QStringLiteral(">"), 34, 12, 22, 16, kTab},
+        // Icons, set when the bar is made, show on the two step buttons.
+        {DlgControl::Button, 2198, QString(), 8, 12, 22, 16, kTab},
+        {DlgControl::Button, 2199, QString(), 34, 12, 22, 16, kTab},
         {DlgControl::Button, -1, QStringLiteral("Panes"), 66, 1, 44, 31, kVisible | BS_GROUPBOX},
         {DlgControl::ComboBox, 2200, QString(), 72, 13, 32, 60, kTab | CBS_DROPDOWNLIST},
         {DlgControl::Button, IDOK, QStringLiteral("OK"), 0, 0, 0, 0, WS_CHILD},

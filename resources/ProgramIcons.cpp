@@ -51,6 +51,15 @@ void Jaws(QPainter& p) {
     p.drawLine(QPointF(11, 4), QPointF(11, 12));
 }
 
+// A pale note sheet with a folded corner; leaves the brush set for a mark on it.
+void NoteSheet(QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(0xfc, 0xe9, 0x4f));
+    p.drawPolygon(QPolygonF({{1.5, 0.5}, {11.5, 0.5}, {14.5, 3.5}, {14.5, 15.5}, {1.5, 15.5}}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+}
+
 const std::map<QString, Glyph>& Glyphs() {
     static const std::map<QString, Glyph> glyphs = {
         {QStringLiteral("open-play-group"),
@@ -141,6 +150,17 @@ const std::map<QString, Glyph>& Glyphs() {
         {QStringLiteral("tile-vertically"),
          [](QPainter& p) {
              Windows(p, {QRectF(0.5, 0.5, 7, 15), QRectF(8.5, 0.5, 7, 15)});
+         }},
+        {QStringLiteral("note-back"),
+         [](QPainter& p) {
+             // A note sheet with an arrow to the left: to the previous note.
+             NoteSheet(p);
+             p.drawPolygon(QPolygonF({{10, 4}, {10, 12}, {4, 8}}));
+         }},
+        {QStringLiteral("note-step"),
+         [](QPainter& p) {
+             NoteSheet(p);
+             p.drawPolygon(QPolygonF({{6, 4}, {6, 12}, {12, 8}}));
          }},
         {QStringLiteral("play-backward"),
          [](QPainter& p) {

@@ -180,6 +180,11 @@ const CResourceModule& CProgramResources::Module() {
         m.menus = ProgramMenus();
         m.accelerators = ProgramAccelerators();
         m.commandIcons = CommandIconNames();
+        // The notes window's note-step buttons.
+        m.namedIcons = {
+            {QStringLiteral("BACKICON"), QStringLiteral("reelmark-note-back")},
+            {QStringLiteral("STEPICON"), QStringLiteral("reelmark-note-step")},
+        };
         // The Connection Assistant's pictures: its left panel and one per kind of device.
         m.bitmaps = {
             {229, QStringLiteral(":/bitmaps/device_datacard.png")},

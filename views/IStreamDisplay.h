@@ -22,6 +22,12 @@ public:
     // The selection in image pixels (left, top, right, bottom), all 0.0 without a selection;
     // E_POINTER for a null out.
     virtual HRESULT GetSelection(double* left, double* top, double* right, double* bottom) = 0;
+    // The image pixel under the point (x, y) of the stream window, clamped to the image;
+    // E_POINTER for a null out.
+    virtual HRESULT ClientToImage(int x, int y, double* imageX, double* imageY) = 0;
+    // Two slots kept for the interface's callers: they do nothing and answer S_OK.
+    virtual HRESULT ReservedFirst() { return S_OK; }
+    virtual HRESULT ReservedSecond() { return S_OK; }
     // A new transform holding one reference for the caller (who releases it), filled with the
     // stream window's pan, scale, client size and image size. E_POINTER for a null out.
     virtual HRESULT GetZoomTransform(CZoomTransform** out) = 0;

@@ -10,10 +10,16 @@
 CRegionToolWnd::CRegionToolWnd() : m_overlay(this), m_source(new CFrameSource) {}
 
 CRegionToolWnd::~CRegionToolWnd() {
+    Detach();
+}
+
+HRESULT CRegionToolWnd::Detach() {
     if (m_regionSource)
         m_regionSource->DetachProvider();
-    m_source = CFrameSourcePtr();
+    m_regionSource = nullptr;
+    m_source = CFrameSourcePtr(new CFrameSource);
     LeaveOverlays();
+    return S_OK;
 }
 
 void CRegionToolWnd::LeaveOverlays() {

@@ -17,17 +17,24 @@ class IStreamDisplay;
 class CRegionToolWnd : public CWnd, public IRegionRect, public IOverlayDraw {
 public:
     CRegionToolWnd();
-    // Gives the source up (one still shown elsewhere keeps the last rectangle) and takes the
-    // listener out of the view's overlays.
+    // Detach.
     ~CRegionToolWnd() override;
+
+    static constexpr int kToolCode = 120;
 
     // The video view the region lies on (not owned; null: none).
     HRESULT SetHost(IStreamDisplay* host);
+    // The tool's constant code, kToolCode; nothing in the program asks for it yet.
+    int GetToolCode() const { return kToolCode; }
     // A region frame source over inner that cuts out this window's rectangle.
     HRESULT CreateRegionSource(const CFrameSourcePtr& inner);
     // The view's overlays (not owned): this window's listener joins them.
     HRESULT SetListener(COverlayHost* listener);
     HRESULT GetSource(CFrameSourcePtr* out);
+    // Lets the window go as its destructor does: the source given up (one still shown elsewhere
+    // keeps the last rectangle; this window then shows an empty source) and the listener out of
+    // the view's overlays. S_OK. The destructor runs it; nothing else in the program does yet.
+    HRESULT Detach();
     // Stored as given; the view is redrawn unless windows follow the region source already.
     HRESULT SetRect(int left, int top, int right, int bottom);
     HRESULT GetRect(int out[4]) override;

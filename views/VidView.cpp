@@ -19,6 +19,7 @@
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/WinApp.h"
 #include "views/AnnotateView.h"
+#include "views/BackgroundMixerWnd.h"
 #include "views/BayerColorDlg.h"
 #include "views/DrawingOverlayListener.h"
 #include "views/IVideoAnalysisOverlays.h"
@@ -123,6 +124,8 @@ ON_UPDATE_COMMAND_UI(CVidView::kShowMeanHistogramPlot, OnUpdateHistogramItem)
 ON_UPDATE_COMMAND_UI(CVidView::kRemoveHistogramOutput, OnUpdateHistogramItem)
 ON_UPDATE_COMMAND_UI(CVidView::kDebugging4, OnUpdateNotAvailable)
 ON_UPDATE_COMMAND_UI(CVidView::kDebugging5, OnUpdateNotAvailable)
+ON_COMMAND(CVidView::kBackgroundImageMixer, OnBackgroundImageMixer)
+ON_UPDATE_COMMAND_UI(CVidView::kBackgroundImageMixer, OnUpdateBackgroundImageMixer)
 ON_COMMAND(CVidView::kColorAdjustment, OnColorAdjustment)
 ON_UPDATE_COMMAND_UI(CVidView::kColorAdjustment, OnUpdateColorAdjustment)
 END_MESSAGE_MAP()
@@ -283,6 +286,13 @@ void CVidView::SetCurrentFrame(int frame, int force) {
     if (m_pStream)
         m_pStream->ShowFrameWithLuts(current, m_colourSet, m_bwSet);
     NotifyFrameChanged();
+    // The overlays hear of the frame shown: this view, then the frame, the frame count and
+    // the image size.
+    CPoint image;
+    if (m_pStream)
+        m_pStream->GetImageSize(&image);
+    BroadcastToOverlays(reinterpret_cast<intptr_t>(this), current,
+                        m_source.IsEmpty() ? 0 : m_source->GetFrameCount(), image.x, image.y);
 }
 
 std::optional<int> CVidView::IntegerSetting(const char* key) {
@@ -429,6 +439,17 @@ HRESULT CVidView::GetSelection(double* left, double* top, double* right, double*
     return S_OK;
 }
 
+HRESULT CVidView::ClientToImage(int x, int y, double* imageX, double* imageY) {
+    if (!imageX || !imageY)
+        return E_POINTER;
+    if (!m_pStream)
+        return E_FAIL;
+    const CPoint image = m_pStream->ClientToImage(x, y, TRUE);
+    *imageX = image.x;
+    *imageY = image.y;
+    return S_OK;
+}
+
 HRESULT CVidView::GetZoomTransform(CZoomTransform** out) {
     if (!out)
         return E_POINTER;
@@ -525,14 +546,18 @@ CVidView* CVidView::VideoViewShowing(const CFrameSourcePtr& source) const {
     return dynamic_cast<CVidView*>(frame->GetActiveView());
 }
 
-bool CVidView::RegionOrigin(CPoint* origin) const {
+bool CVidView::GetRegionRect(int out[4]) const {
     if (m_regionAdapter->GetDerivedSource().IsEmpty())
         return false;
     IIdUnknown* item = nullptr;
     m_regionAdapter->GetSource(0, nullptr, &item);
     auto* region = QueryId<IRegion>(item);
+    return region && region->GetRect(out) == S_OK;
+}
+
+bool CVidView::RegionOrigin(CPoint* origin) const {
     int rect[4] = {0, 0, 0, 0};
-    if (!region || region->GetRect(rect) != S_OK)
+    if (!GetRegionRect(rect))
         return false;
     *origin = CPoint(rect[0], rect[1]);
     return true;
@@ -630,6 +655,7 @@ void CVidView::OnContextMenu(CWnd*, CPoint point) {
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&view), QStringLiteral("View"));
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&clear), QStringLiteral("Clear"));
     menu.AppendMenu(MF_STRING, kColorAdjustment, QStringLiteral("Bayer Color Adjustment"));
+    menu.AppendMenu(MF_STRING, kBackgroundImageMixer, QStringLiteral("Background Image Mixer"));
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, kDefineZoomRegion, QStringLiteral("Define Zoom Region"));
     menu.AppendMenu(MF_STRING, kSetZoomRegion, QStringLiteral("Set Zoom Region"));
@@ -723,6 +749,26 @@ void CVidView::OnToolCommand(UINT nID) {
 
 void CVidView::OnUpdateToolCommand(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_pStream != nullptr);
+}
+
+void CVidView::OnBackgroundImageMixer() {
+    if (!m_mixer) {
+        auto mixer = std::make_unique<CBackgroundMixerWnd>(this);
+        if (!mixer->Create())
+            return;
+        m_mixer = std::move(mixer);
+    }
+    if (m_mixer->IsWindowVisible()) {
+        m_mixer->ShowWindow(SW_HIDE);
+        return;
+    }
+    m_mixer->ShowWindow(SW_SHOW);
+    m_mixer->Refresh();
+}
+
+void CVidView::OnUpdateBackgroundImageMixer(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pStream != nullptr);
+    pCmdUI->SetCheck(m_mixer && m_mixer->IsWindowVisible() ? 1 : 0);
 }
 
 void CVidView::OnColorAdjustment() {

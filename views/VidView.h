@@ -25,6 +25,7 @@
 
 class CChangedFrameVidView;
 class CStreamWnd;
+class CBackgroundMixerWnd;
 class CVidViewRegionAdapter;
 class CVidViewToolAdapter;
 class CVidViewTriggerAdapter;
@@ -70,6 +71,8 @@ public:
         kFrameSlider = 32934,
         kVideoInformation = 32935,
         kAddMeasurementPoint = 32937,
+        // Shows or hides the view's background image mixer.
+        kBackgroundImageMixer = 32961,
         // The commands of the "Tracking" menu, handled by the analysis objects.
         kFirstTrackingCommand = 32970,
         kSetFeature = 32970,
@@ -195,6 +198,7 @@ public:
     HRESULT IsReticleShown(bool* shown) override;
     HRESULT GetReticlePosition(double* x, double* y) override;
     HRESULT GetSelection(double* left, double* top, double* right, double* bottom) override;
+    HRESULT ClientToImage(int x, int y, double* imageX, double* imageY) override;
     HRESULT GetZoomTransform(CZoomTransform** out) override;
 
     // IMovieView, for the adapters that hand this view to the movie tools and play groups.
@@ -221,6 +225,11 @@ public:
     HRESULT GetMeasurementPoints(std::vector<MeasurementPointEntry>* out) override;
 
     COverlayHost& GetOverlayHost() { return m_overlayHost; }
+    // The zoom region's rectangle (left, top, right, bottom) in the view's image; false
+    // without a region.
+    bool GetRegionRect(int out[4]) const;
+    // The background image mixer, once the user has opened it; null before.
+    CBackgroundMixerWnd* GetMixer() const { return m_mixer.get(); }
     // Borrowed; the analysis objects clear it before they go. Drawn after the adapters' marks.
     void SetAnalysisOverlays(IVideoAnalysisOverlays* overlays);
     IVideoAnalysisOverlays* GetAnalysisOverlays() const { return m_analysis; }
@@ -244,6 +253,8 @@ protected:
     void OnFileClose();
     void OnColorAdjustment();
     void OnUpdateColorAdjustment(CCmdUI* pCmdUI);
+    void OnBackgroundImageMixer();
+    void OnUpdateBackgroundImageMixer(CCmdUI* pCmdUI);
     void OnUpdateNotAvailable(CCmdUI* pCmdUI);
     void OnToolCommand(UINT nID);
     // Enabled once the stream window exists.
@@ -314,4 +325,6 @@ private:
     std::unique_ptr<CVidViewRegionAdapter> m_regionAdapter;
     std::unique_ptr<CVidViewTriggerAdapter> m_thirdAdapter;
     IVideoAnalysisOverlays* m_analysis = nullptr;
+    // After the overlay host: its listener leaves the host before the host goes.
+    std::unique_ptr<CBackgroundMixerWnd> m_mixer;
 };

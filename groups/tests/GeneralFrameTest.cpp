@@ -707,6 +707,31 @@ TEST_F(MeasurementFormFrameTest, APlayGroupMadeLaterPutsItsPageIntoTheProjectsCo
     }
 }
 
+// Adding a playback brings the group's "Playback" tab forward in the panel that shows the
+// group's pages (the project's here).
+TEST_F(MeasurementFormFrameTest, AnAddedPlaybackBringsThePlaybackTabForward) {
+    CGeneralDoc* project = OpenProjectAt("", true);  // an empty project
+    ASSERT_NE(project, nullptr);
+    CControlPanelBar& panel = FrameOf(project)->GetControlPanelBar();
+    ASSERT_TRUE(project->CreatePlayGroup(QString(), nullptr));
+    CMeasurementFormFrame* play = PlayFrame(project);
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->GetPagesControlPanel(), &panel);
+    auto* group = dynamic_cast<CMeasurementFormDoc*>(project->FindPlayGroupView()->GetDocument());
+    ASSERT_NE(group, nullptr);
+    const int playback = static_cast<int>(TabNames(panel).indexOf("Playback"));
+    const int measurement = static_cast<int>(TabNames(panel).indexOf("Measurement"));
+    ASSERT_GT(playback, 0);
+    ASSERT_GT(measurement, playback);
+    for (const int before : {0, measurement, playback}) {
+        panel.SelectTab(before, 0);
+        // A file of no kind the group knows adds nothing, yet the tab comes forward.
+        ASSERT_TRUE(group->AddPlaybackFromFile(WorkPath("notes.txt"), 0, 0, nullptr, nullptr));
+        EXPECT_EQ(panel.GetCurTab(), playback) << before;
+        EXPECT_TRUE(play->GetPlayControlTab().IsWindowVisible()) << before;
+    }
+}
+
 TEST_F(MeasurementFormFrameTest, InsideARecordControllersProjectThePageStaysHidden) {
     CGeneralDoc* project = OpenProject();
     ASSERT_NE(project, nullptr);

@@ -11,6 +11,16 @@ BOOL CButton::Create(const QString& caption, DWORD dwStyle, const CRect& rect, C
     return CreateControlWindow(*this, DlgControl::Button, caption, dwStyle, rect, pParentWnd, nID);
 }
 
+void CButton::SetIcon(const QIcon& icon) {
+    if (auto* button = dynamic_cast<QAbstractButton*>(GetQWidget()))
+        button->setIcon(icon);
+}
+
+QIcon CButton::GetIcon() const {
+    auto* button = dynamic_cast<QAbstractButton*>(GetQWidget());
+    return button ? button->icon() : QIcon();
+}
+
 int CButton::GetCheck() const {
     if (auto* box = dynamic_cast<QCheckBox*>(GetQWidget())) {
         return box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE

@@ -7,6 +7,8 @@
 #include "platform/framework/DrawItem.h"
 #include "platform/framework/Wnd.h"
 
+#include <QIcon>
+
 // WM_COMMAND notification codes of buttons.
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr WORD BN_DOUBLECLICKED = 5;
@@ -21,6 +23,10 @@ class CButton : public CWnd {
 public:
     BOOL Create(const QString& caption, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd,
                 UINT nID);
+
+    // The picture the button shows beside (or, without a caption, instead of) its text.
+    void SetIcon(const QIcon& icon);
+    QIcon GetIcon() const;
 
     int GetCheck() const;
     void SetCheck(int nCheck);

@@ -15,14 +15,25 @@ void AfxSetIconPainter(IconPainter painter) {
     Painter() = std::move(painter);
 }
 
-QIcon AfxCommandIcon(UINT nID) {
-    const QString name = CResourceChain::CommandIconName(nID);
+namespace {
+
+QIcon IconOfName(const QString& name) {
     if (name.isEmpty())
         return QIcon();
     QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull() && Painter())
         icon = Painter()(name);
     return icon;
+}
+
+}  // namespace
+
+QIcon AfxCommandIcon(UINT nID) {
+    return IconOfName(CResourceChain::CommandIconName(nID));
+}
+
+QIcon AfxNamedIcon(const QString& resourceName) {
+    return IconOfName(CResourceChain::NamedIconName(resourceName));
 }
 
 QString AfxCommandTip(UINT nID) {

@@ -19,5 +19,7 @@ void AfxSetIconPainter(IconPainter painter);
 
 // The icon of the command, or a null icon when it has none.
 QIcon AfxCommandIcon(UINT nID);
+// The icon of a named icon resource ("BACKICON"), or a null icon when there is none.
+QIcon AfxNamedIcon(const QString& resourceName);
 // The command's tooltip, or empty text.
 QString AfxCommandTip(UINT nID);

@@ -108,6 +108,27 @@ BOOL CControlBar::IsVisible() const {
     return w && !w->isHidden();
 }
 
+BOOL CControlBar::IsFloating() const {
+    const QWidget* w = GetSafeHwnd() ? GetDockWidget() : nullptr;
+    return w && w->isWindow();
+}
+
+BOOL CControlBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_LBUTTONDBLCLK && !FindMessageEntry(message) && m_dwDockStyle && m_pDockSite &&
+        m_host) {
+        if (IsFloating()) {
+            m_pDockSite->DockControlBar(this);
+        } else {
+            CRect rect;
+            GetWindowRect(&rect);
+            m_pDockSite->FloatControlBar(this, rect.TopLeft());
+        }
+        *pResult = 0;
+        return TRUE;
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 void CControlBar::UpdateDockSize() {
     auto* strip = qobject_cast<QToolBar*>(m_host.data());
     if (!strip)

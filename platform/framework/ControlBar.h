@@ -52,6 +52,8 @@ public:
     QWidget* GetDockWidget() const;
     // Whether the bar is shown in its frame (whether or not the frame is visible now).
     BOOL IsVisible() const;
+    // Whether the bar stands in a small window of its own instead of at its frame's edge.
+    BOOL IsFloating() const;
     // Sizes the strip of a bar of the program's own from CalcFixedLayout.
     void UpdateDockSize();
     // Brings the bar back into pFrame when it lives in another frame's window or list (a bar
@@ -61,6 +63,10 @@ public:
 
     // Updates the bar's items through the handlers reached from pTarget.
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
+
+    // A double click on the bar itself (no handler of its own taking it) floats a bar that
+    // may dock, where it stands, or docks a floating one back.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     // Joins the frame (the nearest frame at or above pParentWnd); called by Create of

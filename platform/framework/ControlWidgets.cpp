@@ -116,7 +116,7 @@ QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent) {
             return w;
         }
         case DlgControl::Static:
-            return new QLabel(item.text, parent);
+            return new RmStatic(item.text, parent);
         case DlgControl::Edit: {
             if (item.style & ES_MULTILINE) {
                 auto* text = new RmMultiLineEdit(parent);
@@ -281,6 +281,28 @@ void SendDrawItem(QWidget* control, DRAWITEMSTRUCT& dis) {
     }
     LRESULT result = 0;
     self->OnChildNotify(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis), &result);
+}
+
+void RmStatic::paintEvent(QPaintEvent* event) {
+    CWnd* self = CWnd::FromWidget(this);
+    CWnd* parent = ParentWindow(this);
+    if (!self || !parent || !parent->FindMessageEntry(WM_CTLCOLOR) || !pixmap().isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QColor shown = palette().color(QPalette::WindowText);
+    CDC colours;
+    colours.SetTextColor(RGB(shown.red(), shown.green(), shown.blue()));
+    parent->SendMessage(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&colours),
+                        reinterpret_cast<LPARAM>(self));
+    const COLORREF chosen = colours.GetTextColor();
+    QPalette textPalette = palette();
+    textPalette.setColor(QPalette::WindowText,
+                         QColor(GetRValue(chosen), GetGValue(chosen), GetBValue(chosen)));
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(),
+                          QStyle::visualAlignment(layoutDirection(), alignment()).toInt(),
+                          textPalette, isEnabled(), text(), QPalette::WindowText);
 }
 
 void RmOwnerDrawButton::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 #include "platform/wintypes/Rect.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -79,6 +80,17 @@ LRESULT SendControlNotify(QWidget* control, NMHDR& hdr, UINT code);
 // Draws an owner-drawn item: WM_DRAWITEM to the parent when it handles the message, else
 // offered to the control's own window object (a CButton's or CComboBox's DrawItem).
 void SendDrawItem(QWidget* control, DRAWITEMSTRUCT& dis);
+
+// A text label whose parent window may choose its text colour: a parent with a WM_CTLCOLOR
+// handler is sent WM_CTLCOLOR (wParam: a CDC* holding the label's text colour, which the
+// handler may change; lParam: the label's CWnd*) before every paint.
+class RmStatic : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // A push button drawn by its owner.
 class RmOwnerDrawButton : public QPushButton {

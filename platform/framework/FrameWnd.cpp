@@ -292,11 +292,33 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID) {
     auto* toolBar = pBar ? qobject_cast<QToolBar*>(pBar->GetDockWidget()) : nullptr;
     if (!main || !toolBar)
         return;
+    const bool floating = toolBar->isWindow();
+    const bool shown = !toolBar->isHidden();
+    if (floating)
+        toolBar->setWindowFlags(Qt::Widget);
     const DWORD sides = pBar->GetDockingStyle() & m_dwDockStyle;
     toolBar->setAllowedAreas(sides ? AreasOf(sides) : Qt::ToolBarAreas());
     toolBar->setMovable(sides != 0);
     main->addToolBar(AreaOfDockBar(nDockBarID, pBar->GetBarStyle()), toolBar);
     pBar->UpdateDockSize();
+    if (floating) {
+        toolBar->setVisible(shown);
+        pBar->SendMessage(WM_WINDOWPOSCHANGED);
+    }
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point) {
+    auto* main = qobject_cast<QMainWindow*>(GetQWidget());
+    auto* toolBar =
+        pBar && pBar->GetSafeHwnd() ? qobject_cast<QToolBar*>(pBar->GetDockWidget()) : nullptr;
+    if (!main || !toolBar || toolBar->isWindow())
+        return;
+    main->removeToolBar(toolBar);
+    // A tool window of the frame's: it stays above the frame and goes with it.
+    toolBar->setParent(main, Qt::Tool);
+    toolBar->move(point.x, point.y);
+    toolBar->show();
+    pBar->SendMessage(WM_WINDOWPOSCHANGED);
 }
 
 namespace {

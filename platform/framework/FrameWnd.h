@@ -75,6 +75,10 @@ public:
     void EnableDocking(DWORD dwDockStyle);
     // Docks the bar at the side of the dock-bar id (AFX_IDW_DOCKBAR_TOP ...); 0: its style's.
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0);
+    // Takes the bar from the frame's edge into a small window of its own, shown at point
+    // (screen coordinates) above the frame; DockControlBar puts it back. Either way the bar
+    // hears WM_WINDOWPOSCHANGED once it stands in its new place.
+    void FloatControlBar(CControlBar* pBar, CPoint point);
     // Runs the update handlers of the frame's control bars, then those of the frames hosted
     // inside it (an MDI frame adds its MDI children).
     virtual void OnIdleUpdateCmdUI();

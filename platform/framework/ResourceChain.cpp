@@ -200,6 +200,16 @@ QString CResourceChain::CommandIconName(UINT nID) {
     return QString();
 }
 
+QString CResourceChain::NamedIconName(const QString& name) {
+    Chain& chain = TheChain();
+    QMutexLocker lock(&chain.mutex);
+    for (const CResourceModule* module : SearchOrder(chain)) {
+        if (const auto it = module->namedIcons.find(name); it != module->namedIcons.end())
+            return it->second;
+    }
+    return QString();
+}
+
 BOOL LoadString(UINT nID, QString& text) {
     return CResourceChain::FindString(nID, text);
 }

@@ -111,6 +111,9 @@ struct CResourceModule {
     // The icon of a command on toolbars and menus: a freedesktop icon name, looked up in the
     // desktop's icon theme; a name the theme does not carry goes to the program's icon painter.
     std::map<UINT, QString> commandIcons;
+    // Icon resources known by a name instead of an id ("BACKICON"), each an icon name looked
+    // up as a command's is.
+    std::map<QString, QString> namedIcons;
 };
 
 // The entry point a resource library exports (with C linkage and default visibility). A
@@ -154,6 +157,8 @@ public:
     static QImage LoadIcon(UINT nID);
     // The icon name of a command, or empty text.
     static QString CommandIconName(UINT nID);
+    // The icon name of a named icon resource, or empty text.
+    static QString NamedIconName(const QString& name);
 };
 
 // The string-table entry nID; FALSE (text unchanged) when there is none.

@@ -1,3 +1,4 @@
+#include "platform/framework/CommandIcon.h"
 #include "platform/framework/ControlWidgets.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/ResourceChain.h"
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <map>
@@ -86,6 +90,17 @@ TEST_F(ProgramResourcesTest, AClickAtEachControlsCentreReachesIt) {
 // The pages that control panels, record panels and controllers hold inside them are child
 // templates: a page made from a window template floats over the program instead of standing in
 // its panel.
+// The notes window's step buttons take their icons by name; the two are drawn apart.
+TEST_F(ProgramResourcesTest, NamedIconsAreDrawnByTheProgram) {
+    CProgramResources::Register();
+    const QImage back = AfxNamedIcon(QStringLiteral("BACKICON")).pixmap(16, 16).toImage();
+    const QImage step = AfxNamedIcon(QStringLiteral("STEPICON")).pixmap(16, 16).toImage();
+    ASSERT_FALSE(back.isNull());
+    ASSERT_FALSE(step.isNull());
+    EXPECT_NE(back, step);
+    EXPECT_TRUE(AfxNamedIcon(QStringLiteral("NOSUCHICON")).isNull());
+}
+
 TEST_F(ProgramResourcesTest, PagesHostedInsidePanelsAreChildTemplates) {
     const struct {
         UINT id;

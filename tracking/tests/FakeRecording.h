@@ -107,6 +107,7 @@ public:
         *l = *t = *r = *b = 0.0;
         return S_OK;
     }
+    HRESULT ClientToImage(int, int, double*, double*) override { return E_FAIL; }
     HRESULT GetZoomTransform(CZoomTransform** out) override {
         *out = new CZoomTransform;
         (*out)->AddRef();

@@ -2,6 +2,10 @@
 
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/MessageMap.h"
+#include "platform/framework/WinApp.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
@@ -9,6 +13,7 @@ IMPLEMENT_DYNAMIC(CControlPanelBar, CDialogBar)
 
 BEGIN_MESSAGE_MAP(CControlPanelBar, CDialogBar)
 ON_NOTIFY(TCN_SELCHANGE, kControlPanelTabId, OnTabSelChange)
+ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChanged)
 END_MESSAGE_MAP()
 
 void CControlPanelBar::ShowTabPage(int tab, int page) {
@@ -142,4 +147,10 @@ void CControlPanelBar::OnTabSelChange(NMHDR*, LRESULT* pResult) {
         target = GetParent();
     if (target)
         target->PostMessage(kControlPanelTabChanged, static_cast<WPARAM>(tab), 0);
+}
+
+LRESULT CControlPanelBar::OnWindowPosChanged(WPARAM, LPARAM) {
+    if (AfxGetMainWnd() && IsFloating())
+        GetDockWidget()->setWindowTitle(kFloatingCaption);
+    return Default();
 }

@@ -4,7 +4,8 @@
 // (item 1004) switches between tab pages. Each tab holds one or more pages (modeless child
 // dialogs: tab pages, tool palettes), one of them shown; the bar only points at its pages, their
 // frame owns them. A tab change is reported to the
-// bar's frame with kControlPanelTabChanged (wParam: the new tab).
+// bar's frame with kControlPanelTabChanged (wParam: the new tab). Floating, the bar's window
+// reads "Control Panel".
 
 #include "platform/framework/DialogBar.h"
 #include "platform/framework/TabCtrl.h"
@@ -57,8 +58,13 @@ public:
     // The template's size, widened and lengthened to hold every page at its place.
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
 
+    // The caption of the small window a floating bar stands in.
+    static inline const QString kFloatingCaption = QStringLiteral("Control Panel");
+
 protected:
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+    // A bar that floats (in a program with a main window) names its window.
+    LRESULT OnWindowPosChanged(WPARAM, LPARAM);
     // A tab was added with its colour code; the bars that draw their tabs themselves follow.
     virtual void OnTabAdded(int) {}
 

@@ -97,6 +97,7 @@ public:
     }
     HRESULT GetReticlePosition(double*, double*) override { return E_POINTER; }
     HRESULT GetSelection(double*, double*, double*, double*) override { return S_OK; }
+    HRESULT ClientToImage(int, int, double*, double*) override { return E_FAIL; }
     HRESULT GetZoomTransform(CZoomTransform** out) override {
         auto* transform = new CZoomTransform;
         transform->AddRef();
@@ -401,6 +402,35 @@ TEST_F(VidViewAdaptersTest, RegionToolWindowHoldsItsRectangleAndDrawsItInCyan) {
     CFrameImage frame;
     ASSERT_EQ(regionSource->GetFrame(2, &frame, 0), 1);
     EXPECT_EQ(frame.GetWidth(), 23u);
+    regionSource.Release();
+    EXPECT_TRUE(m_inner.IsUnique());
+}
+
+// The tool's constant code, and letting the tool go while it lives on: it leaves the view's
+// overlays and gives its region source up, which keeps the rectangle it had.
+TEST_F(VidViewAdaptersTest, RegionToolWindowDetachesAsItsDestructorDoes) {
+    COverlayHost overlays;
+    CRegionToolWnd tool;
+    EXPECT_EQ(tool.GetToolCode(), 120);
+    tool.SetListener(&overlays);
+    ASSERT_EQ(tool.CreateRegionSource(m_inner), S_OK);
+    tool.SetRect(30, 20, 7, 9);
+    CFrameSourcePtr regionSource;
+    tool.GetSource(&regionSource);
+
+    EXPECT_EQ(tool.Detach(), S_OK);
+    EXPECT_EQ(overlays.GetCount(), 0);
+    CFrameSourcePtr after;
+    ASSERT_EQ(tool.GetSource(&after), S_OK);
+    ASSERT_FALSE(after.IsEmpty());
+    EXPECT_NE(after.Get(), regionSource.Get());
+    EXPECT_FALSE(after->IsOpen());
+    // The tool's rectangle no longer reaches the source it gave up.
+    tool.SetRect(0, 0, 40, 40);
+    CFrameImage frame;
+    ASSERT_EQ(regionSource->GetFrame(1, &frame, 0), 1);
+    EXPECT_EQ(frame.GetWidth(), 23u);
+    EXPECT_EQ(frame.GetHeight(), 11u);
     regionSource.Release();
     EXPECT_TRUE(m_inner.IsUnique());
 }

@@ -1,4 +1,5 @@
 #include "views/AnnotateDoc.h"
+#include "views/BackgroundMixerWnd.h"
 #include "views/BayerColorDlg.h"
 #include "views/TstDocument.h"
 #include "views/VidDoc.h"
@@ -6,6 +7,7 @@
 #include "views/VidView.h"
 
 #include "frames/BayerColorFilter.h"
+#include "frames/FrameImage.h"
 #include "frames/FrameSource.h"
 #include "frames/FrameSourcePtr.h"
 #include "frames/IDataChannel.h"
@@ -25,6 +27,7 @@
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/WinApp.h"
+#include "platform/imaging/Bitmap.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "resources/ColorAdjustmentTemplate.h"
 #include "sensordata/model/SensorDataSet.h"
@@ -684,11 +687,13 @@ TEST_F(VidRenderTest, ContextMenuOffersTheStreamWindowsViewCommands) {
     m_view->GetStreamWnd()->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(20, 20));
     AfxSetPopupMenuTracker(previous);
 
-    ASSERT_EQ(top.size(), 13u);
+    ASSERT_EQ(top.size(), 14u);
     EXPECT_EQ(top[0].text, "View");
     EXPECT_EQ(top[1].text, "Clear");
     EXPECT_EQ(top[2].text, "Bayer Color Adjustment");
     EXPECT_FALSE(top[2].enabled);
+    EXPECT_EQ(top[3].text, "Background Image Mixer");
+    EXPECT_TRUE(top[3].enabled);
     // The zoom region and the histogram output, behind separators ("").
     const std::pair<const char*, bool> tools[] = {
         {"", true},
@@ -702,13 +707,13 @@ TEST_F(VidRenderTest, ContextMenuOffersTheStreamWindowsViewCommands) {
         {" Remove Histogram Output.", false},
     };
     for (size_t i = 0; i < std::size(tools); ++i) {
-        EXPECT_EQ(top[3 + i].text, QString::fromUtf8(tools[i].first)) << i;
+        EXPECT_EQ(top[4 + i].text, QString::fromUtf8(tools[i].first)) << i;
         if (*tools[i].first) {
-            EXPECT_EQ(top[3 + i].enabled, tools[i].second) << tools[i].first;
+            EXPECT_EQ(top[4 + i].enabled, tools[i].second) << tools[i].first;
         }
     }
     // The analysis objects' commands come last; without them every one is off.
-    EXPECT_EQ(top[12].text, "Tracking");
+    EXPECT_EQ(top[13].text, "Tracking");
     const auto separators =
         std::count_if(CVidView::TrackingMenuItems().begin(), CVidView::TrackingMenuItems().end(),
                       [](const auto& item) { return item.first == 0; });
@@ -1152,6 +1157,110 @@ TEST_F(VidWindowTest, ColourBalanceRegionIsOutlinedOverTheView) {
             cyan += (after.pixel(x, y) & 0xFFFFFF) == 0x00FFFF;
     EXPECT_EQ(cyan, 0);
     CResourceChain::RemoveModule(&module);
+}
+
+// What an overlay hears of the view: every event forwarded to its sink.
+class CRecordingSink : public IOverlaySink {
+public:
+    HRESULT OnOverlayEvent(intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,
+                           intptr_t v5) override {
+        events.push_back({v1, v2, v3, v4, v5});
+        return S_OK;
+    }
+    std::vector<std::vector<intptr_t>> events;
+};
+
+// Each frame the view shows is broadcast to its overlays (the view, the frame, the frame count
+// and the image size) and reaches a listener's sink; the mixer is one such sink: while shown it
+// holds the frame the view shows, hidden it keeps the last one.
+TEST_F(VidWindowTest, TheShownFrameReachesTheOverlaysAndTheBackgroundMixer) {
+    OpenWindow();
+    m_frame->ShowWindow(SW_SHOW);
+    const CFrameSourcePtr source = SampleSource();
+    m_view->SetFrameSource(source);
+    CRecordingSink sink;
+    COverlayListener listener;
+    listener.SetSink(&sink);
+    m_view->GetOverlayHost().Add(&listener);
+    const auto frameImage = [&](int n) {
+        CFrameImage image;
+        EXPECT_EQ(source->GetFrame(n, &image, 0), 1);
+        return image.GetBitmap()->AsQImage().copy();
+    };
+
+    EXPECT_EQ(m_view->GetMixer(), nullptr);
+    m_view->SendMessage(WM_COMMAND, CVidView::kBackgroundImageMixer);
+    CBackgroundMixerWnd* mixer = m_view->GetMixer();
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_TRUE(mixer->IsWindowVisible());
+    EXPECT_EQ(mixer->GetTitle(), "Background Image Mixer : Camera 2");
+    EXPECT_EQ(mixer->GetWindowText(), mixer->GetTitle());
+    int region[4] = {-1, -1, -1, -1};
+    mixer->GetRegion(region);
+    EXPECT_EQ(std::vector<int>(region, region + 4), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(mixer->GetImage(), frameImage(m_view->GetCurrentFrame()));
+
+    // The mixer paints the title on its face and the frame under it.
+    const QImage firstShot = mixer->GetQWidget()->grab().toImage();
+    EXPECT_EQ(firstShot.pixelColor(firstShot.width() - 2, 2), QColor(240, 240, 240));
+    sink.events.clear();
+    m_view->SetCurrentFrame(5, 0);
+    EXPECT_NE(mixer->GetQWidget()->grab().toImage(), firstShot);
+    ASSERT_EQ(sink.events.size(), 1u);
+    CPoint size;
+    m_view->GetStreamWnd()->GetImageSize(&size);
+    EXPECT_EQ(sink.events[0], (std::vector<intptr_t>{reinterpret_cast<intptr_t>(m_view), 5,
+                                                     source->GetFrameCount(), size.x, size.y}));
+    const QImage fifth = frameImage(5);
+    EXPECT_EQ(mixer->GetImage(), fifth);
+    EXPECT_NE(fifth, frameImage(7)) << "the sample's frames must differ";
+
+    m_view->SendMessage(WM_COMMAND, CVidView::kBackgroundImageMixer);
+    EXPECT_FALSE(mixer->IsWindowVisible());
+    m_view->SetCurrentFrame(7, 0);
+    EXPECT_EQ(mixer->GetImage(), fifth) << "a hidden mixer does not follow";
+    EXPECT_EQ(sink.events.size(), 2u);
+    m_view->GetOverlayHost().Remove(&listener);
+}
+
+TEST(BackgroundMixerTitle, NamesTheCameraOfTheFileName) {
+    const struct {
+        const char* path;
+        int camera;
+    } cases[] = {
+        {"/d/cam3_run.avi", 3}, {"/d/cam1_a.raw", 1},    {"/d/cam6_a.raw", 6},
+        {"/d/cam7_a.raw", 2},   {"/d/cam0_a.raw", 2},    {"/d/run.avi", 2},
+        {"/d/Cam3_a.raw", 2},   {"/d/mycam3_a.raw", 2},  {"/cam4/run_a.avi", 2},
+        {"/d/cam4.avi", 4},     {"/d/xcam_cam5.avi", 2}, {"", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CBackgroundMixerWnd::TitleFor(QString::fromLatin1(c.path)),
+                  QStringLiteral("Background Image Mixer : Camera %1").arg(c.camera))
+            << c.path;
+}
+
+// A point of the stream window converts to the image pixel the view's zoom transform maps it to;
+// the two slots that do nothing answer S_OK.
+TEST_F(VidWindowTest, StreamPointsConvertToImagePixels) {
+    OpenWindow(300, 200);
+    m_view->SetFrameSource(SampleSource());
+    double x = 0;
+    double y = 0;
+    EXPECT_EQ(m_view->ClientToImage(10, 10, nullptr, &y), E_POINTER);
+    CZoomTransform* transform = nullptr;
+    ASSERT_EQ(m_view->GetZoomTransform(&transform), S_OK);
+    for (const CPoint point : {CPoint(140, 95), CPoint(150, 100), CPoint(165, 108)}) {
+        ASSERT_EQ(m_view->ClientToImage(point.x, point.y, &x, &y), S_OK);
+        double mappedX = 0;
+        double mappedY = 0;
+        transform->WindowToImage(point.x, point.y, &mappedX, &mappedY);
+        EXPECT_NEAR(x, mappedX, 1.0) << point.x << "," << point.y;
+        EXPECT_NEAR(y, mappedY, 1.0) << point.x << "," << point.y;
+    }
+    transform->Release();
+    IStreamDisplay* display = m_view;
+    EXPECT_EQ(display->ReservedFirst(), S_OK);
+    EXPECT_EQ(display->ReservedSecond(), S_OK);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/TreeCtrl.h"
+#include "platform/framework/WinApp.h"
 #include "testsupport/IsolatedTest.h"
 #include "views/panels/BitmapControlPanelBar.h"
 #include "views/panels/ControlPanelBar.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QTabBar>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -181,6 +183,38 @@ TEST_F(ControlPanelBarTest, SelectTabByName) {
         EXPECT_TRUE(m_bar.SelectTabByName(QString::fromLatin1(c.name)));
         EXPECT_EQ(m_bar.GetCurTab(), c.after) << c.name;
         EXPECT_EQ(Shown(), c.shown) << c.name;
+    }
+}
+
+// A double click on the bar where no control lies floats it; floating, it names its window
+// "Control Panel" once the program has a main window. A second double click docks it back.
+TEST_F(ControlPanelBarTest, AFloatingBarIsCalledControlPanel) {
+    m_bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    m_frame->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    m_frame->DockControlBar(&m_bar);
+    m_frame->ShowWindow(SW_SHOW);
+    QWidget* bar = m_bar.GetQWidget();
+    const QPoint empty(bar->width() - 2, bar->height() - 2);
+    ASSERT_EQ(bar->childAt(empty), nullptr);
+    const auto doubleClick = [&] { QTest::mouseDClick(bar, Qt::LeftButton, {}, empty); };
+
+    const struct {
+        bool mainWindow;
+        QString caption;
+    } cases[] = {{false, QString()}, {true, CControlPanelBar::kFloatingCaption}};
+    for (const auto& c : cases) {
+        CWinApp app("panel");
+        app.m_pMainWnd = c.mainWindow ? m_frame : nullptr;
+        m_bar.GetDockWidget()->setWindowTitle(QString());
+        doubleClick();
+        ASSERT_TRUE(m_bar.IsFloating());
+        EXPECT_TRUE(m_bar.GetDockWidget()->isVisible());
+        EXPECT_EQ(m_bar.GetDockWidget()->windowTitle(), c.caption);
+        doubleClick();
+        EXPECT_FALSE(m_bar.IsFloating());
+        EXPECT_TRUE(m_bar.GetDockWidget()->isVisible());
+        EXPECT_EQ(m_bar.GetDockWidget()->parentWidget(), m_frame->GetQWidget());
+        app.m_pMainWnd = nullptr;
     }
 }
 

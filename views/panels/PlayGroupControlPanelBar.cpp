@@ -1,0 +1,3 @@
+#include "views/panels/PlayGroupControlPanelBar.h"
+
+IMPLEMENT_DYNAMIC(CPlayGroupControlPanelBar, CControlPanelBar)
