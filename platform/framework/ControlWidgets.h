@@ -117,9 +117,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_dropped = false;
+    // The row of the open list that the event being handled picks; -1 for none.
+    int m_pick = -1;
+    // Set once a pick was told on close-up, until the combo's own report of it, which then
+    // says nothing.
+    bool m_pickTold = false;
+    // What the edit field showed once the owner had the close-up of a pick.
+    QString m_shownAfterPick;
 };
 
 class RmListBox : public QListWidget {
@@ -192,4 +200,12 @@ private:
 class RmTreeView : public QTreeWidget {
 public:
     explicit RmTreeView(QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // TVC_BYMOUSE or TVC_BYKEYBOARD while the user's press is handled, else TVC_UNKNOWN.
+    UINT m_action = 0;
 };

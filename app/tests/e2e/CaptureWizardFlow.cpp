@@ -21,13 +21,13 @@
 #include "platform/media/tests/TestAviWriter.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewChildedFrame.h"
+#include "testsupport/OpenedFiles.h"
 #include "views/VidView.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QFile>
 #include <QMainWindow>
 #include <QTest>
@@ -67,17 +67,6 @@ public:
 private:
     QTimer m_timer;
     HWND m_last = nullptr;
-};
-
-// Takes the files handed to the desktop instead of starting a program.
-class DesktopOpens : public QObject {
-    Q_OBJECT
-public:
-    DesktopOpens() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~DesktopOpens() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList paths;
-public slots:
-    void Open(const QUrl& url) { paths << url.toLocalFile(); }
 };
 
 // Answers the message boxes of a step whose messages depend on windows built elsewhere, and
@@ -271,7 +260,7 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
     // The second pass saves them beside the images and writes the project.
     shown = false;
     bool listed = false;
-    DesktopOpens desktop;
+    OpenedFiles desktop;
     AssistantAcceptor assistants;
     WhenShown<CCaptureWizardSheet>(
         [&](CCaptureWizardSheet* sheet) {
@@ -304,7 +293,7 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
         EXPECT_FALSE(video.contains('/')) << "the video is not beside the project";
         EXPECT_EQ(FramesOf(WorkPath(video)), CSampleRecording::kFrames) << video.toStdString();
     }
-    EXPECT_EQ(desktop.paths, QStringList{project});
+    EXPECT_EQ(desktop.Paths(), QStringList{project});
 }
 
 // The first pass leaves both cameras in a record controller; the user records the event with
@@ -562,5 +551,3 @@ TEST_F(CaptureWizardFlow, ConvertingARecordingOntoItselfIsRefused) {
 }
 
 }  // namespace
-
-#include "CaptureWizardFlow.moc"

@@ -56,6 +56,26 @@ protected:
             done);
     }
 
+    // Chooses the device called name of family in the Device Selection dialog once it shows,
+    // after a scan of that family.
+    static void SelectDeviceWhenShown(const QString& family, const QString& name, bool* done) {
+        WhenShown<CDeviceSelectionDlg>(
+            [family, name](CDeviceSelectionDlg* dialog) {
+                const auto choose = [dialog](int id, const QString& text) {
+                    auto* list = static_cast<CListBox*>(dialog->GetDlgItem(id));
+                    for (int i = 0; i < list->GetCount(); ++i) {
+                        if (list->GetText(i) == text)
+                            list->SetCurSel(i);
+                    }
+                };
+                choose(CDeviceSelectionDlg::kFamilyList, family);
+                Click(dialog, CDeviceSelectionDlg::kScan);
+                choose(CDeviceSelectionDlg::kDeviceList, name);
+                Click(dialog, IDOK);
+            },
+            done);
+    }
+
     // Opens the first device of Device Selection from File/Open Camera... and waits until its
     // live window shows; null, after a test failure, when it does not.
     static CCamView* OpenCamera(QMainWindow* window) {
