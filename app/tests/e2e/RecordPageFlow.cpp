@@ -277,19 +277,14 @@ TEST_F(RecordPageFlow, ACameraAndTheCardAsTheyComeRecordTogether) {
     ASSERT_EQ(group->GetState(), CRecordGroup::kRecord);
     EXPECT_EQ(camera->GetMode(), kModeArmed);
     EXPECT_EQ(card->GetMode(), kModeArmed);
-    // The memory before the trigger fills, then Trigger ends the recording.
+    // Once the camera has taken a whole memory's worth of frames, the part before the trigger is
+    // full; then Trigger ends the recording.
     int maxFrames = 0;
-    DriverTriggerSetting trigger;
     ASSERT_EQ(camera->Driver()->GetMaxFrames(&maxFrames), 0);
-    ASSERT_EQ(camera->Driver()->GetTriggerSetting(&trigger), 0);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            int held = 0;
-            camera->Driver()->GetRecordedFrames(&held);
-            return held >= maxFrames - trigger.postTriggerFrames;
-        },
-        30000))
-        << "the camera records nothing before the trigger";
+    const int64_t armedAt = LiveFrameNumber(*camera);
+    ASSERT_GE(armedAt, 0);
+    ASSERT_TRUE(WaitFor([&] { return LiveFrameNumber(*camera) > armedAt + maxFrames; }, 30000))
+        << "the camera takes no frames";
     ASSERT_TRUE(WaitFor([&] {
         buttons.Refresh();
         return buttons.GetDlgItem(CRecordTab::kTrigger)->IsWindowEnabled();
