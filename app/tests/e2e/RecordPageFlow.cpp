@@ -9,6 +9,7 @@
 #include "devices/core/RecordGroup.h"
 #include "devices/sources/DeviceDataSets.h"
 #include "devices/sources/DeviceFrameSources.h"
+#include "sensordata/SensorRecordDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/RadioChoiceDlg.h"
 #include "views/panels/ControlPanelBar.h"
@@ -261,6 +262,13 @@ TEST_F(RecordPageFlow, ACameraAndTheCardAsTheyComeRecordTogether) {
     EXPECT_TRUE(WaitFor([&] { return front() == card; })) << "the card's window stayed behind";
     EXPECT_TRUE(WaitFor([&] { return page->GetSubPage() && page->GetSubPage()->GetMode() == 2; }))
         << "the page shows no part of the card";
+    // The card's part takes the user's settings.
+    CSensorRecordDlg* cardPart =
+        page->GetSubPage() ? page->GetSubPage()->GetRecordHost().GetPage() : nullptr;
+    ASSERT_NE(cardPart, nullptr);
+    for (int id : {CSensorRecordDlg::kRateCombo, CSensorRecordDlg::kFrameRateList,
+                   CSensorRecordDlg::kSamplesPerFrameCombo, CSensorRecordDlg::kSettings})
+        EXPECT_TRUE(WaitFor([&] { return cardPart->GetDlgItem(id)->IsWindowEnabled(); })) << id;
     ASSERT_NO_FATAL_FAILURE(chooseLine(QStringLiteral("Simulated camera 1")));
     EXPECT_TRUE(WaitFor([&] { return front() == camera; })) << "the camera's window stayed behind";
     EXPECT_TRUE(WaitFor([&] {
