@@ -66,7 +66,8 @@ public:
 
     // Asked by an embedded frame before it closes: 0 refuses (the user was told why).
     virtual BOOL CanCloseChildFrame(CWnd* pFrame);
-    // The base activation, then the control panel shows the pages of the activated device.
+    // The base activation, then the control panel shows the Record page, which carries the
+    // activated device's part.
     virtual LRESULT OnChildFrameActivated(CWnd* pFrame, LPARAM lParam);
     // The base activation and the Record page's update, leaving the control panel's tab alone.
     LRESULT FollowFrontFrame(CWnd* pFrame, LPARAM lParam);
