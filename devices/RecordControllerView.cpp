@@ -330,17 +330,13 @@ LRESULT CRecordControllerView::OnChildFrameActivated(CWnd* pFrame, LPARAM lParam
     CControlPanelBar* bar = controller ? controller->GetRecordControlPanel() : nullptr;
     if (!m_singleRecord || !bar || !pFrame)
         return result;
-    if (!dynamic_cast<CDataQNSensorFrameVCF*>(pFrame) && !dynamic_cast<CCamFrmSimple*>(pFrame))
-        return result;
-    // The panel is the main window's: its own pages (the calibration among them) come first and
-    // know nothing of the device. The controller's Record page, which carries the device's own
-    // part, comes to the front.
-    const CDialog* recordPage = &controller->GetRecordPage();
-    for (int tab = 0; tab < bar->GetTabCtrl().GetItemCount(); ++tab) {
-        if (bar->GetTabPage(tab, 0) == recordPage) {
-            bar->SelectTab(tab, 0);
-            break;
-        }
+    // The record page first, then the device's own page of the third tab.
+    if (dynamic_cast<CDataQNSensorFrameVCF*>(pFrame)) {
+        bar->SelectTab(0, 0);
+        bar->SelectTab(2, 1);
+    } else if (dynamic_cast<CCamFrmSimple*>(pFrame)) {
+        bar->SelectTab(0, 0);
+        bar->SelectTab(2, 0);
     }
     return result;
 }

@@ -66,8 +66,7 @@ public:
 
     // Asked by an embedded frame before it closes: 0 refuses (the user was told why).
     virtual BOOL CanCloseChildFrame(CWnd* pFrame);
-    // The base activation, then the control panel shows the Record page, which carries the
-    // activated device's part.
+    // The base activation, then the control panel shows the pages of the activated device.
     virtual LRESULT OnChildFrameActivated(CWnd* pFrame, LPARAM lParam);
     // The base activation and the Record page's update, leaving the control panel's tab alone.
     LRESULT FollowFrontFrame(CWnd* pFrame, LPARAM lParam);

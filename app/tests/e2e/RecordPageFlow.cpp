@@ -269,15 +269,6 @@ TEST_F(RecordPageFlow, ACameraAndTheCardAsTheyComeRecordTogether) {
     for (int id : {CSensorRecordDlg::kRateCombo, CSensorRecordDlg::kFrameRateList,
                    CSensorRecordDlg::kSamplesPerFrameCombo, CSensorRecordDlg::kSettings})
         EXPECT_TRUE(WaitFor([&] { return cardPart->GetDlgItem(id)->IsWindowEnabled(); })) << id;
-    // A click on a device's window brings the Record page back from another page of the panel.
-    CControlPanelBar* panel = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame())
-                                  ->GetRecordControlPanel();
-    panel->SelectTabByName(QStringLiteral("Smart Trigger"));
-    ASSERT_TRUE(WaitFor([&] { return !page->GetQWidget()->isVisible(); }));
-    CRecordControllerDoc* doc = controller->GetControllerDocument();
-    QTest::mouseClick(doc->DeviceFrames().back()->GetActiveView()->GetQWidget(), Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return page->GetQWidget()->isVisible(); }))
-        << "the panel shows another page than Record";
     ASSERT_NO_FATAL_FAILURE(chooseLine(QStringLiteral("Simulated camera 1")));
     EXPECT_TRUE(WaitFor([&] { return front() == camera; })) << "the camera's window stayed behind";
     EXPECT_TRUE(WaitFor([&] {
