@@ -351,25 +351,27 @@ void RmComboBox::showPopup() {
     QComboBox::showPopup();
     // Installed again on every opening, so that it sees the list's events before the combo's
     // own handling that closes the list.
-    view()->installEventFilter(this);
-    view()->viewport()->installEventFilter(this);
+    m_list = view();
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
 }
 
 bool RmComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view() && watched != view()->viewport())
+    // The list is asked for only once it has shown: asking makes one.
+    if (!m_list || (watched != m_list && watched != m_list->viewport()))
         return QComboBox::eventFilter(watched, event);
     // The list closes before the combo takes the row picked; what the row is, is known here.
     m_pick = -1;
     bool picks = false;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        picks = watched == view()->viewport() && mouse->button() == Qt::LeftButton &&
-                view()->viewport()->rect().contains(mouse->position().toPoint());
+        picks = watched == m_list->viewport() && mouse->button() == Qt::LeftButton &&
+                m_list->viewport()->rect().contains(mouse->position().toPoint());
     } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         picks = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
     }
-    const QModelIndex row = view()->currentIndex();
+    const QModelIndex row = m_list->currentIndex();
     if (picks && row.isValid() && (row.flags() & Qt::ItemIsEnabled) &&
         (row.flags() & Qt::ItemIsSelectable)) {
         m_pick = row.row();

@@ -9,10 +9,12 @@
 #include "platform/framework/ResourceChain.h"
 #include "platform/wintypes/Rect.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
@@ -121,6 +123,8 @@ protected:
 
 private:
     bool m_dropped = false;
+    // The list once it has shown.
+    QPointer<QAbstractItemView> m_list;
     // The row of the open list that the event being handled picks; -1 for none.
     int m_pick = -1;
     // Set once a pick was told on close-up, until the combo's own report of it, which then
