@@ -81,8 +81,18 @@ BOOL CDeviceSelectionDlg::OnInitDialog() {
         m_familyIds.push_back(std::make_unique<CDeviceId>(family.type, family.subtype, -1));
         m_familyList.SetItemData(row, reinterpret_cast<uintptr_t>(m_familyIds.back().get()));
     }
+    // The list keeps the drivers' order; a caller that wants one kind finds its first family
+    // chosen.
+    int first = 0;
+    for (int row = 0; m_deviceKind > 0 && row < m_familyList.GetCount(); ++row) {
+        const auto* family = reinterpret_cast<const CDeviceId*>(m_familyList.GetItemData(row));
+        if (family && family->m_type == m_deviceKind) {
+            first = row;
+            break;
+        }
+    }
     if (m_familyList.GetCount() > 0)
-        m_familyList.SetCurSel(0);
+        m_familyList.SetCurSel(first);
     return TRUE;
 }
 

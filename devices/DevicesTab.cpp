@@ -16,6 +16,7 @@ BEGIN_MESSAGE_MAP(CDevicesTab, CTabDlg)
 ON_BN_CLICKED(CDevicesTab::kAddCamera, OnAddCamera)
 ON_BN_CLICKED(CDevicesTab::kAddDataCard, OnAddDataCard)
 ON_NOTIFY(NM_RCLICK, CDevicesTab::kTree, OnTreeRightClick)
+ON_NOTIFY(TVN_SELCHANGED, CDevicesTab::kTree, OnTreeSelChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -146,4 +147,37 @@ void CDevicesTab::OnAddDataCard() {
 
 void CDevicesTab::OnTreeRightClick(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
+}
+
+CDevice* CDevicesTab::GetSelectedDevice() {
+    CRecordGroup* group = GetGroup();
+    HTREEITEM item = m_tree.GetSafeHwnd() ? m_tree.GetSelectedItem() : nullptr;
+    HTREEITEM root = m_tree.GetSafeHwnd() ? m_tree.GetRootItem() : nullptr;
+    if (!group || !item || item == root)
+        return nullptr;
+    // A detail line stands for the device above it.
+    while (m_tree.GetParentItem(item) && m_tree.GetParentItem(item) != root)
+        item = m_tree.GetParentItem(item);
+    // The device lines follow the group's order, leaving out the devices it cannot hand out.
+    int line = 0;
+    for (HTREEITEM child = m_tree.GetChildItem(root); child && child != item;
+         child = m_tree.GetNextSiblingItem(child))
+        ++line;
+    for (int i = 0; i < group->GetDeviceCount(); ++i) {
+        CDevice* device = group->GetDeviceAt(i);
+        if (device && line-- == 0)
+            return device;
+    }
+    return nullptr;
+}
+
+void CDevicesTab::OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    // Only the user's choice moves the windows; the tree's own rebuilds select too.
+    if (reinterpret_cast<NMTREEVIEW*>(pNMHDR)->action == TVC_UNKNOWN)
+        return;
+    CRecordGroup* group = GetGroup();
+    IRecordGroupOwner* owner = group ? group->GetOwner() : nullptr;
+    if (CDevice* device = owner ? GetSelectedDevice() : nullptr)
+        owner->ShowDevice(device);
 }

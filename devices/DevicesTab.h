@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class CDevice;
 class CRecordGroup;
 
 inline constexpr UINT kDevicesTabTemplate = 173;
@@ -50,6 +51,10 @@ public:
     void OnGroupChanged() override;
     BOOL OnInitDialog() override;
 
+    // The device whose line, or one of its detail lines, is selected in the tree; null for
+    // none.
+    CDevice* GetSelectedDevice();
+
     CTreeCtrl& GetTree() { return m_tree; }
     COwnerDrawButton& GetAddCameraButton() { return m_addCamera; }
     COwnerDrawButton& GetAddDataCardButton() { return m_addDataCard; }
@@ -60,6 +65,7 @@ protected:
     void OnAddCamera();
     void OnAddDataCard();
     void OnTreeRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     void AskOwnerForDevice(int kind);

@@ -293,10 +293,28 @@ void CRecordControlPage::OnClockSourceDropDown() {
 }
 
 void CRecordControlPage::FillList(CComboBox& combo, const QStringList& texts) {
+    // The list opens on the value the box shows, or on no entry when it holds none, so that a
+    // list closed without a pick changes nothing.
+    const QString shown = combo.GetWindowText();
     m_lastList = texts;
     combo.ResetContent();
     for (const QString& text : texts)
         combo.AddString(text);
+    combo.SetCurSel(combo.FindStringExact(-1, shown));
+    combo.SetWindowText(shown);
+}
+
+BOOL CRecordControlPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // Keys that step a closed list pick an entry as much as a click in the open list does.
+    if (HIWORD(wParam) == CBN_SELCHANGE) {
+        for (const CComboBox* combo : {&m_clockSources, &m_frameRates, &m_resolutions, &m_shutters,
+                                       &m_triggerTypes, &m_recordModes}) {
+            if (combo->GetSafeHwnd() && combo->GetDlgCtrlID() == LOWORD(wParam) &&
+                !combo->GetDroppedState())
+                return CTabDlg::OnCommand(MAKEWPARAM(LOWORD(wParam), CBN_CLOSEUP), lParam);
+        }
+    }
+    return CTabDlg::OnCommand(wParam, lParam);
 }
 
 void CRecordControlPage::OnClockSourceCloseUp() {
@@ -429,10 +447,8 @@ void CRecordControlPage::OnFrameRateDropDown() {
     m_rates.clear();
     for (double rate : rates)
         m_rates.push_back(static_cast<int>(rate));
-    m_lastList = FrameRateTexts(m_rates, FeatureOn(device, CDevice::kFeatureUserFrameRate));
-    m_frameRates.ResetContent();
-    for (const QString& text : m_lastList)
-        m_frameRates.AddString(text);
+    FillList(m_frameRates,
+             FrameRateTexts(m_rates, FeatureOn(device, CDevice::kFeatureUserFrameRate)));
 }
 
 void CRecordControlPage::OnFrameRateCloseUp() {
@@ -441,11 +457,12 @@ void CRecordControlPage::OnFrameRateCloseUp() {
     if (!driver || !MayChange(device))
         return;
     const int selection = ComboSelection(m_frameRates);
-    std::vector<double> list;
-    driver->GetRateList(&list);
-    const int count = static_cast<int>(list.size());
+    if (selection < 0)
+        return;
+    // The rate the user picked is the entry's own, whatever list the device gives now.
+    const QString picked = m_frameRates.GetLBText(selection);
     double rate = 0;
-    if (FeatureOn(device, CDevice::kFeatureUserFrameRate) && selection == count) {
+    if (FeatureOn(device, CDevice::kFeatureUserFrameRate) && picked == kUserEntry) {
         double minimum = 0;
         double maximum = 0;
         double current = 0;
@@ -459,9 +476,10 @@ void CRecordControlPage::OnFrameRateCloseUp() {
             return;
         rate = dialog.m_nValue;
     } else {
-        if (selection < 0 || selection >= count)
+        bool number = false;
+        rate = picked.toInt(&number);
+        if (!number || rate <= 0)
             return;
-        rate = static_cast<int>(list[static_cast<size_t>(selection)]);
     }
     if (driver->SetRecordRate(rate) != 0) {
         OnDeviceUpdate();
@@ -526,13 +544,14 @@ void CRecordControlPage::OnShutterDropDown() {
     double rate = 0;
     driver->GetRecordRate(&rate);
     m_shutterEntries = ShutterEntries(m_exposuresNs, rate);
-    m_lastList.clear();
-    m_shutters.ResetContent();
-    for (const ShutterEntry& entry : m_shutterEntries) {
-        m_lastList << entry.text;
-        const int index = m_shutters.AddString(entry.text);
-        m_shutters.SetItemData(index, static_cast<uintptr_t>(static_cast<intptr_t>(entry.data)));
-    }
+    QStringList texts;
+    for (const ShutterEntry& entry : m_shutterEntries)
+        texts << entry.text;
+    FillList(m_shutters, texts);
+    for (size_t i = 0; i < m_shutterEntries.size(); ++i)
+        m_shutters.SetItemData(
+            static_cast<int>(i),
+            static_cast<uintptr_t>(static_cast<intptr_t>(m_shutterEntries[i].data)));
 }
 
 void CRecordControlPage::OnShutterCloseUp() {
@@ -619,6 +638,11 @@ void CRecordControlPage::OnMaxFrames() {
         OnDeviceUpdate();
         return;
     }
+    // Frames after the trigger beyond the new limit would leave fewer than none before it: the
+    // trigger moves to the first frame the limit keeps.
+    DriverTriggerSetting setting;
+    if (driver->GetTriggerSetting(&setting) == 0 && setting.postTriggerFrames > frames - 1)
+        driver->SetTriggerSetting({setting.type, frames - 1, setting.third});
     Send(device, kCmdFrameLimit);
     Send(device, kCmdTriggerPosition);
     NotifyDeviceLinks();

@@ -193,6 +193,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy();
     // The settings store the page reads, null when there is none.
     ISettingsStore* SettingsStore() const;

@@ -9,6 +9,7 @@
 #include "devices/DeviceMemoryGuard.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/DeviceSetFiles.h"
+#include "devices/DevicesTab.h"
 #include "devices/DlgCameraOptions.h"
 #include "devices/RecordControllerView.h"
 #include "devices/ToolWindowTitler.h"
@@ -469,6 +470,16 @@ bool CRecordControllerDoc::IsGroupDevice(CDevice* device) const {
 }
 
 CDevice* CRecordControllerDoc::FindPlaybackDevice() {
+    // The device the user chose in the group's device list, then the one whose window is in
+    // front, then any that holds a recording.
+    CDevice* chosen = nullptr;
+    CRecordGroupListener::ForEach([this, &chosen](CRecordGroupListener& listener) {
+        auto* list = dynamic_cast<CDevicesTab*>(&listener);
+        if (!chosen && list && listener.GetGroup() == &m_group)
+            chosen = list->GetSelectedDevice();
+    });
+    if (IsGroupDevice(chosen) && HoldsRecording(chosen))
+        return chosen;
     CRecordControllerView* host = GetControllerView();
     CDevice* front = host ? DeviceOfView(dynamic_cast<CView*>(host->GetFirstChildView())) : nullptr;
     if (IsGroupDevice(front) && HoldsRecording(front))

@@ -195,6 +195,20 @@ void CRecordControllerView::OnArrangeIfAuto() {
     TileDeviceFrames();
 }
 
+void CRecordControllerView::ShowDevice(CDevice* device) {
+    CRecordControllerDoc* doc = GetControllerDocument();
+    if (!doc || !device)
+        return;
+    for (CViewChildedFrame* frame : doc->DeviceFrames()) {
+        if (CRecordControllerDoc::DeviceOfView(frame->GetActiveView()) == device) {
+            // The list stands on the Record page: the page stays and shows the device.
+            frame->SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            FollowFrontFrame(frame, 0);
+            return;
+        }
+    }
+}
+
 void CRecordControllerView::AddDeviceOfKind(int kind) {
     CRecordControllerDoc* doc = GetControllerDocument();
     if (!doc)
@@ -300,15 +314,20 @@ LRESULT CRecordControllerView::OnChildFrameActivate(WPARAM wParam, LPARAM lParam
     return OnChildFrameActivated(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), lParam);
 }
 
-LRESULT CRecordControllerView::OnChildFrameActivated(CWnd* pFrame, LPARAM lParam) {
+LRESULT CRecordControllerView::FollowFrontFrame(CWnd* pFrame, LPARAM lParam) {
     const LRESULT result = CFrameParentingView::OnChildFrameActivate(
         reinterpret_cast<WPARAM>(pFrame ? pFrame->GetSafeHwnd() : nullptr), lParam);
-    auto* controller = dynamic_cast<CRecordControllerFrame*>(GetParentFrame());
-    CControlPanelBar* bar = controller ? controller->GetRecordControlPanel() : nullptr;
     // The Record page works on the camera of the window in front and shows the controls of
     // its kind: it follows every change of that window.
-    if (controller)
+    if (auto* controller = dynamic_cast<CRecordControllerFrame*>(GetParentFrame()))
         controller->GetRecordPage().OnDeviceUpdate();
+    return result;
+}
+
+LRESULT CRecordControllerView::OnChildFrameActivated(CWnd* pFrame, LPARAM lParam) {
+    const LRESULT result = FollowFrontFrame(pFrame, lParam);
+    auto* controller = dynamic_cast<CRecordControllerFrame*>(GetParentFrame());
+    CControlPanelBar* bar = controller ? controller->GetRecordControlPanel() : nullptr;
     if (!m_singleRecord || !bar || !pFrame)
         return result;
     // The record page first, then the device's own page of the third tab.

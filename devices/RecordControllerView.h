@@ -68,6 +68,8 @@ public:
     virtual BOOL CanCloseChildFrame(CWnd* pFrame);
     // The base activation, then the control panel shows the pages of the activated device.
     virtual LRESULT OnChildFrameActivated(CWnd* pFrame, LPARAM lParam);
+    // The base activation and the Record page's update, leaving the control panel's tab alone.
+    LRESULT FollowFrontFrame(CWnd* pFrame, LPARAM lParam);
     LRESULT OnChildFrameClose(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnChildFrameActivate(WPARAM wParam, LPARAM lParam) override;
 
@@ -91,6 +93,8 @@ public:
     // IRecordGroupOwner: lets the user choose a device of kind (3 camera, 2 data card, 0 any)
     // and adds it.
     void AddDeviceOfKind(int kind) override;
+    // Brings the window of device to the front.
+    void ShowDevice(CDevice* device) override;
 
     // IProjectRecordState
     int GetRecordGroupState() const override;

@@ -107,6 +107,9 @@ void CSyncResavePass::SaveFrame(HWND frame) {
 
     CSaveVideoParams request;
     m_group->InitSaveRequest(id, type, &request);
+    // The compression chosen for the first video serves every later one of the pass.
+    if (type == CMeasurementFormDoc::kTypeVideo && !m_videoCodec.isEmpty())
+        request.m_codecName = m_videoCodec;
     request.m_sourcePath = title;
     // Unset points stand for the whole recording.
     m_group->SetSaveRequestRange(id, type, &request, in < 0 ? 0 : in, out < 0 ? count - 1 : out);
@@ -158,6 +161,8 @@ void CSyncResavePass::SaveFrame(HWND frame) {
     }
     ++m_saved;
     m_outputs.append(request.m_outputPath);
+    if (type == CMeasurementFormDoc::kTypeVideo && m_videoCodec.isEmpty())
+        m_videoCodec = request.m_codecName;
     if (!m_haveReference)
         TakeReference(request, origin, rate);
 }

@@ -2,9 +2,10 @@
 
 // CSyncResavePass: one synchronized re-save of a play group's recordings. Playbacks are saved in
 // the order they are handed in; the first one saved sets the output name the others share (each
-// with its "{v1}"/"{d1}" tag in front of its extension) and the stretch of time every later one
-// is cut to at its own rate. A name the user did not give never replaces a file: an untagged
-// name that is taken gets its tag, and a name still taken is asked for.
+// with its "{v1}"/"{d1}" tag in front of its extension), the stretch of time every later one
+// is cut to at its own rate and the compression of every later video. A name the user did not give
+// never replaces a file: an untagged name that is taken gets its tag, and a name still taken is
+// asked for.
 //
 // User-interface thread only; the pass asks through the members' save dialogs. It runs as an
 // operation of its group: a close of the group cancels the save under way and the pass saves
@@ -85,4 +86,6 @@ private:
     int m_referenceFirst = 0;
     int m_referenceLast = 0;
     double m_referenceRate = 1.0;
+    // The compression of the first video saved; empty before it.
+    QString m_videoCodec;
 };

@@ -8,6 +8,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/Shell.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "platform/wintypes/CLocale.h"
@@ -15,9 +16,7 @@
 #include "shell/IImageReadout.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CVidraFrameWnd)
 
@@ -189,7 +188,7 @@ QStringList CMainFrame::HelpFilePaths() {
 void CMainFrame::OpenHelp() {
     const QStringList paths = HelpFilePaths();
     for (const QString& path : paths) {
-        if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        if (QFileInfo::exists(path) && AfxShellOpen(path))
             return;
     }
     ShowMessage(this, QStringLiteral("Unable to open help file: %1").arg(paths.back()),

@@ -221,6 +221,16 @@ int CRecordGroup::AddDevice(int handle) {
     }
     const int index = CRecordGroupBase::AddDevice(handle);
     BindLinks(handle, this, nullptr);
+    // A device joins on the group's terms: the rate, frame limit and trigger position of the
+    // device the group records by, so that Record finds them agreeing.
+    CDevice* reference = GetDeviceAt(0);
+    CDevice* joining = GetDevice(handle, 1);
+    double rate = 0;
+    if (index > 0 && reference && joining && joining != reference) {
+        if (ReadFrameRate(reference, &rate))
+            SetRate(joining, rate);
+        AlignTo(reference);
+    }
     return index;
 }
 

@@ -16,9 +16,9 @@
 #include "shell/DlgOptionsBase.h"
 #include "shell/MainFrame.h"
 #include "testsupport/IsolatedTest.h"
+#include "testsupport/OpenedFiles.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTextBlock>
@@ -32,20 +32,6 @@
 // file.
 
 namespace {
-
-// Takes the files handed to the desktop instead of starting a program; with a handler name
-// the desktop does not know, every open fails.
-class DesktopOpens : public QObject {
-    Q_OBJECT
-public:
-    explicit DesktopOpens(const char* method = "Open") {
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, method);
-    }
-    ~DesktopOpens() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList paths;
-public slots:
-    void Open(const QUrl& url) { paths << url.toLocalFile(); }
-};
 
 constexpr const char* kInformation =
     "After you have captured your measurement images, run this "
@@ -526,7 +512,7 @@ TEST_F(CaptureWizardTest, TheSecondPassWritesTheProjectAndOpensIt) {
     EXPECT_EQ(sheet.GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
 
     ASSERT_TRUE(QDir().rmdir(project));
-    DesktopOpens desktop;
+    OpenedFiles desktop;
     Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.", IDOK);
     sheet.OnOK();
     EXPECT_FALSE(sheet.IsWindowVisible());
@@ -534,7 +520,7 @@ TEST_F(CaptureWizardTest, TheSecondPassWritesTheProjectAndOpensIt) {
     QFile written(project);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "0: run{c1}.bmp\n1: run{c2}.bmp\n2: run.m3d\n");
-    EXPECT_EQ(desktop.paths, QStringList{project});
+    EXPECT_EQ(desktop.Paths(), QStringList{project});
 }
 
 TEST_F(CaptureWizardTest, AProjectTheDesktopCannotOpenIsNamed) {
@@ -545,7 +531,8 @@ TEST_F(CaptureWizardTest, AProjectTheDesktopCannotOpenIsNamed) {
     sheet.SetResumeFlag(TRUE);
     sheet.ShowOnlyPage(CCaptureWizardSheet::kCaptureSummary);
     Click(sheet.GetCurrentPage(), CCaptureSummaryPage::kOpenProject);
-    DesktopOpens desktop("NoSuchHandler");
+    // The desktop finds no program for the project.
+    OpenedFiles desktop(3);
     Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.", IDOK);
     Prompter().ExpectMessageBox(
         "Unable to open file using Trakora.  Please make sure that Trakora is installed "
@@ -554,8 +541,7 @@ TEST_F(CaptureWizardTest, AProjectTheDesktopCannotOpenIsNamed) {
         IDOK);
     sheet.OnOK();
     EXPECT_FALSE(sheet.GetResumeFlag());
+    EXPECT_EQ(desktop.Paths(), QStringList{project});
 }
 
 }  // namespace
-
-#include "CaptureWizardTest.moc"

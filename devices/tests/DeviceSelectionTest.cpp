@@ -87,6 +87,26 @@ TEST_F(DeviceSelectionTest, FamiliesComeFromTheDriversAndAScanListsTheirDevices)
     EXPECT_EQ(OpenDevices::GetCount(), 0);
 }
 
+// The families keep the drivers' order; the kind a caller wants is the family chosen first.
+TEST_F(DeviceSelectionTest, TheKindAskedForIsTheFamilyChosenFirst) {
+    RegisterCameras(2);
+    const struct {
+        int kind;
+        const char* family;
+    } cases[] = {{0, "Simulated camera"},
+                 {kDeviceTypeCamera, "Simulated camera"},
+                 {kDeviceTypeDataCard, "Simulated data card"}};
+    for (const auto& c : cases) {
+        m_dialog = std::make_unique<CDeviceSelectionDlg>(m_main);
+        m_dialog->SetDeviceKind(c.kind);
+        ASSERT_TRUE(m_dialog->Create(IDD_DEVICE_SELECTION, m_main));
+        CListBox& families = List(CDeviceSelectionDlg::kFamilyList);
+        EXPECT_EQ(families.GetText(0), "Simulated camera") << c.kind;
+        EXPECT_EQ(families.GetText(families.GetCurSel()), c.family) << c.kind;
+        m_dialog->DestroyWindow();
+    }
+}
+
 TEST_F(DeviceSelectionTest, NothingFoundSaysSo) {
     // No driver at all lists no family: a scan finds nothing all the same.
     for (const int cameras : {-1, 0}) {

@@ -508,6 +508,25 @@ TEST_F(RecordControlPageTest, ResolutionTriggerTypeAndName) {
     EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kDeviceName), "Left");
 }
 
+// A limit below the frames after the trigger moves the trigger to the first frame it keeps:
+// the page never shows fewer than no frames before it.
+TEST_F(RecordControlPageTest, AFrameLimitBelowTheFramesAfterTheTriggerMovesTheTrigger) {
+    CTestCamera* camera = AddCamera();
+    ASSERT_EQ(camera->SetMaxFrames(500), 0);
+    ASSERT_EQ(camera->SetTriggerSetting({1, 300, 0}), 0);
+    {
+        WhenModal<CSliderNumberDlg> modal(
+            [](CSliderNumberDlg* dialog) { Answer(dialog, CSliderNumberDlg::kValueId, "100"); });
+        Click(CRecordControlPage::kMaxFrames);
+    }
+    int frames = 0;
+    camera->GetMaxFrames(&frames);
+    EXPECT_EQ(frames, 100);
+    EXPECT_EQ(Trigger(camera).postTriggerFrames, 99);
+    EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPreFrames), "0");
+    EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPostFrames), "99");
+}
+
 TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
     CTestCamera* camera = AddCamera();
     int frames = 0;

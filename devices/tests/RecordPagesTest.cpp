@@ -312,13 +312,14 @@ TEST_F(RecordPagesTest, DevicesTabShowsEachDeviceWithItsRecordParameters) {
     ASSERT_TRUE(page.Create(&m_window));
     EXPECT_EQ(Dump(page.GetTree()), std::vector<QString>({"0:No Devices@2"}));
 
+    // Joining the card's group, the camera takes the card's rate.
     m_group.AddDevice(Handle(cardDevice));
     m_group.AddDevice(Handle(cameraDevice));
     std::vector<QString> labels;
     std::vector<DWORD> images;
     CDevicesTab::BuildLabels(m_group, &labels, &images);
     EXPECT_EQ(labels, std::vector<QString>({"0:Devices", "1:Card A", "2:Rate 500.00 Hz",
-                                            "2:Points/Frame 1", "1:Cam B", "2:Rate 1000.00 Hz",
+                                            "2:Points/Frame 1", "1:Cam B", "2:Rate 500.00 Hz",
                                             "2:Resolution 1280 x1024", "2:Exposure   2.50 usec"}));
     EXPECT_EQ(images, std::vector<DWORD>({2, 1, 0, 0, 3, 0, 0, 0}));
 
@@ -328,7 +329,7 @@ TEST_F(RecordPagesTest, DevicesTabShowsEachDeviceWithItsRecordParameters) {
     EXPECT_EQ(page.GetLastDeviceCount(), 2);
     EXPECT_EQ(Dump(page.GetTree()),
               std::vector<QString>({"0:Devices@2", "1:Card A@1", "2:Rate 500.00 Hz@0",
-                                    "2:Points/Frame 1@0", "1:Cam B@3", "2:Rate 1000.00 Hz@0",
+                                    "2:Points/Frame 1@0", "1:Cam B@3", "2:Rate 500.00 Hz@0",
                                     "2:Resolution 1280 x1024@0", "2:Exposure   2.50 usec@0"}));
 
     // A device the group cannot hand out any more is left out; without a group nothing shows.

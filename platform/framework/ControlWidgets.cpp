@@ -10,10 +10,12 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -345,7 +347,18 @@ RmComboBox::RmComboBox(QWidget* parent, DWORD style) : QComboBox(parent) {
     setEditable(kind == CBS_SIMPLE || kind == CBS_DROPDOWN);
     if (style & CBS_OWNERDRAWFIXED)
         setItemDelegate(new OwnerDrawDelegate(this));
-    connect(this, &QComboBox::activated, this, [this] { SendControlCommand(this, CBN_SELCHANGE); });
+    connect(this, &QComboBox::activated, this, [this] {
+        // A pick from the open list was told before the close-up already.
+        if (m_pickTold) {
+            m_pickTold = false;
+            // Taking the pick, the combo wrote the entry's text into the edit field again over
+            // what the owner showed there on close-up.
+            if (QLineEdit* edit = lineEdit())
+                edit->setText(m_shownAfterPick);
+            return;
+        }
+        SendControlCommand(this, CBN_SELCHANGE);
+    });
     if (QLineEdit* edit = lineEdit()) {
         connect(edit, &QLineEdit::textEdited, this,
                 [this] { SendControlCommand(this, CBN_EDITCHANGE); });
@@ -355,15 +368,63 @@ RmComboBox::RmComboBox(QWidget* parent, DWORD style) : QComboBox(parent) {
 void RmComboBox::showPopup() {
     SendControlCommand(this, CBN_DROPDOWN);
     m_dropped = true;
+    m_pick = -1;
+    m_pickTold = false;
     QComboBox::showPopup();
+    // Installed again on every opening, so that it sees the list's events before the combo's
+    // own handling that closes the list.
+    m_list = view();
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+}
+
+bool RmComboBox::eventFilter(QObject* watched, QEvent* event) {
+    // The list is asked for only once it has shown: asking makes one.
+    if (!m_list || (watched != m_list && watched != m_list->viewport()))
+        return QComboBox::eventFilter(watched, event);
+    // The list closes before the combo takes the row picked; what the row is, is known here.
+    m_pick = -1;
+    bool picks = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        picks = watched == m_list->viewport() && mouse->button() == Qt::LeftButton &&
+                m_list->viewport()->rect().contains(mouse->position().toPoint());
+    } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        picks = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+    }
+    const QModelIndex row = m_list->currentIndex();
+    if (picks && row.isValid() && (row.flags() & Qt::ItemIsEnabled) &&
+        (row.flags() & Qt::ItemIsSelectable)) {
+        m_pick = row.row();
+        // A pick the combo let pass is none by the next turn of the event loop.
+        QMetaObject::invokeMethod(
+            this, [this] { m_pick = -1; }, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void RmComboBox::hidePopup() {
+    const int pick = m_pick;
+    m_pick = -1;
     QComboBox::hidePopup();
-    if (m_dropped) {
-        m_dropped = false;
-        SendControlCommand(this, CBN_CLOSEUP);
+    if (!m_dropped)
+        return;
+    // As a native list does: the pick is made and told while the list is still down, then the
+    // close-up follows, so that whoever reads the selection on close-up reads the pick.
+    if (pick >= 0 && pick < count()) {
+        const bool changed = pick != currentIndex();
+        setCurrentIndex(pick);
+        m_pickTold = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_pickTold = false; }, Qt::QueuedConnection);
+        if (changed)
+            SendControlCommand(this, CBN_SELCHANGE);
     }
+    m_dropped = false;
+    SendControlCommand(this, CBN_CLOSEUP);
+    if (m_pickTold && lineEdit())
+        m_shownAfterPick = lineEdit()->text();
 }
 
 void RmComboBox::paintEvent(QPaintEvent* event) {
@@ -659,6 +720,19 @@ RmTreeView::RmTreeView(QWidget* parent) : QTreeWidget(parent) {
                 NMTREEVIEW nm;
                 nm.itemOld.hItem = reinterpret_cast<HTREEITEM>(before);
                 nm.itemNew.hItem = reinterpret_cast<HTREEITEM>(now);
+                nm.action = m_action;
                 SendControlNotify(this, nm.hdr, TVN_SELCHANGED);
             });
+}
+
+void RmTreeView::mousePressEvent(QMouseEvent* event) {
+    m_action = TVC_BYMOUSE;
+    QTreeWidget::mousePressEvent(event);
+    m_action = TVC_UNKNOWN;
+}
+
+void RmTreeView::keyPressEvent(QKeyEvent* event) {
+    m_action = TVC_BYKEYBOARD;
+    QTreeWidget::keyPressEvent(event);
+    m_action = TVC_UNKNOWN;
 }

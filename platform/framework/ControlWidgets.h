@@ -9,11 +9,13 @@
 #include "platform/framework/ResourceChain.h"
 #include "platform/wintypes/Rect.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
@@ -129,9 +131,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_dropped = false;
+    // The list once it has shown.
+    QPointer<QAbstractItemView> m_list;
+    // The row of the open list that the event being handled picks; -1 for none.
+    int m_pick = -1;
+    // Set once a pick was told on close-up, until the combo's own report of it, which then
+    // says nothing.
+    bool m_pickTold = false;
+    // What the edit field showed once the owner had the close-up of a pick.
+    QString m_shownAfterPick;
 };
 
 class RmListBox : public QListWidget {
@@ -204,4 +216,12 @@ private:
 class RmTreeView : public QTreeWidget {
 public:
     explicit RmTreeView(QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // TVC_BYMOUSE or TVC_BYKEYBOARD while the user's press is handled, else TVC_UNKNOWN.
+    UINT m_action = 0;
 };

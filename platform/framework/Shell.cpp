@@ -3,11 +3,12 @@
 #include "platform/framework/Wnd.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -15,6 +16,38 @@ namespace {
 
 constexpr UINT kWinExecStarted = 33;
 constexpr UINT kWinExecFileNotFound = 2;
+// How long the desktop's opener may take to say whether it found a handler. One still running
+// after that runs the handler in its own place, which has started.
+constexpr int kOpenerAnswerMs = 5000;
+
+// Hands what url names to the desktop's opener; true only when the opener says it opened it.
+bool OpenWithDesktop(const QUrl& url) {
+    QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    QStringList arguments = {url.isLocalFile() ? url.toLocalFile() : url.toString()};
+    if (opener.isEmpty()) {
+        opener = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        arguments.prepend(QStringLiteral("open"));
+    }
+    if (opener.isEmpty())
+        return false;
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments(arguments);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(kOpenerAnswerMs)) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+}
 
 }  // namespace
 
@@ -45,7 +78,7 @@ BOOL AfxShellOpen(const QString& target) {
     } else if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
         return FALSE;
     }
-    return QDesktopServices::openUrl(url) ? TRUE : FALSE;
+    return OpenWithDesktop(url) ? TRUE : FALSE;
 }
 
 QStringList AfxSplitCommandLine(const QString& commandLine) {

@@ -15,8 +15,9 @@ class CWnd;
 // clipboard as a bitmap. FALSE when the window does not exist or cannot be captured.
 BOOL AfxCopyWindowToClipboard(CWnd* wnd);
 
-// Opens a file path (either slash), a URL or a mailto: address with the desktop's handler.
-// FALSE when a local file does not exist or no handler could be started.
+// Opens a file path (either slash), a URL or a mailto: address with the desktop's handler
+// through the desktop's opener (xdg-open, else gio). FALSE when a local file does not exist,
+// there is no opener, or the opener reports that it could not open it.
 BOOL AfxShellOpen(const QString& target);
 
 // Starts the program of a command line ("program arg \"quoted arg\"") without waiting for it.

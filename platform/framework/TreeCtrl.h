@@ -2,7 +2,8 @@
 
 // CTreeCtrl: a tree of text items with item data over QTreeWidget. An item is named by an
 // HTREEITEM that stays valid until the item is deleted. A change of the selected item sends
-// TVN_SELCHANGED (NMTREEVIEW with the old and new item), also when the program selects.
+// TVN_SELCHANGED (NMTREEVIEW with the old and new item and what changed it), also when the
+// program selects.
 
 #include "platform/framework/Wnd.h"
 
@@ -25,6 +26,11 @@ struct TVITEM {
     HTREEITEM hItem = nullptr;
     uintptr_t lParam = 0;
 };
+
+// What made the selection change (NMTREEVIEW::action).
+inline constexpr UINT TVC_UNKNOWN = 0;
+inline constexpr UINT TVC_BYMOUSE = 1;
+inline constexpr UINT TVC_BYKEYBOARD = 2;
 
 struct NMTREEVIEW {
     NMHDR hdr;

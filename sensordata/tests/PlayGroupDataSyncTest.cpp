@@ -223,7 +223,7 @@ TEST_F(PlayGroupDataSyncTest, TheDataOnTopExportsToTextAndToAWorkbookWithTheSame
         command(32833);
         EXPECT_EQ(Prompter().FilePrompts().back().fileName, "run.xlsx") << "named after the window";
     }
-    EXPECT_EQ(opened.paths, QStringList({WorkPath("units.xlsx"), WorkPath("volts.xlsx")}));
+    EXPECT_EQ(opened.Paths(), QStringList({WorkPath("units.xlsx"), WorkPath("volts.xlsx")}));
 
     // The text's rows: index, time and one value per channel after the eleven header lines.
     QFile text(WorkPath("run.au2"));

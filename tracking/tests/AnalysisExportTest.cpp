@@ -3,12 +3,12 @@
 #include "platform/excel/tests/XlsxReader.h"
 #include "platform/media/OpenFileRegistry.h"
 #include "testsupport/IsolatedTest.h"
+#include "testsupport/OpenedFiles.h"
 #include "tracking/AnalysisSettings.h"
 #include "tracking/IRecordingInfoSource.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/tests/FakeRecording.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QObject>
 #include <QUrl>
@@ -31,17 +31,6 @@ public:
     QString GetFileName() override { return QStringLiteral("/data/run_0001.raw"); }
 
     double rate = 1000.0;
-};
-
-// Takes the files the export hands to the desktop instead of starting a program.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
-    QStringList paths;
-public slots:
-    void Open(const QUrl& url) { paths << url.toLocalFile(); }
 };
 
 class AnalysisExportTest : public IsolatedTest {
@@ -131,7 +120,7 @@ TEST_F(AnalysisExportTest, TextExportMatchesTheGoldenFileInAnyLocale) {
     EXPECT_EQ(prompts[0].title, "Export Analysis to Text File");
     EXPECT_EQ(prompts[0].fileName, "run.txt");
     EXPECT_EQ(prompts[0].filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
-    EXPECT_EQ(opened.paths, QStringList({WorkPath("out.txt"), WorkPath("out.txt")}));
+    EXPECT_EQ(opened.Paths(), QStringList({WorkPath("out.txt"), WorkPath("out.txt")}));
 }
 
 TEST_F(AnalysisExportTest, EmptySetsWriteTheHeaderAloneAndFailuresAreSaid) {
@@ -146,7 +135,7 @@ TEST_F(AnalysisExportTest, EmptySetsWriteTheHeaderAloneAndFailuresAreSaid) {
     Prompter().AnswerFileDialog({WorkPath("missing/out.txt")});
     Prompter().ExpectMessageBox("Could not create export file.", IDOK);
     EXPECT_EQ(exporter.Export(CAnalysisExport::kTextFile, -1, false, false), S_OK);
-    EXPECT_EQ(opened.paths.size(), 1);
+    EXPECT_EQ(opened.Paths().size(), 1);
 
     CAnalysisExport bare;
     EXPECT_EQ(bare.Export(CAnalysisExport::kTextFile, -1, false, false), E_FAIL);
@@ -182,7 +171,7 @@ TEST_F(AnalysisExportTest, AFileOpenAsARecordingIsNeverWrittenOver) {
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);
     }
-    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_TRUE(opened.Paths().isEmpty());
 }
 
 TEST_F(AnalysisExportTest, RateNotAboveZeroCountsOneFramePerSecond) {
@@ -328,7 +317,7 @@ TEST_F(TrackingSheetTest, HeadingsBlocksAndThirteenPoints) {
     EXPECT_FALSE(cells["AB25"].isText);
     EXPECT_FALSE(cells.count("AC25"));
     EXPECT_FALSE(cells.count("A26"));
-    EXPECT_EQ(opened.paths, QStringList({WorkPath("sheet.xlsx")}));
+    EXPECT_EQ(opened.Paths(), QStringList({WorkPath("sheet.xlsx")}));
     const auto& prompts = Prompter().FilePrompts();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].fileName, "run.xlsx");
@@ -371,9 +360,7 @@ TEST_F(TrackingSheetTest, TemplateIsReplacedByANewWorkbookAndSaidSo) {
     Prompter().AnswerFileDialog({});
     Prompter().AnswerFileDialog({});
     EXPECT_EQ(exporter.Export(CAnalysisExport::kWorkbookFromTemplate, -1, false, false), S_OK);
-    EXPECT_EQ(opened.paths, QStringList({WorkPath("from-template.xlsx")}));
+    EXPECT_EQ(opened.Paths(), QStringList({WorkPath("from-template.xlsx")}));
 }
 
 }  // namespace
-
-#include "AnalysisExportTest.moc"

@@ -2,6 +2,7 @@
 #include "platform/excel/tests/XlsxReader.h"
 #include "platform/framework/Menu.h"
 #include "shell/MainFrame.h"
+#include "testsupport/OpenedFiles.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/VideoAnalysis.h"
 #include "tracking/tests/TrackingImages.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -39,17 +39,6 @@ double PathX(int f) {
 double PathY(int f) {
     return 40.0 + 0.4 * f;
 }
-
-// Takes the files the program hands to the desktop instead of starting a program.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
-    QStringList paths;
-public slots:
-    void Open(const QUrl& url) { paths << url.toLocalFile(); }
-};
 
 CVidView* OnlyVideoView() {
     CVidView* found = nullptr;
@@ -129,7 +118,7 @@ TEST_F(AnalysisExportFlow, TrackedPositionsAreExportedAsTextAndWorkbookFromTheTr
         EXPECT_NEAR(fields[2].trimmed().toDouble(), PathX(f), 2.0) << f;
         EXPECT_NEAR(fields[3].trimmed().toDouble(), PathY(f), 2.0) << f;
     }
-    EXPECT_EQ(opened.paths, QStringList({text}));
+    EXPECT_EQ(opened.Paths(), QStringList({text}));
 
     // The workbook: the tracking sheet with the same numbers.
     const QString workbook = WorkPath("tracks.xlsx");
@@ -148,9 +137,7 @@ TEST_F(AnalysisExportFlow, TrackedPositionsAreExportedAsTextAndWorkbookFromTheTr
         EXPECT_NEAR(cells["C" + row].value.toDouble(), fields[2].trimmed().toDouble(), 1e-5);
         EXPECT_NEAR(cells["D" + row].value.toDouble(), fields[3].trimmed().toDouble(), 1e-5);
     }
-    EXPECT_EQ(opened.paths, QStringList({text, workbook}));
+    EXPECT_EQ(opened.Paths(), QStringList({text, workbook}));
 }
 
 }  // namespace
-
-#include "AnalysisExportFlow.moc"

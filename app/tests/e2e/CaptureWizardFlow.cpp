@@ -4,6 +4,7 @@
 #include "devices/CaptureWizardSheet.h"
 #include "devices/ConvertWizardSheet.h"
 #include "devices/RecordControllerDoc.h"
+#include "devices/RecordControllerFrame.h"
 #include "devices/RecordControllerView.h"
 #include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
@@ -21,24 +22,27 @@
 #include "platform/media/tests/TestAviWriter.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewChildedFrame.h"
+#include "testsupport/OpenedFiles.h"
 #include "views/VidView.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QFile>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 
 // A user runs Tools/3-D Capture Wizard with two simulated cameras: chooses them, watches both
 // live, pans one, names the project and captures the calibration images; opens two recordings
@@ -67,17 +71,6 @@ public:
 private:
     QTimer m_timer;
     HWND m_last = nullptr;
-};
-
-// Takes the files handed to the desktop instead of starting a program.
-class DesktopOpens : public QObject {
-    Q_OBJECT
-public:
-    DesktopOpens() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~DesktopOpens() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList paths;
-public slots:
-    void Open(const QUrl& url) { paths << url.toLocalFile(); }
 };
 
 // Answers the message boxes of a step whose messages depend on windows built elsewhere, and
@@ -271,7 +264,7 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
     // The second pass saves them beside the images and writes the project.
     shown = false;
     bool listed = false;
-    DesktopOpens desktop;
+    OpenedFiles desktop;
     AssistantAcceptor assistants;
     WhenShown<CCaptureWizardSheet>(
         [&](CCaptureWizardSheet* sheet) {
@@ -304,7 +297,7 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
         EXPECT_FALSE(video.contains('/')) << "the video is not beside the project";
         EXPECT_EQ(FramesOf(WorkPath(video)), CSampleRecording::kFrames) << video.toStdString();
     }
-    EXPECT_EQ(desktop.paths, QStringList{project});
+    EXPECT_EQ(desktop.Paths(), QStringList{project});
 }
 
 // The first pass leaves both cameras in a record controller; the user records the event with
@@ -453,6 +446,160 @@ TEST_F(CaptureWizardFlow, TheFirstPassCamerasRecordTheEventAndTheSecondPassSaves
     }
 }
 
+// The user records the event with both cameras, chooses each camera in the Record page's device
+// list and opens its playback from its memory; the second pass saves each camera's own frames
+// once, every video with the compression chosen in the one compression assistant it shows, and
+// the project names each video once.
+TEST_F(CaptureWizardFlow, EachCameraChosenInTheDeviceListIsSavedOnceWithTheCompressionChosen) {
+    CMainFrame* frame = StartProgram({});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    QAction* wizard = MenuAction(window, QStringLiteral("Tools/3-D Capture Wizard..."));
+    ASSERT_NE(wizard, nullptr);
+    const QString project = WorkPath(QStringLiteral("own.m3d"));
+    bool shown = false;
+    WhenShown<CCaptureWizardSheet>(
+        [&](CCaptureWizardSheet* sheet) {
+            CWnd* page = sheet->GetCurrentPage();
+            for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2})
+                static_cast<CComboBox*>(page->GetDlgItem(id))->SetCurSel(1);
+            Click(page, CCameraChoicePage::kScan1);
+            static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera1))->SetCurSel(1);
+            static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera2))->SetCurSel(2);
+            Click(sheet, CWizardSheet::kNext);
+            Click(sheet, CWizardSheet::kNext);
+            Prompter().AnswerFileDialog({project});
+            Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
+            Click(sheet, CWizardSheet::kNext);
+            Click(sheet, CWizardSheet::kNext);
+            Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
+            Click(sheet, CWizardSheet::kFinish);
+        },
+        &shown);
+    wizard->trigger();
+    ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+    CRecordControllerView* controller = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        controller = FindWindowOf<CRecordControllerView>();
+        return controller && controller->GetControllerDocument() &&
+               controller->GetControllerDocument()->GetRecordGroup()->GetDeviceCount() == 2;
+    })) << "the cameras are in no record controller";
+    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
+
+    constexpr int kFrames = 120;
+    for (int i = 0; i < 2; ++i) {
+        CDevice* device = group->GetDeviceAt(i);
+        ASSERT_EQ(device->SetMode(kModeLive), 0);
+        ASSERT_EQ(device->SetResolution(320, 240), 0);
+        ASSERT_EQ(device->Driver()->SetRecordRate(1000), 0);
+        ASSERT_EQ(device->Driver()->SetMaxFrames(kFrames), 0);
+        DriverTriggerSetting trigger;
+        ASSERT_EQ(device->Driver()->GetTriggerSetting(&trigger), 0);
+        trigger.postTriggerFrames = kFrames / 2;
+        ASSERT_EQ(device->Driver()->SetTriggerSetting(trigger), 0);
+    }
+    ASSERT_EQ(group->RecordAllDevices(), S_OK);
+    const int64_t armedAt = LiveFrameNumber(*group->GetDeviceAt(0));
+    ASSERT_GE(armedAt, 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return LiveFrameNumber(*group->GetDeviceAt(0)) > armedAt + kFrames; }));
+    group->Trigger();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return group->GetDeviceAt(0)->GetMode() == kModeStopped &&
+                   group->GetDeviceAt(1)->GetMode() == kModeStopped;
+        },
+        60000))
+        << "the recording did not end";
+
+    // Each camera's line in the device list, then Record/Open Device Playback.
+    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
+    ASSERT_NE(recordFrame, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(
+        recordFrame->GetRecordPage().GetDevicesTab().GetTree().GetQWidget());
+    ASSERT_NE(tree, nullptr);
+    frame->MDIActivate(controller->GetParentFrame()->GetParentFrame());
+    for (int i = 0; i < 2; ++i) {
+        CDevice* device = group->GetDeviceAt(i);
+        CDeviceDescriptor descriptor;
+        device->GetDescriptor(&descriptor);
+        const QList<QTreeWidgetItem*> lines =
+            tree->findItems(descriptor.m_name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(lines.size(), 1) << descriptor.m_name.toStdString();
+        tree->scrollToItem(lines.front());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(lines.front()).center());
+        QAction* playback = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
+            return playback && playback->isEnabled();
+        }));
+        playback->trigger();
+        int handle = -1;
+        device->GetHandle(&handle);
+        ASSERT_TRUE(WaitFor([&] { return DevicePlaybackOf(handle) != nullptr; }))
+            << "no playback of " << descriptor.m_name.toStdString();
+    }
+
+    // The second pass: one compression assistant, where the user picks a lossless compressor.
+    int assistantsShown = 0;
+    QTimer assistantWatch;
+    HWND lastAssistant = nullptr;
+    QObject::connect(&assistantWatch, &QTimer::timeout, [&] {
+        AVISaveAssistantDlg* assistant = FindWindowOf<AVISaveAssistantDlg>();
+        if (!assistant || !assistant->GetQWidget()->isVisible() ||
+            assistant->GetSafeHwnd() == lastAssistant)
+            return;
+        lastAssistant = assistant->GetSafeHwnd();
+        ++assistantsShown;
+        auto* list = qobject_cast<QListWidget*>(
+            assistant->GetDlgItem(AVISaveAssistantDlg::kCompressorList)->GetQWidget());
+        const QList<QListWidgetItem*> lossless =
+            list->findItems(QStringLiteral("FFV1 Lossless"), Qt::MatchExactly);
+        if (lossless.size() == 1)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(lossless.front()).center());
+        assistant->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    });
+    assistantWatch.start(20);
+    shown = false;
+    bool listed = false;
+    WhenShown<CCaptureWizardSheet>(
+        [&](CCaptureWizardSheet* sheet) {
+            Click(sheet->GetCurrentPage(), CResumeChoicePage::kContinue);
+            WhenShown<CSyncSaveListDlg>([](CSyncSaveListDlg* list) { Click(list, IDOK); }, &listed);
+            Prompter().AnswerFileDialog({WorkPath(QStringLiteral("own.avi"))}, 1);
+            Click(sheet, CWizardSheet::kNext);
+            ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
+            Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.", IDOK);
+            Click(sheet, CWizardSheet::kFinish);
+        },
+        &shown);
+    wizard->trigger();
+    ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+    EXPECT_TRUE(listed) << "the play group's save list did not show";
+    EXPECT_EQ(assistantsShown, 1);
+
+    // Each camera once: the mono one's frames in one video, the colour one's in the other, each
+    // in the order its camera took them, both compressed as chosen.
+    const QStringList lines = LinesOf(project);
+    ASSERT_EQ(lines.size(), 5) << lines.join('|').toStdString();
+    ASSERT_NE(lines[2].mid(3), lines[3].mid(3));
+    std::set<int> formats;
+    for (int i : {2, 3}) {
+        const QString video = WorkPath(lines[i].mid(3));
+        EXPECT_EQ(FramesOutOfOrder(video, kFrames), 0) << video.toStdString();
+        CFrameSource source;
+        CFrameImage image;
+        ASSERT_TRUE(source.Open(video) && source.GetFrame(0, &image, 0));
+        formats.insert(static_cast<int>(image.GetBitmap()->GetPixelFormat()));
+        QFile file(video);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(16384).contains("FFV1")) << video.toStdString();
+    }
+    EXPECT_EQ(formats.size(), 2u) << "both videos hold the same camera's frames";
+}
+
 TEST_F(CaptureWizardFlow, AnOlderRecordingBecomesAPlayGroup) {
     const QString video = WorkPath(QStringLiteral("RUN.AVI"));
     TestAviLayout layout;
@@ -562,5 +709,3 @@ TEST_F(CaptureWizardFlow, ConvertingARecordingOntoItselfIsRefused) {
 }
 
 }  // namespace
-
-#include "CaptureWizardFlow.moc"

@@ -197,7 +197,7 @@ TEST_F(DataWindowsFlow, TheDataWindowOnTopExportsToTextAndToAWorkbook) {
         QStringLiteral("Would you like to Export the data using real units?"), IDYES);
     Prompter().AnswerFileDialog({book});
     MenuAction(window, QStringLiteral("Playback/Export To Excel..."))->trigger();
-    ASSERT_TRUE(WaitFor([&] { return opened.paths.contains(book); })) << "no workbook shown";
+    ASSERT_TRUE(WaitFor([&] { return opened.Paths().contains(book); })) << "no workbook shown";
 
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

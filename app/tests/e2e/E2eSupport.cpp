@@ -8,6 +8,7 @@
 #include "testsupport/UpdateCheckOff.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWindow>
 
@@ -347,14 +349,73 @@ void ClickOnScreen(CWnd* dialog, int id) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
 }
 
+namespace {
+
+QComboBox* DropDownOf(CWnd* page, int id) {
+    CWnd* box = page->GetDlgItem(id);
+    auto* combo = box ? qobject_cast<QComboBox*>(box->GetQWidget()) : nullptr;
+    EXPECT_NE(combo, nullptr) << id;
+    EXPECT_TRUE(combo && combo->isEnabled()) << id;
+    return combo && combo->isEnabled() ? combo : nullptr;
+}
+
+// The row of text in the open list of combo (filled as it opened), or -1.
+int OpenRow(QComboBox* combo, const QString& text) {
+    const bool open = WaitFor([combo] { return combo->view()->isVisible(); });
+    EXPECT_TRUE(open) << "the list did not open";
+    return open ? combo->findText(text) : -1;
+}
+
+}  // namespace
+
 void ChooseFromDropDown(CWnd* page, int id, const QString& text) {
-    auto* box = static_cast<CComboBox*>(page->GetDlgItem(id));
-    ASSERT_NE(box, nullptr) << id;
-    auto* combo = qobject_cast<QComboBox*>(box->GetQWidget());
+    QComboBox* combo = DropDownOf(page, id);
     ASSERT_NE(combo, nullptr);
-    box->ShowDropDown(TRUE);
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index);
-    box->ShowDropDown(FALSE);
+    // A press and release on the box's arrow opens the list.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(
+        combo, Qt::LeftButton, Qt::NoModifier,
+        arrow.isEmpty() ? QPoint(combo->width() - 3, combo->height() / 2) : arrow.center());
+    const int row = OpenRow(combo, text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    QAbstractItemView* list = combo->view();
+    const QModelIndex entry = combo->model()->index(row, combo->modelColumn());
+    list->scrollTo(entry);
+    // The pointer goes onto the entry, then a press and release there; a list that has only just
+    // opened lets a release pass as a user's own slow hand would not notice, so the click comes
+    // again until the list closes.
+    const bool closed = WaitFor([&] {
+        const QPoint at = list->visualRect(entry).center();
+        QTest::mouseMove(list->viewport(), at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return !list->isVisible();
+    });
+    ASSERT_TRUE(closed) << "the list stayed open";
+}
+
+void ChooseFromDropDownByKeys(CWnd* page, int id, const QString& text) {
+    QComboBox* combo = DropDownOf(page, id);
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    const int row = OpenRow(combo, text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    QAbstractItemView* list = combo->view();
+    for (int steps = 0; list->currentIndex().row() != row && steps <= combo->count(); ++steps)
+        QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex().row(), row);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); })) << "the list stayed open";
+}
+
+void StepDropDownByKey(CWnd* page, int id, Qt::Key key) {
+    QComboBox* combo = DropDownOf(page, id);
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, key);
 }

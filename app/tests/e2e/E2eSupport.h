@@ -129,9 +129,13 @@ void Click(CWnd* dialog, int id);
 // the button is off the screen or something else lies over it there.
 void ClickOnScreen(CWnd* dialog, int id);
 
-// Opens the drop-down list id of page, picks the entry of that text and closes the list, as a
-// user does.
+// Picks the entry of that text from the drop-down list id of page with the mouse, as a user
+// does: a click on the box's arrow opens the list, a click on the entry picks it.
 void ChooseFromDropDown(CWnd* page, int id, const QString& text);
+// The same with the keys: Alt+Down opens the list, the arrow keys go to the entry, Return picks it.
+void ChooseFromDropDownByKeys(CWnd* page, int id, const QString& text);
+// Presses key (an arrow key) on the closed drop-down list id of page.
+void StepDropDownByKey(CWnd* page, int id, Qt::Key key);
 
 class ProgramTest : public IsolatedTest {
 protected:

@@ -41,18 +41,6 @@
 
 namespace {
 
-// The frame number the camera shows now.
-int64_t CurrentFrame(CDevice& device) {
-    DriverImageFormat format;
-    EXPECT_EQ(device.GetImageFormat(&format), 0);
-    std::vector<unsigned char> buffer(static_cast<size_t>(format.rowBytes) * format.height);
-    int64_t frame = -1;
-    EXPECT_EQ(
-        device.Driver()->ReadLiveFrame(buffer.data(), static_cast<int64_t>(buffer.size()), &frame),
-        0);
-    return frame;
-}
-
 // A user's choice of entry text in a drop-down list.
 void Choose(CComboBox& box, const QString& text) {
     auto* combo = qobject_cast<QComboBox*>(box.GetQWidget());
@@ -161,7 +149,9 @@ TEST_F(RecordPagesFlow, ACameraRecordsWhenTheSquareEntersItsVideoTriggerRegion) 
     int width = 0;
     int height = 0;
     ASSERT_EQ(device->GetResolution(&width, &height), 0);
-    const int64_t target = CurrentFrame(*device) + 3000;
+    const int64_t now = LiveFrameNumber(*device);
+    ASSERT_GE(now, 0);
+    const int64_t target = now + 3000;
     int squareX = 0;
     int squareY = 0;
     CSimCamera::SquareAt(target, width, height, &squareX, &squareY);

@@ -4,6 +4,7 @@
 #include "devices/CamView.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/RecordControllerDoc.h"
+#include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
 #include "frames/FrameImage.h"
 #include "platform/framework/Document.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // A program test on the simulated driver (RM_SIM_DRIVER_DIR, given by each flow's target) with
 // the numbers of mono cameras, colour cameras and data cards it offers.
@@ -56,6 +58,26 @@ protected:
             done);
     }
 
+    // Chooses the device called name of family in the Device Selection dialog once it shows,
+    // after a scan of that family.
+    static void SelectDeviceWhenShown(const QString& family, const QString& name, bool* done) {
+        WhenShown<CDeviceSelectionDlg>(
+            [family, name](CDeviceSelectionDlg* dialog) {
+                const auto choose = [dialog](int id, const QString& text) {
+                    auto* list = static_cast<CListBox*>(dialog->GetDlgItem(id));
+                    for (int i = 0; i < list->GetCount(); ++i) {
+                        if (list->GetText(i) == text)
+                            list->SetCurSel(i);
+                    }
+                };
+                choose(CDeviceSelectionDlg::kFamilyList, family);
+                Click(dialog, CDeviceSelectionDlg::kScan);
+                choose(CDeviceSelectionDlg::kDeviceList, name);
+                Click(dialog, IDOK);
+            },
+            done);
+    }
+
     // Opens the first device of Device Selection from File/Open Camera... and waits until its
     // live window shows; null, after a test failure, when it does not.
     static CCamView* OpenCamera(QMainWindow* window) {
@@ -75,6 +97,20 @@ protected:
         });
         EXPECT_TRUE(shown) << "no camera window";
         return shown ? view : nullptr;
+    }
+
+    // The number of the frame the camera takes now, as its live picture gives it; -1 when it
+    // cannot be read.
+    static int64_t LiveFrameNumber(CDevice& device) {
+        DriverImageFormat format;
+        if (device.GetImageFormat(&format) != 0)
+            return -1;
+        std::vector<unsigned char> buffer(static_cast<size_t>(format.rowBytes) * format.height);
+        int64_t frame = -1;
+        if (device.Driver()->ReadLiveFrame(buffer.data(), static_cast<int64_t>(buffer.size()),
+                                           &frame) != 0)
+            return -1;
+        return frame;
     }
 
     // The frame number the simulated camera writes at the start of a frame's first row (the last

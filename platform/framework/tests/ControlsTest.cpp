@@ -14,11 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -135,7 +140,7 @@ protected:
     }
     void OnChoice() { m_log << QStringLiteral("selchange %1").arg(m_choice.GetCurSel()); }
     void OnDropDown() { m_log << QStringLiteral("dropdown"); }
-    void OnCloseUp() { m_log << QStringLiteral("closeup"); }
+    void OnCloseUp() { m_log << QStringLiteral("closeup %1").arg(m_choice.GetCurSel()); }
     void OnListDblClk() { m_log << QStringLiteral("dblclk %1").arg(m_list.GetCurSel()); }
     void OnValueChange() { m_log << QStringLiteral("change ") + m_edit.GetWindowText(); }
 };
@@ -306,7 +311,54 @@ TEST_F(ControlsTest, ComboAndListReportTheUsersChoiceOnly) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
     m_dlg.m_edit.SetWindowText(QStringLiteral("12"));
     EXPECT_EQ(m_dlg.m_log,
-              (QStringList{"selchange 1", "dropdown", "closeup", "dblclk 2", "change 12"}));
+              (QStringList{"selchange 1", "dropdown", "closeup 1", "dblclk 2", "change 12"}));
+}
+
+// Whatever order the list closes and takes the pick in, its owner hears of the pick first and
+// reads it on close-up, as from a native list; a list closed without a pick changes nothing.
+TEST_F(ControlsTest, APickFromTheOpenListIsTheSelectionOnCloseUp) {
+    for (const char* text : {"one", "two", "three"})
+        m_dlg.m_choice.AddString(QString::fromUtf8(text));
+    m_dlg.m_choice.SetCurSel(0);
+    auto* combo = qobject_cast<QComboBox*>(m_dlg.Control(kChoice));
+    ASSERT_NE(combo, nullptr);
+    QAbstractItemView* list = combo->view();
+    const auto open = [&] {
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        return list->isVisible();
+    };
+    const auto clickRow = [&](int row) {
+        const QPoint at = list->visualRect(combo->model()->index(row, 0)).center();
+        // A list that has only just opened lets a release pass; the user clicks again.
+        for (int tries = 0; list->isVisible() && tries < 100; ++tries) {
+            QTest::mouseMove(list->viewport(), at);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            if (list->isVisible())
+                QTest::qWait(20);
+        }
+    };
+    const auto key = [&](Qt::Key k) { QTest::keyClick(list, k); };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"click", [&] { clickRow(2); }, {"dropdown", "selchange 2", "closeup 2"}},
+        {"keys",
+         [&] { key(Qt::Key_Up), key(Qt::Key_Return); },
+         {"dropdown", "selchange 1", "closeup 1"}},
+        {"same entry", [&] { key(Qt::Key_Return); }, {"dropdown", "closeup 1"}},
+        {"escape", [&] { key(Qt::Key_Down), key(Qt::Key_Escape); }, {"dropdown", "closeup 1"}},
+    };
+    for (const Case& c : cases) {
+        m_dlg.m_log.clear();
+        ASSERT_TRUE(open()) << c.name;
+        c.act();
+        EXPECT_FALSE(list->isVisible()) << c.name;
+        QApplication::processEvents();
+        EXPECT_EQ(m_dlg.m_log, c.log) << c.name;
+    }
 }
 
 TEST_F(ControlsTest, ADropDownComboShowsAnyTextItsListNeedNotHold) {

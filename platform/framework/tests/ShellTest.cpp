@@ -2,10 +2,12 @@
 #include "platform/framework/Shell.h"
 #include "platform/framework/Wnd.h"
 #include "testsupport/IsolatedTest.h"
+#include "testsupport/OpenedFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -48,6 +50,22 @@ TEST_F(ShellTest, OpeningSomethingThatIsNotThereFails) {
     EXPECT_FALSE(AfxShellOpen(WorkPath("missing.txt")));
     EXPECT_FALSE(AfxShellOpen("C:\\Reports\\missing.txt"));
     EXPECT_FALSE(AfxShellOpen("file://" + WorkPath("missing.txt")));
+}
+
+TEST_F(ShellTest, OpeningCountsOnlyWhenTheOpenerSaysSo) {
+    const QString document = WorkPath("project.m3d");
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        int answer;
+        BOOL opened;
+    } cases[] = {{0, TRUE}, {3, FALSE}, {4, FALSE}};
+    for (const auto& c : cases) {
+        OpenedFiles opener(c.answer);
+        EXPECT_EQ(AfxShellOpen(document), c.opened) << c.answer;
+        EXPECT_EQ(opener.Paths(), QStringList{document}) << c.answer;
+    }
 }
 
 TEST_F(ShellTest, CommandLinesKeepQuotedAndEmptyWords) {

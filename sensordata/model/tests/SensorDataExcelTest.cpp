@@ -3,23 +3,9 @@
 #include "platform/excel/ExcelWorkbook.h"
 #include "platform/excel/tests/XlsxReader.h"
 #include "sensordata/model/tests/SensorDataFixture.h"
-
-#include <QDesktopServices>
-#include <QObject>
-#include <QUrl>
+#include "testsupport/OpenedFiles.h"
 
 namespace {
-
-// Takes the files the export hands to the desktop instead of starting a program.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler("file"); }
-    QStringList paths;
-public slots:
-    void Open(const QUrl& url) { paths << url.toLocalFile(); }
-};
 
 class SensorDataExcelTest : public IsolatedTest {
 protected:
@@ -34,7 +20,7 @@ TEST_F(SensorDataExcelTest, SheetHoldsPropertiesChannelsAndScaledScans) {
     EXPECT_EQ(set.ExportToExcel("Drop test", 0), S_OK);
     ASSERT_EQ(Prompter().FilePrompts().size(), 1u);
     EXPECT_EQ(Prompter().FilePrompts()[0].fileName, "Drop test.xlsx");
-    EXPECT_EQ(opened.paths, QStringList({WorkPath("data.xlsx")}));
+    EXPECT_EQ(opened.Paths(), QStringList({WorkPath("data.xlsx")}));
 
     XlsxReader reader;
     ASSERT_TRUE(reader.Open(WorkPath("data.xlsx")));
@@ -100,7 +86,7 @@ TEST_F(SensorDataExcelTest, FailedSaveIsSaidAndOpensNothing) {
                                     ".\nCannot write in the folder " + WorkPath("missing") + ".",
                                 IDOK);
     EXPECT_EQ(set.ExportToExcel("Drop test", 0), S_OK);
-    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_TRUE(opened.Paths().isEmpty());
     EXPECT_FALSE(QFile::exists(target));
 }
 
@@ -153,9 +139,7 @@ TEST_F(SensorDataExcelTest, SixtyFiveThousandScansASheet) {
         EXPECT_EQ(second["C17"].value.toDouble(), 2.5);
         EXPECT_FALSE(second.count("A18"));
     }
-    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_TRUE(opened.Paths().isEmpty());
 }
 
 }  // namespace
-
-#include "SensorDataExcelTest.moc"
