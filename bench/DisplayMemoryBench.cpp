@@ -7,6 +7,7 @@
 // the room fails the row instead of skipping it.
 
 #include "bench/RatioReporter.h"
+#include "bench/ResidentMemory.h"
 #include "frames/DisplayLut.h"
 #include "frames/FrameSource.h"
 
@@ -66,18 +67,6 @@ bool WriteRecording() {
             return false;
     }
     return f.flush();
-}
-
-double ResidentMb() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
 }
 
 // Reads every pixel of a shown frame, as painting it does; the sum, so that nothing is skipped.
@@ -200,11 +189,7 @@ int main(int argc, char** argv) {
                         "posix/pread_random", 1.1);
     double growth = 0;
     const bool measured = MeasureGrowth(&growth);
-    if (measured)
-        std::printf("ROW\t%s\t%.1f MB\t-\t-\t<= %.0f MB\t%s\n", memoryRow, growth, kMaxGrowthMb,
-                    growth <= kMaxGrowthMb ? "met" : "NOT MET");
-    else
-        std::printf("ROW\t%s\t-\t-\t-\t<= %.0f MB\tNOT MEASURED\n", memoryRow, kMaxGrowthMb);
+    PrintGrowthRow(memoryRow, measured, growth, kMaxGrowthMb);
     benchmark::Shutdown();
     QFile::remove(RawPath());
     return measured ? 0 : 1;
