@@ -7,6 +7,7 @@
 // the room fails the row instead of skipping it.
 
 #include "bench/RatioReporter.h"
+#include "bench/RawHeader.h"
 #include "bench/ResidentMemory.h"
 #include "frames/DisplayLut.h"
 #include "frames/FrameSource.h"
@@ -44,18 +45,7 @@ bool WriteRecording() {
     QFile f(RawPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    QByteArray header(kDataOffset, 0);
-    std::memcpy(header.data(), "OP05", 4);
-    const auto put = [&header](int at, int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-    };
-    put(8, kFrames);
-    put(12, kSide);
-    put(16, kSide);
-    put(24, kDataOffset);
-    put(28, 8);
-    put(68, 1000);
+    const QByteArray header = RawHeader(kFrames, kSide, kDataOffset, 1000);
     if (f.write(header) != header.size())
         return false;
     QByteArray frame(kSide * kSide, 0);

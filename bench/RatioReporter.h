@@ -42,8 +42,9 @@ public:
     // time(ours) / time(theirs); goal is an upper bound.
     void PrintRatio(const std::string& path, const std::string& ours, const std::string& theirs,
                     double goal) const {
-        PrintPaired(path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
-                    "<= " + Fixed(goal) + "x", [goal](double r) { return r <= goal; }, "x");
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
+            "<= " + Fixed(goal) + "x", [goal](double r) { return r <= goal; }, "x");
     }
 
     // The ratio time(ours) / time(theirs) with the share of a period that one run of ours
@@ -55,30 +56,32 @@ public:
         const std::vector<double> shares = Shares(ours, periodMs);
         const std::string suffix =
             "x, " + (shares.empty() ? std::string("?") : Fixed(Median(shares))) + period;
-        PrintPaired(path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
-                    "<= " + Fixed(maxShare) + period,
-                    [this, &ours, periodMs, maxShare](double) {
-                        const std::vector<double> s = Shares(ours, periodMs);
-                        return !s.empty() && Median(s) <= maxShare;
-                    },
-                    suffix);
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
+            "<= " + Fixed(maxShare) + period,
+            [this, &ours, periodMs, maxShare](double) {
+                const std::vector<double> s = Shares(ours, periodMs);
+                return !s.empty() && Median(s) <= maxShare;
+            },
+            suffix);
     }
 
     // rate(ours) / rate(theirs) = time(theirs) / time(ours); goal is a lower bound.
     void PrintRate(const std::string& path, const std::string& ours, const std::string& theirs,
                    double goal) const {
-        PrintPaired(path, ours, theirs, [](double a, double b) { return a > 0 ? b / a : -1; },
-                    ">= " + Fixed(goal) + " of the rate", [goal](double r) { return r >= goal; },
-                    "");
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return a > 0 ? b / a : -1; },
+            ">= " + Fixed(goal) + " of the rate", [goal](double r) { return r >= goal; }, "");
     }
 
     // time(ours) against a fixed bound in ours' own unit, the baseline shown beside it.
     void PrintWithin(const std::string& path, const std::string& ours, const std::string& theirs,
                      double bound) const {
         const auto unit = m_units.find(ours);
-        PrintPaired(path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
-                    "<= " + Fixed(bound) + " " + (unit == m_units.end() ? "" : unit->second),
-                    [this, &ours, bound](double) { return Time(ours) <= bound; }, "x");
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
+            "<= " + Fixed(bound) + " " + (unit == m_units.end() ? "" : unit->second),
+            [this, &ours, bound](double) { return Time(ours) <= bound; }, "x");
     }
 
 private:
@@ -107,9 +110,8 @@ private:
 
     // One row from the ratios of paired repetitions: their median, minimum and maximum.
     void PrintPaired(const std::string& path, const std::string& ours, const std::string& theirs,
-                     const std::function<double(double, double)>& ratioOf,
-                     const std::string& goal, const std::function<bool(double)>& meets,
-                     const std::string& suffix) const {
+                     const std::function<double(double, double)>& ratioOf, const std::string& goal,
+                     const std::function<bool(double)>& meets, const std::string& suffix) const {
         const auto x = m_times.find(ours);
         const auto y = m_times.find(theirs);
         if (x == m_times.end() || y == m_times.end())
@@ -126,10 +128,9 @@ private:
         const double median = Median(ratios);
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
         std::printf("ROW\t%s\t%.1f %s\t%.1f %s (%s)\t%.2f%s [%.2f-%.2f, n=%zu]\t%s\t%s\n",
-                    path.c_str(), Median(x->second), m_units.at(ours).c_str(),
-                    Median(y->second), m_units.at(theirs).c_str(), theirs.c_str(), median,
-                    suffix.c_str(), *low, *high, ratios.size(), goal.c_str(),
-                    meets(median) ? "met" : "NOT MET");
+                    path.c_str(), Median(x->second), m_units.at(ours).c_str(), Median(y->second),
+                    m_units.at(theirs).c_str(), theirs.c_str(), median, suffix.c_str(), *low, *high,
+                    ratios.size(), goal.c_str(), meets(median) ? "met" : "NOT MET");
         std::fflush(stdout);
     }
 
