@@ -5,6 +5,7 @@
 // Every repetition reads frames it has not read before, in order, from a 240-frame recording.
 
 #include "bench/RatioReporter.h"
+#include "bench/RawHeader.h"
 #include "frames/DisplayLut.h"
 #include "frames/FrameSource.h"
 
@@ -47,18 +48,7 @@ const QString& RawPath() {
         const QString p = QDir::tempPath() + QString("/reelmark_bench_%1.raw").arg(::getpid());
         QFile f(p);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        QByteArray header(kRawDataOffset, 0);
-        std::memcpy(header.data(), "OP05", 4);
-        const auto put = [&header](int at, int32_t v) {
-            for (int i = 0; i < 4; ++i)
-                header[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-        };
-        put(8, kRawFrames);
-        put(12, kSide);
-        put(16, kSide);
-        put(24, kRawDataOffset);
-        put(28, 8);
-        put(68, 1000);
+        const QByteArray header = RawHeader(kRawFrames, kSide, kRawDataOffset, 1000);
         f.write(header);
         for (int n = 0; n < kRawFrames; ++n) {
             const std::vector<BYTE> frame = Frame(n);

@@ -12,6 +12,7 @@
 // no controls does not.
 
 #include "bench/RatioReporter.h"
+#include "bench/RawHeader.h"
 #include "frames/FrameSource.h"
 #include "groups/MeasurementView.h"
 #include "platform/framework/Document.h"
@@ -61,18 +62,7 @@ QString WriteRecording(int index, int rate) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QString();
-    QByteArray header(kDataOffset, 0);
-    std::memcpy(header.data(), "OP05", 4);
-    const auto put = [&header](int at, int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-    };
-    put(8, kFrames);
-    put(12, kSide);
-    put(16, kSide);
-    put(24, kDataOffset);
-    put(28, 8);
-    put(68, rate);
+    const QByteArray header = RawHeader(kFrames, kSide, kDataOffset, rate);
     f.write(header);
     std::vector<char> frame(kSide * kSide);
     std::mt19937 random(index);

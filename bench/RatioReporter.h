@@ -1,15 +1,19 @@
 #pragma once
 
-// A console reporter that keeps each benchmark's time, so that a benchmark can print its result
-// as a ratio against the baseline measured in the same run once the table is done. With
-// repetitions it keeps the median of them; a single run stands for itself.
+// A console reporter that keeps each benchmark's repetition times, so that a benchmark can print
+// its result as a ratio against the baseline measured in the same run once the table is done.
+// Repetition i of a benchmark is set against repetition i of its baseline (bench.sh interleaves
+// them, so the two saw the same load); a row gives the median of those ratios with their minimum
+// and maximum, and the goal is met when the median meets it. A single run stands for itself.
 //
-// Each ratio comes out as one tab-separated line starting "ROW" (path, ours, baseline, ratio,
-// goal, met); bench.sh gathers these lines of every benchmark into one table.
+// Each ratio comes out as one tab-separated line starting "ROW" (path, ours, baseline, ratio with
+// its spread, goal, met); bench.sh gathers these lines of every benchmark into one table.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,71 +28,60 @@ public:
         for (const Run& run : runs) {
             const std::string& name = run.run_name.function_name;
             m_units[name] = benchmark::GetTimeUnitString(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") {
-                    m_times[name] = run.GetAdjustedRealTime();
-                    m_median[name] = true;
-                }
-            } else if (!m_median[name]) {
-                m_times[name] = run.GetAdjustedRealTime();
-            }
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[name].push_back(run.GetAdjustedRealTime());
         }
     }
 
-    // The time kept for a benchmark in its own unit; 0 when it did not run.
+    // The median time of a benchmark in its own unit; 0 when it did not run.
     double Time(const std::string& name) const {
         const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
+        return it == m_times.end() ? 0.0 : Median(it->second);
     }
 
     // time(ours) / time(theirs); goal is an upper bound.
     void PrintRatio(const std::string& path, const std::string& ours, const std::string& theirs,
                     double goal) const {
-        double a = 0;
-        double b = 0;
-        if (!Find(ours, theirs, a, b) || b <= 0)
-            return PrintMissing(path, ours, theirs);
-        const double ratio = a / b;
-        PrintRow(path, ours, theirs, a, b, ratio, "<= " + Fixed(goal) + "x", ratio <= goal, "x");
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
+            "<= " + Fixed(goal) + "x", [goal](double r) { return r <= goal; }, "x");
     }
 
     // The ratio time(ours) / time(theirs) with the share of a period that one run of ours
     // takes (ours timed in milliseconds) beside it; the goal is an upper bound of that share.
     void PrintRatioOfPeriod(const std::string& path, const std::string& ours,
                             const std::string& theirs, double maxShare, double periodMs) const {
-        double a = 0;
-        double b = 0;
-        if (!Find(ours, theirs, a, b) || b <= 0)
-            return PrintMissing(path, ours, theirs);
-        const double share = a / periodMs;
         char period[32];
         std::snprintf(period, sizeof period, " of %.0f ms", periodMs);
-        const std::string suffix = "x, " + Fixed(share) + period;
-        PrintRow(path, ours, theirs, a, b, a / b, "<= " + Fixed(maxShare) + period,
-                 share <= maxShare, suffix.c_str());
+        const std::vector<double> shares = Shares(ours, periodMs);
+        const std::string suffix =
+            "x, " + (shares.empty() ? std::string("?") : Fixed(Median(shares))) + period;
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
+            "<= " + Fixed(maxShare) + period,
+            [this, &ours, periodMs, maxShare](double) {
+                const std::vector<double> s = Shares(ours, periodMs);
+                return !s.empty() && Median(s) <= maxShare;
+            },
+            suffix);
     }
 
     // rate(ours) / rate(theirs) = time(theirs) / time(ours); goal is a lower bound.
     void PrintRate(const std::string& path, const std::string& ours, const std::string& theirs,
                    double goal) const {
-        double a = 0;
-        double b = 0;
-        if (!Find(ours, theirs, a, b) || a <= 0)
-            return PrintMissing(path, ours, theirs);
-        const double ratio = b / a;
-        PrintRow(path, ours, theirs, a, b, ratio, ">= " + Fixed(goal) + " of the rate",
-                 ratio >= goal, "");
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return a > 0 ? b / a : -1; },
+            ">= " + Fixed(goal) + " of the rate", [goal](double r) { return r >= goal; }, "");
     }
 
     // time(ours) against a fixed bound in ours' own unit, the baseline shown beside it.
     void PrintWithin(const std::string& path, const std::string& ours, const std::string& theirs,
                      double bound) const {
-        double a = 0;
-        double b = 0;
-        if (!Find(ours, theirs, a, b) || b <= 0)
-            return PrintMissing(path, ours, theirs);
-        PrintRow(path, ours, theirs, a, b, a / b, "<= " + Fixed(bound) + " " + m_units.at(ours),
-                 a <= bound, "x");
+        const auto unit = m_units.find(ours);
+        PrintPaired(
+            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
+            "<= " + Fixed(bound) + " " + (unit == m_units.end() ? "" : unit->second),
+            [this, &ours, bound](double) { return Time(ours) <= bound; }, "x");
     }
 
 private:
@@ -98,13 +91,46 @@ private:
         return text;
     }
 
-    // Times as the benchmarks report them, in their own unit.
-    void PrintRow(const std::string& path, const std::string& oursName,
-                  const std::string& theirsName, double ours, double theirs, double ratio,
-                  const std::string& goal, bool met, const char* suffix) const {
-        std::printf("ROW\t%s\t%.1f %s\t%.1f %s (%s)\t%.2f%s\t%s\t%s\n", path.c_str(), ours,
-                    m_units.at(oursName).c_str(), theirs, m_units.at(theirsName).c_str(),
-                    theirsName.c_str(), ratio, suffix, goal.c_str(), met ? "met" : "NOT MET");
+    static double Median(std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const size_t mid = values.size() / 2;
+        return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    }
+
+    std::vector<double> Shares(const std::string& ours, double periodMs) const {
+        std::vector<double> shares;
+        if (const auto it = m_times.find(ours); it != m_times.end()) {
+            for (const double t : it->second)
+                shares.push_back(t / periodMs);
+        }
+        return shares;
+    }
+
+    // One row from the ratios of paired repetitions: their median, minimum and maximum.
+    void PrintPaired(const std::string& path, const std::string& ours, const std::string& theirs,
+                     const std::function<double(double, double)>& ratioOf, const std::string& goal,
+                     const std::function<bool(double)>& meets, const std::string& suffix) const {
+        const auto x = m_times.find(ours);
+        const auto y = m_times.find(theirs);
+        if (x == m_times.end() || y == m_times.end())
+            return PrintMissing(path, ours, theirs);
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(x->second.size(), y->second.size()); ++i) {
+            const double ratio = ratioOf(x->second[i], y->second[i]);
+            if (ratio < 0)
+                return PrintMissing(path, ours, theirs);
+            ratios.push_back(ratio);
+        }
+        if (ratios.empty())
+            return PrintMissing(path, ours, theirs);
+        const double median = Median(ratios);
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("ROW\t%s\t%.1f %s\t%.1f %s (%s)\t%.2f%s [%.2f-%.2f, n=%zu]\t%s\t%s\n",
+                    path.c_str(), Median(x->second), m_units.at(ours).c_str(), Median(y->second),
+                    m_units.at(theirs).c_str(), theirs.c_str(), median, suffix.c_str(), *low, *high,
+                    ratios.size(), goal.c_str(), meets(median) ? "met" : "NOT MET");
         std::fflush(stdout);
     }
 
@@ -112,19 +138,9 @@ private:
                              const std::string& theirs) {
         std::printf("ROW\t%s\t%s?\t%s?\t-\t-\tNOT MEASURED\n", path.c_str(), ours.c_str(),
                     theirs.c_str());
+        std::fflush(stdout);
     }
 
-    bool Find(const std::string& ours, const std::string& theirs, double& a, double& b) const {
-        const auto x = m_times.find(ours);
-        const auto y = m_times.find(theirs);
-        if (x == m_times.end() || y == m_times.end())
-            return false;
-        a = x->second;
-        b = y->second;
-        return true;
-    }
-
-    std::map<std::string, double> m_times;
-    std::map<std::string, bool> m_median;
+    std::map<std::string, std::vector<double>> m_times;
     std::map<std::string, std::string> m_units;
 };

@@ -2,9 +2,12 @@
 // - CFrameSource::Open of a 10 000-file sequence, against listing its folder once (the goal is
 //   a fixed time; the listing is shown beside it);
 // - CFrameSource::GetFrame frame after frame through a sequence of 640 x 480 8-bit BMP files,
-//   against reading the same files' bytes in the same order.
+//   against reading the same files' bytes in the same order;
+// - CFrameSource::Open of a 20 000-file sequence against listing its folder, and the resident
+//   memory over reading all its 20 000 frames, which must stay flat.
 
 #include "bench/RatioReporter.h"
+#include "bench/ResidentMemory.h"
 #include "frames/FrameImage.h"
 #include "frames/FrameSource.h"
 #include "frames/tests/SequenceFiles.h"
@@ -23,6 +26,8 @@ namespace {
 
 constexpr int kOpenFiles = 10000;
 constexpr int kReadFiles = 120;
+constexpr int kLongFiles = 20000;
+constexpr double kLongGrowthBoundMb = 32;
 
 QString Numbered(const QString& folder, const char* stem, int n) {
     return folder + QString("/%1%2.bmp").arg(QLatin1String(stem)).arg(n, 5, 10, QChar('0'));
@@ -43,9 +48,11 @@ void WriteSet(const QString& folder, const char* stem, int count, int width, int
 struct Folders {
     QTemporaryDir open;
     QTemporaryDir read;
+    QTemporaryDir longSet;
     Folders() {
         WriteSet(open.path(), "take", kOpenFiles, 64, 48);
         WriteSet(read.path(), "shot", kReadFiles, 640, 480);
+        WriteSet(longSet.path(), "long", kLongFiles, 64, 48);
     }
 };
 
@@ -54,26 +61,52 @@ Folders& Data() {
     return folders;
 }
 
-void SourceOpen(benchmark::State& state) {
-    const QString first = Numbered(Data().open.path(), "take", 1);
+void OpenSet(benchmark::State& state, const QString& folder, const char* stem, int count) {
+    const QString first = Numbered(folder, stem, 1);
     for (auto _ : state) {
         CFrameSource source;
-        if (!source.Open(first) || source.GetFrameCount() != kOpenFiles)
+        if (!source.Open(first) || source.GetFrameCount() != count)
             state.SkipWithError("the sequence did not open");
         benchmark::DoNotOptimize(source.GetFrameCount());
     }
 }
 
-void ListFolder(benchmark::State& state) {
+void SourceOpen(benchmark::State& state) {
+    OpenSet(state, Data().open.path(), "take", kOpenFiles);
+}
+
+void SourceOpenLong(benchmark::State& state) {
+    OpenSet(state, Data().longSet.path(), "long", kLongFiles);
+}
+
+void ListFolder(benchmark::State& state, const QString& folder) {
     for (auto _ : state) {
         int names = 0;
-        QDirIterator listing(Data().open.path(), QDir::Files);
+        QDirIterator listing(folder, QDir::Files);
         while (listing.hasNext()) {
             listing.next();
             names += !listing.fileName().isEmpty();
         }
         benchmark::DoNotOptimize(names);
     }
+}
+
+// Resident memory before and after every frame of the 20 000-file set is read in turn; false
+// when a frame did not read.
+bool MeasureLongSetGrowth(double* growthMb) {
+    CFrameSource source;
+    if (!source.Open(Numbered(Data().longSet.path(), "long", 1)))
+        return false;
+    CFrameImage image;
+    if (!source.GetFrame(0, &image, 0))
+        return false;
+    const double before = ResidentMb();
+    for (int n = 1; n < kLongFiles; ++n) {
+        if (!source.GetFrame(n, &image, 0))
+            return false;
+    }
+    *growthMb = ResidentMb() - before;
+    return true;
 }
 
 void SourceGetFrame(benchmark::State& state) {
@@ -109,7 +142,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("source/open_sequence_10000", SourceOpen)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::RegisterBenchmark("qt/list_folder_10000", ListFolder)
+    benchmark::RegisterBenchmark(
+        "qt/list_folder_10000",
+        [](benchmark::State& state) { ListFolder(state, Data().open.path()); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("source/open_sequence_20000", SourceOpenLong)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(
+        "qt/list_folder_20000",
+        [](benchmark::State& state) { ListFolder(state, Data().longSet.path()); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
     benchmark::RegisterBenchmark("source/get_frame_sequence", SourceGetFrame)
@@ -125,6 +168,12 @@ int main(int argc, char** argv) {
                          "qt/list_folder_10000", 500.0);
     reporter.PrintRatio("CFrameSource::GetFrame, BMP sequence", "source/get_frame_sequence",
                         "qt/read_file_bytes", 1.5);
+    reporter.PrintRatio("CFrameSource::Open, 20 000-file sequence", "source/open_sequence_20000",
+                        "qt/list_folder_20000", 2.0);
+    double growth = 0;
+    const bool measured = MeasureLongSetGrowth(&growth);
+    PrintGrowthRow("memory over the 20 000 frames of a sequence", measured, growth,
+                   kLongGrowthBoundMb);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 // window, is printed as a fraction of the video window's rate on the same size.
 
 #include "bench/RatioReporter.h"
+#include "bench/RawHeader.h"
 #include "devices/CamDoc.h"
 #include "devices/CamFrmSimple.h"
 #include "devices/CamView.h"
@@ -49,18 +50,7 @@ const QString& Recording() {
         QFile f(p);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return QString();
-        QByteArray header(kDataOffset, 0);
-        std::memcpy(header.data(), "OP05", 4);
-        const auto put = [&header](int at, int32_t v) {
-            for (int i = 0; i < 4; ++i)
-                header[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-        };
-        put(8, kFrames);
-        put(12, kSide);
-        put(16, kSide);
-        put(24, kDataOffset);
-        put(28, 8);
-        put(68, 1000);
+        const QByteArray header = RawHeader(kFrames, kSide, kDataOffset, 1000);
         f.write(header);
         std::vector<uint32_t> frame(kSide * kSide / 4);
         std::mt19937 random(7);

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -79,6 +80,15 @@ std::shared_ptr<const CFileMapping> CFileMapping::Map(int fd, int64_t bytes) {
     ++s_mappingsMade;
     return std::shared_ptr<const CFileMapping>(
         new CFileMapping(static_cast<const BYTE*>(data), bytes, slot));
+}
+
+void CFileMapping::Release(int64_t offset, int64_t bytes) const {
+    const auto page = static_cast<int64_t>(::sysconf(_SC_PAGESIZE));
+    const int64_t begin = std::max<int64_t>(0, offset) / page * page;
+    const int64_t end = std::min(m_size, offset + bytes);
+    if (end <= begin)
+        return;
+    ::madvise(const_cast<BYTE*>(m_data) + begin, static_cast<size_t>(end - begin), MADV_DONTNEED);
 }
 
 CFileMapping::~CFileMapping() {

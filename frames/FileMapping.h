@@ -26,6 +26,10 @@ public:
 
     const BYTE* Data() const { return m_data; }
     int64_t Size() const { return m_size; }
+    // Lets the system take back the memory of a range that is no longer shown, so that only
+    // what is on screen counts as the program's: the bytes stay valid and are read from the
+    // file again when touched.
+    void Release(int64_t offset, int64_t bytes) const;
 
     // How many mappings were made in this process, for checks that a reader maps once.
     static int MappingsMade();

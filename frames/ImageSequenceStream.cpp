@@ -8,7 +8,6 @@
 #include "platform/media/OpenFileRegistry.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -36,6 +35,11 @@ constexpr int kMaxColours = 256;
 constexpr int64_t kMaxFileOverhead = int64_t{1} << 24;
 
 enum FileKind { kBmpFile = 1, kTiffFile, kJpegFile };
+
+// The path of a listed file, spelt as a listing of folder spells it.
+QString FilePathIn(const QString& folder, const QString& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
 
 FileKind KindOfPath(const QString& path) {
     const QString tail = path.right(3).toLower();
@@ -502,10 +506,9 @@ IAVIStream* OpenImageSequence(const QString& path, int fileListMode, int lowest,
     const QString base = SequenceNameBase(GetFileTitle(path, false));
     const bool bounded = lowest != -1 && highest != -1;
     std::vector<CImageSequenceStream::Member> members;
-    QDirIterator listing(opened.absolutePath(), QDir::Files | QDir::Hidden);
-    while (listing.hasNext()) {
-        listing.next();
-        const QString name = listing.fileName();
+    const QString folder = opened.absolutePath();
+    for (const FolderFile& file : ListFolderFiles(folder)) {
+        const QString& name = file.name;
         if (GetFileExtension(name).compare(extension, Qt::CaseInsensitive) != 0)
             continue;
         const QString title = GetFileTitle(name, false);
@@ -520,7 +523,7 @@ IAVIStream* OpenImageSequence(const QString& path, int fileListMode, int lowest,
             continue;
         if (bounded && (value < lowest || value > highest))
             continue;
-        members.push_back({value, listing.filePath()});
+        members.push_back({value, FilePathIn(folder, name), file.identity});
     }
     // One file per number, whatever its padding: take0007 before take07 before take7.
     std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
@@ -560,11 +563,11 @@ IAVIStream* CImageSequenceStream::Make(std::vector<Member> members, int fileList
         format = stream->m_cachedFormat;
         stream->m_firstFormat = format;
     }
-    QStringList paths;
-    paths.reserve(static_cast<qsizetype>(stream->m_members.size()));
+    std::vector<HeldFile> held;
+    held.reserve(stream->m_members.size());
     for (const Member& member : stream->m_members)
-        paths.push_back(member.path);
-    stream->m_inUse = std::make_unique<COpenFileEntries>(paths);
+        held.push_back({member.path, member.identity});
+    stream->m_inUse = std::make_unique<COpenFileEntries>(std::move(held));
     const BITMAPINFOHEADER header = HeaderOf(format);
     stream->Create(static_cast<LPARAM>(frames),
                    (LPARAM{std::abs(header.biHeight)} << 16) | header.biWidth);
@@ -588,12 +591,12 @@ IAVIStream* OpenBatchSequence(const QString& path, std::vector<int>* batchStarts
         int64_t batch;
         int64_t number;
         QString path;
+        std::optional<FileIdentity> identity;
     };
     std::vector<Found> found;
-    QDirIterator listing(QFileInfo(path).absolutePath(), QDir::Files | QDir::Hidden);
-    while (listing.hasNext()) {
-        listing.next();
-        const QString name = listing.fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const FolderFile& file : ListFolderFiles(folder)) {
+        const QString& name = file.name;
         if (GetFileExtension(name).compare(extension, Qt::CaseInsensitive) != 0 ||
             !name.startsWith(prefix, Qt::CaseInsensitive))
             continue;
@@ -601,8 +604,8 @@ IAVIStream* OpenBatchSequence(const QString& path, std::vector<int>* batchStarts
         const QRegularExpressionMatch m = kBatchTail.match(QStringView(other).mid(prefix.size()));
         if (!m.hasMatch() || m.captured(2).toLongLong() != batches.toLongLong())
             continue;
-        found.push_back(
-            {m.captured(1).toLongLong(), m.captured(3).toLongLong(), listing.filePath()});
+        found.push_back({m.captured(1).toLongLong(), m.captured(3).toLongLong(),
+                         FilePathIn(folder, name), file.identity});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return std::tie(a.batch, a.number, a.path) < std::tie(b.batch, b.number, b.path);
@@ -614,7 +617,7 @@ IAVIStream* OpenBatchSequence(const QString& path, std::vector<int>* batchStarts
     for (size_t i = 0; i < found.size(); ++i) {
         if (i == 0 || found[i].batch != found[i - 1].batch)
             batchStarts->push_back(static_cast<int>(i));
-        members.push_back({found[i].number, found[i].path});
+        members.push_back({found[i].number, found[i].path, found[i].identity});
     }
     const int64_t first = found.front().number;
     const auto frames = static_cast<int>(members.size());

@@ -3,7 +3,8 @@
 // The stream object of a numbered image sequence (take0001.tif, take0002.tif, ... in BMP, TIFF
 // or JPEG): one stream of frames over the files of one folder. The folder is listed once when
 // the stream opens; the files found make a map from number to name, so neither the padding of
-// the numbers nor gaps between them cost a probe per number.
+// the numbers nor gaps between them cost a probe per number, and the listing gives the
+// identities under which the files are held (see ListFolderFiles).
 //
 // In file-list mode (the one the frame source uses) frame k is the k-th file in number order.
 // In gap-keeping mode frame k is number lowest + k; a number without a file shows the nearest
@@ -14,6 +15,7 @@
 // through the bit window, everything else as 24-bit colour.
 
 #include "platform/media/AviStreamBase.h"
+#include "platform/media/FolderFiles.h"
 #include "platform/wintypes/BitmapInfo.h"
 
 #include <QByteArray>
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class COpenFileEntries;
@@ -33,6 +36,7 @@ public:
     struct Member {
         int64_t number = 0;
         QString path;
+        std::optional<FileIdentity> identity;  // as the listing gave it
     };
 
     HRESULT Create(LPARAM frameCount, LPARAM size) override;

@@ -26,6 +26,8 @@ constexpr int kPaletteEntries = 256;
 constexpr LONG kFormatBytes = kBitmapInfoHeaderBytes;
 constexpr LONG kFormatBytes8 = kBitmapInfoHeaderBytes + 4 * kPaletteEntries;
 constexpr int kMaxSide = 0xFFFF;  // width and height travel in 16 bits each
+// What the system maps around a page it faults in (its default fault-around window).
+constexpr int64_t kFaultAroundBytes = 64 * 1024;
 
 int32_t Le32(const BYTE* p) {
     return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
@@ -193,7 +195,19 @@ HRESULT CRawStream::MapRows(LONG start, const BYTE** top, ptrdiff_t* stride,
         if (!mapping)
             return AVIERR_UNSUPPORTED;
         m_mapping = std::move(mapping);
+        m_shownAt = -1;
     }
+    // The frame shown before gives its memory back, with the pages the system mapped around
+    // it on the way; a picture still painting from it reads the same bytes from the file
+    // again. The frame about to be shown keeps its pages.
+    if (m_shownAt >= 0 && m_shownAt != at) {
+        const int64_t begin = m_shownAt - kFaultAroundBytes;
+        const int64_t end = m_shownAt + frameBytes + kFaultAroundBytes;
+        m_mapping->Release(begin, std::min(end, at) - begin);
+        m_mapping->Release(std::max(begin, at + frameBytes),
+                           end - std::max(begin, at + frameBytes));
+    }
+    m_shownAt = at;
     *top = m_mapping->Data() + at;
     *stride = static_cast<ptrdiff_t>(row);
     *keeper = m_mapping;

@@ -55,6 +55,7 @@ private:
     int m_firstFrame = 0;
     int64_t m_dataOffset = 0;
     std::shared_ptr<const CFileMapping> m_mapping;
+    int64_t m_shownAt = -1;  // where the frame last handed out lies in m_mapping
     // Marks the file as in use while the stream holds it, so that a save does not overwrite it.
     std::unique_ptr<COpenFileEntry> m_entry;
 };

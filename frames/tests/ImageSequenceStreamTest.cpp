@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -300,6 +302,51 @@ TEST_F(ImageSequenceTest, OpenSequenceFilesAreInUse) {
         ASSERT_EQ(source.Open(WorkPath("use1.bmp")), 1);
     }
     EXPECT_FALSE(IsFileInUse(WorkPath("use3.bmp")));
+}
+
+// A sequence holds its files under every name of them, as a reader of one file does, for as
+// long as any source has it open: a hard link or a link elsewhere to a member is held, a copy
+// is not. A member that is a link holds the file it leads to; a link that leads to no file is
+// no member.
+TEST_F(ImageSequenceTest, AnOpenSequenceHoldsItsFilesUnderEveryName) {
+    ASSERT_TRUE(QDir().mkpath(WorkPath("set")));
+    ASSERT_TRUE(QDir().mkpath(WorkPath("elsewhere")));
+    Write("set/take1.bmp", SequenceImageKind::kBmp8, 1);
+    Write("set/take2.bmp", SequenceImageKind::kBmp8, 2);
+    const QString outside = Write("elsewhere/outside.bmp", SequenceImageKind::kBmp8, 3);
+    ASSERT_TRUE(QFile::link(outside, WorkPath("set/take3.bmp")));
+    ASSERT_TRUE(QFile::link(WorkPath("gone.bmp"), WorkPath("set/take4.bmp")));
+    ASSERT_TRUE(QFile::link(WorkPath("elsewhere"), WorkPath("set/take5.bmp")));
+    ASSERT_EQ(::link(QFile::encodeName(WorkPath("set/take1.bmp")).constData(),
+                     QFile::encodeName(WorkPath("elsewhere/hard.bmp")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(WorkPath("set/take2.bmp"), WorkPath("elsewhere/soft.bmp")));
+    ASSERT_TRUE(QFile::copy(WorkPath("set/take1.bmp"), WorkPath("elsewhere/copy.bmp")));
+    struct Case {
+        const char* name;
+        bool held;
+    };
+    const Case cases[] = {
+        {"set/take1.bmp", true},      {"set/take3.bmp", true},      {"elsewhere/outside.bmp", true},
+        {"elsewhere/hard.bmp", true}, {"elsewhere/soft.bmp", true}, {"elsewhere/copy.bmp", false},
+        {"set/take4.bmp", false},
+    };
+    {
+        CFrameSource first;
+        CFrameSource second;
+        ASSERT_EQ(first.Open(WorkPath("set/take1.bmp")), 1);
+        EXPECT_EQ(first.GetFrameCount(), 3);
+        ASSERT_EQ(second.Open(WorkPath("set/take2.bmp")), 1);
+        EXPECT_TRUE(IsFileInUse(WorkPath("set/take2.bmp")));
+        first.Close();
+        for (const Case& c : cases)
+            EXPECT_EQ(IsFileInUse(WorkPath(c.name)), c.held) << c.name;
+        second.Close();
+        ASSERT_EQ(first.Open(WorkPath("set/take2.bmp")), 1);
+        first.Close();
+    }
+    for (const Case& c : cases)
+        EXPECT_FALSE(IsFileInUse(WorkPath(c.name))) << c.name;
 }
 
 // The camera header is found only where cameras put it, whole.

@@ -302,3 +302,34 @@ TEST_F(RawStreamTest, MutatedHeadersRunClean) {
     }
     EXPECT_GT(opened, 0);
 }
+
+TEST_F(RawStreamTest, FramesStillHeldReadTheirBytesAfterOthersAreShown) {
+    // Frames of 64 KiB, so that giving back a shown frame's memory reaches whole pages.
+    RawSpec spec;
+    spec.frames = 40;
+    spec.width = 1024;
+    spec.height = 64;
+    spec.offset = 1024;
+    const QByteArray file = MakeRaw(spec);
+    StreamHolder h(OpenRawStream(Write(file)));
+    auto* raw = dynamic_cast<CRawStream*>(h.stream);
+    ASSERT_NE(raw, nullptr);
+    const int64_t frameBytes = raw->FrameBytes();
+    struct Held {
+        LONG frame;
+        const BYTE* top;
+        std::shared_ptr<const void> keeper;
+    };
+    std::vector<Held> held;
+    for (const LONG frame : {0, 20, 1, 39, 21, 0}) {
+        Held shown{frame, nullptr, nullptr};
+        ptrdiff_t stride = 0;
+        ASSERT_EQ(raw->MapRows(frame, &shown.top, &stride, &shown.keeper), AVIERR_OK);
+        held.push_back(shown);
+    }
+    for (const Held& shown : held) {
+        const QByteArray expected = file.mid(spec.offset + shown.frame * frameBytes, frameBytes);
+        EXPECT_EQ(std::memcmp(shown.top, expected.constData(), static_cast<size_t>(frameBytes)), 0)
+            << shown.frame;
+    }
+}

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -18,7 +19,7 @@
 
 namespace {
 
-using Identity = std::pair<uint64_t, uint64_t>;  // device, inode
+using Identity = FileIdentity;
 
 struct Holder {
     int count = 0;
@@ -83,11 +84,40 @@ void RemoveKey(const QString& key) {
     Holders().erase(it);
 }
 
+// Files registered together (a sequence's thousands). They go into the tables above, in the
+// order they were registered, only when someone asks whether a file is held or registers
+// another one: a set opened and let go with no question in between costs no table work.
+struct HeldSet {
+    std::vector<HeldFile> files;  // paths made keys once entered
+    bool entered = false;
+};
+
+int s_nextSet = 0;
+
+std::map<int, HeldSet>& Sets() {
+    static auto* sets = new std::map<int, HeldSet>;
+    return *sets;
+}
+
+void EnterSets() {
+    for (auto& [number, set] : Sets()) {
+        if (set.entered)
+            continue;
+        Holders().reserve(Holders().size() + static_cast<qsizetype>(set.files.size()));
+        for (HeldFile& file : set.files) {
+            file.path = Key(file.path);
+            AddEntry({file.path, file.identity});
+        }
+        set.entered = true;
+    }
+}
+
 }  // namespace
 
 void COpenFileRegistry::Add(const QString& path) {
     const Entry entry = MakeEntry(path);
     std::lock_guard lock(s_mutex);
+    EnterSets();
     AddEntry(entry);
 }
 
@@ -97,35 +127,41 @@ void COpenFileRegistry::Remove(const QString& path) {
     RemoveKey(key);
 }
 
-void COpenFileRegistry::Add(const QStringList& paths) {
-    std::vector<Entry> entries;
-    entries.reserve(size_t(paths.size()));
-    for (const QString& path : paths)
-        entries.push_back(MakeEntry(path));
+int COpenFileRegistry::AddSet(std::vector<HeldFile> files) {
+    // The spelling of a relative path depends on the working folder of now.
+    for (HeldFile& file : files) {
+        if (!file.path.startsWith('/'))
+            file.path = Key(file.path);
+    }
     std::lock_guard lock(s_mutex);
-    for (const Entry& entry : entries)
-        AddEntry(entry);
+    const int number = s_nextSet++;
+    Sets().emplace(number, HeldSet{std::move(files), false});
+    return number;
 }
 
-void COpenFileRegistry::Remove(const QStringList& paths) {
-    QStringList keys;
-    keys.reserve(paths.size());
-    for (const QString& path : paths)
-        keys.push_back(Key(path));
+void COpenFileRegistry::RemoveSet(int set) {
     std::lock_guard lock(s_mutex);
-    for (const QString& key : keys)
-        RemoveKey(key);
+    const auto it = Sets().find(set);
+    if (it == Sets().end())
+        return;
+    if (it->second.entered) {
+        for (const HeldFile& file : it->second.files)
+            RemoveKey(file.path);
+    }
+    Sets().erase(it);
 }
 
 bool COpenFileRegistry::IsOpen(const QString& path) {
     const Entry entry = MakeEntry(path);
     std::lock_guard lock(s_mutex);
+    EnterSets();
     return Holders().contains(entry.key) ||
            (entry.identity && Identities().contains(*entry.identity));
 }
 
 QStringList COpenFileRegistry::HeldPaths() {
     std::lock_guard lock(s_mutex);
+    EnterSets();
     return Holders().keys();
 }
 

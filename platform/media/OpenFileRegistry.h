@@ -7,8 +7,19 @@
 // hard link or another spelling of a held file counts as held too.
 // Safe to use from any thread.
 
+#include "platform/media/FolderFiles.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// A file to hold, with its identity as taken when it was found (none: it could not be).
+struct HeldFile {
+    QString path;
+    std::optional<FileIdentity> identity;
+};
 
 class COpenFileRegistry {
 public:
@@ -16,9 +27,10 @@ public:
     static void Add(const QString& path);
     // Drops one holder; a path nobody holds any longer leaves the registry.
     static void Remove(const QString& path);
-    // The same for each of paths, under one lock.
-    static void Add(const QStringList& paths);
-    static void Remove(const QStringList& paths);
+    // Registers files as one set, with the identities given (none is asked again), and
+    // returns the set's number for RemoveSet. Each file counts as one more holder.
+    static int AddSet(std::vector<HeldFile> files);
+    static void RemoveSet(int set);
     // True while at least one reader holds path, or the file path names is one a reader holds.
     static bool IsOpen(const QString& path);
     // Every path held now, in absolute, cleaned form.
@@ -39,16 +51,16 @@ private:
     int m_lockFd = -1;
 };
 
-// Registers a set of paths (a numbered sequence's files) for the lifetime of the object.
+// Registers a set of files (a numbered sequence's, as the listing of their folder found them)
+// for the lifetime of the object.
 class COpenFileEntries {
 public:
-    explicit COpenFileEntries(const QStringList& paths) : m_paths(paths) {
-        COpenFileRegistry::Add(m_paths);
-    }
-    ~COpenFileEntries() { COpenFileRegistry::Remove(m_paths); }
+    explicit COpenFileEntries(std::vector<HeldFile> files)
+        : m_set(COpenFileRegistry::AddSet(std::move(files))) {}
+    ~COpenFileEntries() { COpenFileRegistry::RemoveSet(m_set); }
     COpenFileEntries(const COpenFileEntries&) = delete;
     COpenFileEntries& operator=(const COpenFileEntries&) = delete;
 
 private:
-    QStringList m_paths;
+    int m_set;
 };
