@@ -478,9 +478,12 @@ BOOL CMeasurementFormDoc::AddVideoFile(const QString& path, BOOL fullTitles, int
 
     CFrameSourcePtr source(new CFrameSource);
     if (!source->Open(path)) {
-        AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
+        // The box pumps messages: a file handed over meanwhile may close the group's playbacks,
+        // this window among them.
         const std::weak_ptr<bool> alive = frame->GetLifeToken();
-        frame->SendMessage(WM_CLOSE);
+        AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
+        if (!alive.expired())
+            frame->SendMessage(WM_CLOSE);
         // The member never existed: its window goes even when the container would keep it.
         if (!alive.expired())
             frame->DestroyWindow();

@@ -119,6 +119,9 @@ public:
     // Whether loading from the pending path (LoadPlayGroup) left the group without the single
     // file it was opened with.
     bool HasOpenFailed() const { return m_openFailed; }
+    // Whether the group holds any member: a file handed over while an open failed may have
+    // joined it, and then the group is no longer only what that open made.
+    bool HoldsMembers() const { return !m_videos.empty() || !m_data.empty(); }
     // Whether the media file of the last LoadPlayGroup did not open, whatever else the group
     // holds.
     bool HasLoadFailed() const { return m_loadFailed; }

@@ -702,7 +702,7 @@ QByteArray CVideoAnalysis::TrackingWorkDigest() const {
     };
     int features = 0;
     m_features.GetFeatureCount(&features);
-    for (int frame = 0; frame < m_features.GetFrameListCount(); ++frame) {
+    for (int frame = 0; frame < m_features.GetUsedFrameCount(); ++frame) {
         bool any = false;
         m_features.HasPointsAt(frame, &any);
         for (int feature = 0; any && feature < features; ++feature) {
@@ -756,7 +756,7 @@ bool CVideoAnalysis::PromptSaveModified() {
 bool CVideoAnalysis::HasTrackingWork() const {
     if (m_trackOverlay.GetLineCount() > 0)
         return true;
-    for (int frame = 0; frame < m_features.GetFrameListCount(); ++frame) {
+    for (int frame = 0; frame < m_features.GetUsedFrameCount(); ++frame) {
         bool points = false;
         m_features.HasPointsAt(frame, &points);
         if (points)

@@ -3,7 +3,9 @@
 // CSectionedList: numbered lists of fixed-size records, either one item per list (mode 0) or one
 // entry per frame of a recording (mode 1), saved as one tagged section of a binary file that may
 // hold other sections in any order. Used for tracking data, calibration files, overlay styles and
-// per-movie display settings.
+// per-movie display settings. A per-frame list keeps entries only up to the last frame that was
+// given one; later frames hold the default item. Its storage grows with what is used, never with
+// a frame count a recording's header claims.
 
 #include "platform/framework/File.h"
 #include "platform/framework/InvalidArgException.h"
@@ -118,6 +120,9 @@ public:
     void SetHeaderValue(int32_t value) { m_headerValue = value; }
     int GetNumLists() const { return m_numLists; }
     int GetNumFrames() const { return m_numFrames; }
+    // One past the last frame that holds an entry of its own in any list (all frames of a flat
+    // list); every later frame holds the default item.
+    int GetUsedFrames() const;
 
     // Rebuilds the list: every item becomes defaultItem. Fewer than two frames make it flat.
     // Negative counts throw CInvalidArgException.
@@ -160,6 +165,31 @@ public:
     DWORD ReadFromFile(CFile& file);
 
 private:
+    // The entry of frame f in list l of a per-frame list; both in range.
+    const Item& Entry(size_t l, size_t f) const {
+        const std::vector<Item>& entries = m_frameLists[l];
+        return f < entries.size() ? entries[f] : m_defaultItem;
+    }
+    // The entry of frame f in entries, made (with the entries before it) when missing.
+    Item& MakeEntry(std::vector<Item>& entries, size_t f) {
+        if (f >= entries.size())
+            entries.resize(f + 1, m_defaultItem);
+        return entries[f];
+    }
+    // Whether two items store the same record: unlike Equal, exact for every item type.
+    static bool SameRecord(const Item& a, const Item& b) {
+        std::array<uint8_t, Traits::kRecordSize> first{};
+        std::array<uint8_t, Traits::kRecordSize> second{};
+        Traits::Store(a, first.data());
+        Traits::Store(b, second.data());
+        return first == second;
+    }
+    // Gives every frame of every list its entry.
+    void MakeAllEntries() {
+        for (auto& entries : m_frameLists)
+            entries.resize(static_cast<size_t>(m_numFrames), m_defaultItem);
+    }
+
     void WriteEntries(CFile& file, const char* suffix, const std::vector<Item>& items) const;
     bool ReadEntries(CFile& file, std::vector<Item>& items) const;
     void WriteRecord(CFile& file, const Item& item) const;
@@ -189,8 +219,18 @@ void CSectionedList<Item>::Init(int mode, int frames, int lists, const Item& def
     m_secondaryItems.assign(static_cast<size_t>(lists), fill);
     m_frameLists.clear();
     if (m_mode == kPerFrame)
-        m_frameLists.assign(static_cast<size_t>(lists),
-                            std::vector<Item>(static_cast<size_t>(frames), fill));
+        m_frameLists.resize(static_cast<size_t>(lists));
+}
+
+template <class Item>
+int CSectionedList<Item>::GetUsedFrames() const {
+    // A flat list's single item stands for each of its frames.
+    if (m_mode != kPerFrame)
+        return std::max(m_numFrames, 0);
+    size_t used = 0;
+    for (const auto& entries : m_frameLists)
+        used = std::max(used, entries.size());
+    return static_cast<int>(std::min(used, static_cast<size_t>(std::max(m_numFrames, 0))));
 }
 
 template <class Item>
@@ -199,6 +239,13 @@ void CSectionedList<Item>::Resize(int mode, int frames, int lists, const Item& d
         AfxThrowInvalidArgException();
     const Item fill = defaultItem;
     const size_t keep = m_mode == kNotInitialised ? 0 : static_cast<size_t>(m_numLists);
+    // Kept frames that hold the old default without an entry of their own keep it.
+    if (m_mode == kPerFrame && keep > 0 && !SameRecord(m_defaultItem, fill)) {
+        const int kept = m_numFrames;
+        m_numFrames = std::min(kept, frames);
+        MakeAllEntries();
+        m_numFrames = kept;
+    }
     m_mode = frames < 2 ? kFlat : mode;
     m_numFrames = frames;
     m_numLists = lists;
@@ -214,14 +261,14 @@ void CSectionedList<Item>::Resize(int mode, int frames, int lists, const Item& d
         m_frameLists.clear();
         return;
     }
-    // Lists from keep on are new; the kept ones grow or shrink to the new frame count. A list
-    // that had no per-frame entries before (a flat list turning per-frame) is filled too.
+    // Lists from keep on are new; the kept ones lose the frames past the new count. A list
+    // that had no per-frame entries before (a flat list turning per-frame) starts empty too.
     m_frameLists.resize(count);
     for (size_t i = 0; i < count; ++i) {
         if (i >= keep)
-            m_frameLists[i].assign(static_cast<size_t>(frames), fill);
-        else
-            m_frameLists[i].resize(static_cast<size_t>(frames), fill);
+            m_frameLists[i].clear();
+        else if (m_frameLists[i].size() > static_cast<size_t>(frames))
+            m_frameLists[i].resize(static_cast<size_t>(frames));
     }
 }
 
@@ -230,8 +277,13 @@ Item CSectionedList<Item>::GetItem(int frame, int list) const {
     using sectioned_detail::At;
     const int64_t f = frame >= m_numFrames ? int64_t{m_numFrames} - 1 : frame;
     const int64_t l = list >= m_numLists ? int64_t{m_numLists} - 1 : list;
-    if (m_mode == kPerFrame && m_numFrames > 0)
-        return At(At(m_frameLists, l), f);
+    if (m_mode == kPerFrame && m_numFrames > 0) {
+        const std::vector<Item>& entries = At(m_frameLists, l);
+        if (f < 0)
+            AfxThrowInvalidArgException();
+        return f < static_cast<int64_t>(entries.size()) ? entries[static_cast<size_t>(f)]
+                                                        : m_defaultItem;
+    }
     if (m_mode == kFlat || m_mode == kPerFrame)
         return At(m_singleItems, l);
     return Item{};
@@ -245,10 +297,16 @@ void CSectionedList<Item>::SetItem(int frame, int list, const Item& item) {
             return;
         At(m_singleItems, list) = item;
     }
-    if (m_mode == kPerFrame && !m_frameLists.empty() && !m_frameLists.front().empty() &&
-        list < static_cast<int64_t>(m_frameLists.size()) &&
-        frame < static_cast<int64_t>(m_frameLists.front().size()))
-        At(At(m_frameLists, list), frame) = item;
+    if (m_mode == kPerFrame && m_numFrames > 0 &&
+        list < static_cast<int64_t>(m_frameLists.size()) && frame < m_numFrames) {
+        std::vector<Item>& entries = At(m_frameLists, list);
+        if (frame < 0)
+            AfxThrowInvalidArgException();
+        // A default item past the last entry is there already.
+        if (static_cast<size_t>(frame) >= entries.size() && SameRecord(item, m_defaultItem))
+            return;
+        MakeEntry(entries, static_cast<size_t>(frame)) = item;
+    }
 }
 
 template <class Item>
@@ -259,8 +317,11 @@ int CSectionedList<Item>::SetRange(int first, int last, int list, const Item& it
     if (m_mode != kPerFrame || first >= last || last > m_numFrames || list >= m_numLists)
         return last;
     auto& entries = sectioned_detail::At(m_frameLists, list);
-    for (int f = first; f < last; ++f)
-        sectioned_detail::At(entries, f) = item;
+    const int end = SameRecord(item, m_defaultItem)
+                        ? std::min(last, static_cast<int>(entries.size()))
+                        : last;
+    for (int f = first; f < end; ++f)
+        MakeEntry(entries, static_cast<size_t>(f)) = item;
     return last;
 }
 
@@ -269,8 +330,13 @@ void CSectionedList<Item>::FillAll(const Item& item) {
     if (m_mode != kPerFrame)
         return;
     const Item fill = item;
-    for (auto& entries : m_frameLists)
-        std::fill(entries.begin(), entries.end(), fill);
+    const bool isDefault = SameRecord(fill, m_defaultItem);
+    for (auto& entries : m_frameLists) {
+        if (isDefault)
+            entries.clear();
+        else
+            entries.assign(static_cast<size_t>(m_numFrames), fill);
+    }
 }
 
 template <class Item>
@@ -278,6 +344,9 @@ void CSectionedList<Item>::ResetAllButFirst(const Item& item) {
     if (m_mode != kPerFrame)
         return;
     const Item reset = item;
+    // Frames without an entry hold the default item, which counts like any other.
+    if (!Traits::Equal(m_defaultItem, reset))
+        MakeAllEntries();
     for (auto& entries : m_frameLists) {
         bool kept = false;
         for (auto& entry : entries) {
@@ -320,14 +389,10 @@ CSectionedList<Item>& CSectionedList<Item>::CopyFrom(const CSectionedList& other
         m_singleItems[static_cast<size_t>(i)] = At(other.m_singleItems, i);
         m_secondaryItems[static_cast<size_t>(i)] = At(other.m_secondaryItems, i);
     }
-    if (other.m_frameLists.empty() || other.m_frameLists.front().empty() || m_mode != kPerFrame)
+    if (other.m_frameLists.empty() || m_mode != kPerFrame)
         return *this;
-    for (int32_t i = 0; i < m_numLists; ++i) {
-        const auto& source = At(other.m_frameLists, i);
-        if (source.size() < static_cast<size_t>(m_numFrames))
-            AfxThrowInvalidArgException();
-        std::copy_n(source.begin(), m_numFrames, m_frameLists[static_cast<size_t>(i)].begin());
-    }
+    for (int32_t i = 0; i < m_numLists; ++i)
+        m_frameLists[static_cast<size_t>(i)] = At(other.m_frameLists, i);
     return *this;
 }
 
@@ -382,12 +447,17 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         m_secondaryItems.size() < static_cast<size_t>(m_numLists))
         AfxThrowInvalidArgException();
     if (m_mode == kPerFrame && frames > 0 && m_numLists > 0) {
-        if (first < 0 || m_frameLists.size() < static_cast<size_t>(m_numLists))
+        if (first < 0 || m_frameLists.size() < static_cast<size_t>(m_numLists) ||
+            lastVisited >= m_numFrames)
             AfxThrowInvalidArgException();
-        for (int32_t i = 0; i < m_numLists; ++i)
-            if (static_cast<int64_t>(m_frameLists[static_cast<size_t>(i)].size()) <= lastVisited)
-                AfxThrowInvalidArgException();
     }
+    // Frames past the last entry hold the default item, which is not written; where every item
+    // is data, every frame is visited.
+    const int64_t visited =
+        Traits::Equal(m_defaultItem, m_defaultItem)
+            ? std::min(frames, std::max<int64_t>(0, (GetUsedFrames() - int64_t{first} + stride - 1) /
+                                                        stride))
+            : frames;
 
     CBufferedFile out(file, CBufferedFile::Direction::Write);
     WriteStringToFile(out, Marker('!', m_name, "!"));
@@ -402,11 +472,11 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         WriteInt32(out, static_cast<int32_t>(frames));
         int32_t framesWithData = 0;
         int32_t records = 0;
-        for (int64_t k = 0; k < frames; ++k) {
+        for (int64_t k = 0; k < visited; ++k) {
             const auto f = static_cast<size_t>(first + k * stride);
             int32_t inFrame = 0;
             for (int32_t i = 0; i < m_numLists; ++i)
-                if (!Traits::Equal(m_frameLists[static_cast<size_t>(i)][f], m_defaultItem))
+                if (!Traits::Equal(Entry(static_cast<size_t>(i), f), m_defaultItem))
                     ++inFrame;
             records += inFrame;
             framesWithData += inFrame > 0 ? 1 : 0;
@@ -415,10 +485,10 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         WriteInt32(out, records);
         if (framesWithData > 0) {
             WriteStringToFile(out, Marker('!', m_name, "_ITEMS"));
-            for (int64_t k = 0; k < frames; ++k) {
+            for (int64_t k = 0; k < visited; ++k) {
                 const auto f = static_cast<size_t>(first + k * stride);
                 for (int32_t i = 0; i < m_numLists; ++i) {
-                    const Item& item = m_frameLists[static_cast<size_t>(i)][f];
+                    const Item& item = Entry(static_cast<size_t>(i), f);
                     if (Traits::Equal(item, m_defaultItem))
                         continue;
                     WriteInt32(out, static_cast<int32_t>(k));
@@ -500,8 +570,7 @@ DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
         return kSecondaryFailed;
     m_numFrames = frames;
     const auto buildLists = [&] {
-        m_frameLists.assign(static_cast<size_t>(lists),
-                            std::vector<Item>(static_cast<size_t>(frames), m_defaultItem));
+        m_frameLists.assign(static_cast<size_t>(lists), std::vector<Item>());
     };
     if (framesWithData == 0) {
         buildLists();
@@ -520,7 +589,7 @@ DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
         Item item{};
         if (!ReadRecord(in, item))
             return kSecondaryFailed;
-        m_frameLists[static_cast<size_t>(i)][static_cast<size_t>(k)] = item;
+        MakeEntry(m_frameLists[static_cast<size_t>(i)], static_cast<size_t>(k)) = item;
     }
     return kAllRead;
 }
