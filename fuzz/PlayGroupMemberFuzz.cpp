@@ -28,8 +28,7 @@ CSpanrecApp& Program() {
         static QTemporaryDir home;
         for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
             qputenv(variable, QFile::encodeName(home.path()));
-        QFile::setPermissions(home.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         TurnStartupUpdateCheckOff();
         auto* app = new CSpanrecApp;
         if (!app->InitInstance())

@@ -29,8 +29,8 @@ void ScriptedPrompter::ExpectMessageBox(const QString& text, int answer,
 
 void ScriptedPrompter::AnswerFileDialog(const QStringList& paths, int filterIndex,
                                         std::function<void(const FileDialogPrompt&)> meanwhile) {
-    Step step{StepKind::File,       {}, 0, {!paths.isEmpty(), paths, filterIndex},
-              std::move(meanwhile), {},  {}, {}};
+    Step step{StepKind::File,       {}, 0,  {!paths.isEmpty(), paths, filterIndex},
+              std::move(meanwhile), {}, {}, {}};
     m_script.push_back(step);
 }
 

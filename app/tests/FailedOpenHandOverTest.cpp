@@ -48,9 +48,10 @@ std::ostream& operator<<(std::ostream& os, const Case& c) {
 
 void WriteSetting(const QString& name, DWORD value) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Tolvar\\Vidra OS\\Options"),
-                             KEY_WRITE, &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Tolvar\\Vidra OS\\Options"),
+                       KEY_WRITE, &key),
+        ERROR_SUCCESS);
     RegSetDword(key, name, value);
     RegFlushKey(key);
     RegCloseKey(key);
@@ -170,8 +171,9 @@ TEST_P(FailedOpenHandOverTest, NothingHoldingAnotherFileClosesAndTheProgramStays
     EXPECT_EQ(OpenVideos(), holdsGood ? QStringList{good} : QStringList{});
     // The program ends only when a command-line file failed and it holds nothing.
     EXPECT_EQ(started != FALSE, !c.startWithBadFile || holdsGood);
-    if (!started)
+    if (!started) {
         EXPECT_EQ(m_app.GetOpenDocumentCount(), 0) << "ended while holding a document";
+    }
     // What the failed opens made and left empty is gone; the good file's project stays.
     int projects = 0;
     for (CDocument* doc : Documents()) {

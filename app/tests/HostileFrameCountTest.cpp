@@ -94,7 +94,9 @@ TEST_F(HostileFrameCountTest, RecordingsClaimingMoreFramesThanTheyHoldOpenWithou
     const Case cases[] = {
         {"RAW file", "claims.raw", [](const QString& f) { return WriteRaw(f + "/claims.raw"); }},
         {"AVI series", "take.avi",
-         [](const QString& f) { return WriteAvi(f + "/take.avi") && WriteAvi(f + "/take_01.avi"); }},
+         [](const QString& f) {
+             return WriteAvi(f + "/take.avi") && WriteAvi(f + "/take_01.avi");
+         }},
         {"image sequence", "shot0000000000.bmp", WriteSequence},
     };
     for (const Case& c : cases) {
@@ -111,8 +113,7 @@ TEST_F(HostileFrameCountTest, RecordingsClaimingMoreFramesThanTheyHoldOpenWithou
         ASSERT_EQ(group->GetVideoCount(), 1);
         CFrameSource* source = group->GetVideoSource(0);
         ASSERT_NE(source, nullptr);
-        int frames = 0;
-        ASSERT_EQ(source->GetFrameCount(&frames), S_OK);
+        const int frames = source->GetFrameCount();
         EXPECT_GE(frames, 1);
         EXPECT_LT(ResidentBytes() - before, int64_t{200} << 20) << frames << " frames";
 

@@ -317,9 +317,8 @@ int CSectionedList<Item>::SetRange(int first, int last, int list, const Item& it
     if (m_mode != kPerFrame || first >= last || last > m_numFrames || list >= m_numLists)
         return last;
     auto& entries = sectioned_detail::At(m_frameLists, list);
-    const int end = SameRecord(item, m_defaultItem)
-                        ? std::min(last, static_cast<int>(entries.size()))
-                        : last;
+    const int end =
+        SameRecord(item, m_defaultItem) ? std::min(last, static_cast<int>(entries.size())) : last;
     for (int f = first; f < end; ++f)
         MakeEntry(entries, static_cast<size_t>(f)) = item;
     return last;
@@ -455,8 +454,8 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
     // is data, every frame is visited.
     const int64_t visited =
         Traits::Equal(m_defaultItem, m_defaultItem)
-            ? std::min(frames, std::max<int64_t>(0, (GetUsedFrames() - int64_t{first} + stride - 1) /
-                                                        stride))
+            ? std::min(frames, std::max<int64_t>(
+                                   0, (GetUsedFrames() - int64_t{first} + stride - 1) / stride))
             : frames;
 
     CBufferedFile out(file, CBufferedFile::Direction::Write);
