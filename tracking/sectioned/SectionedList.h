@@ -3,8 +3,8 @@
 // CSectionedList: numbered lists of fixed-size records, either one item per list (mode 0) or one
 // entry per frame of a recording (mode 1), saved as one tagged section of a binary file that may
 // hold other sections in any order. Used for tracking data, calibration files, overlay styles and
-// per-movie display settings. A per-frame list keeps entries only up to the last frame that was
-// given one; later frames hold the default item. Its storage grows with what is used, never with
+// per-movie display settings. A per-frame list keeps only the entries of frames that were given
+// one; every other frame holds the default item. Its storage grows with what is used, never with
 // a frame count a recording's header claims.
 
 #include "platform/framework/File.h"
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -165,16 +166,17 @@ public:
     DWORD ReadFromFile(CFile& file);
 
 private:
+    using Entries = std::map<int32_t, Item>;
+
     // The entry of frame f in list l of a per-frame list; both in range.
-    const Item& Entry(size_t l, size_t f) const {
-        const std::vector<Item>& entries = m_frameLists[l];
-        return f < entries.size() ? entries[f] : m_defaultItem;
+    const Item& Entry(size_t l, int64_t f) const {
+        const Entries& entries = m_frameLists[l];
+        const auto found = entries.find(static_cast<int32_t>(f));
+        return found != entries.end() ? found->second : m_defaultItem;
     }
-    // The entry of frame f in entries, made (with the entries before it) when missing.
-    Item& MakeEntry(std::vector<Item>& entries, size_t f) {
-        if (f >= entries.size())
-            entries.resize(f + 1, m_defaultItem);
-        return entries[f];
+    // The entry of frame f in entries, made when missing.
+    Item& MakeEntry(Entries& entries, int64_t f) {
+        return entries.try_emplace(static_cast<int32_t>(f), m_defaultItem).first->second;
     }
     // Whether two items store the same record: unlike Equal, exact for every item type.
     static bool SameRecord(const Item& a, const Item& b) {
@@ -187,7 +189,8 @@ private:
     // Gives every frame of every list its entry.
     void MakeAllEntries() {
         for (auto& entries : m_frameLists)
-            entries.resize(static_cast<size_t>(m_numFrames), m_defaultItem);
+            for (int32_t f = 0; f < m_numFrames; ++f)
+                MakeEntry(entries, f);
     }
 
     void WriteEntries(CFile& file, const char* suffix, const std::vector<Item>& items) const;
@@ -195,7 +198,7 @@ private:
     void WriteRecord(CFile& file, const Item& item) const;
     bool ReadRecord(CFile& file, Item& item) const;
 
-    std::vector<std::vector<Item>> m_frameLists;
+    std::vector<Entries> m_frameLists;
     std::vector<Item> m_singleItems;
     std::vector<Item> m_secondaryItems;
     int32_t m_numLists = 0;
@@ -227,10 +230,11 @@ int CSectionedList<Item>::GetUsedFrames() const {
     // A flat list's single item stands for each of its frames.
     if (m_mode != kPerFrame)
         return std::max(m_numFrames, 0);
-    size_t used = 0;
+    int used = 0;
     for (const auto& entries : m_frameLists)
-        used = std::max(used, entries.size());
-    return static_cast<int>(std::min(used, static_cast<size_t>(std::max(m_numFrames, 0))));
+        if (!entries.empty())
+            used = std::max(used, entries.rbegin()->first + 1);
+    return std::min(used, std::max(m_numFrames, 0));
 }
 
 template <class Item>
@@ -267,8 +271,8 @@ void CSectionedList<Item>::Resize(int mode, int frames, int lists, const Item& d
     for (size_t i = 0; i < count; ++i) {
         if (i >= keep)
             m_frameLists[i].clear();
-        else if (m_frameLists[i].size() > static_cast<size_t>(frames))
-            m_frameLists[i].resize(static_cast<size_t>(frames));
+        else
+            m_frameLists[i].erase(m_frameLists[i].lower_bound(frames), m_frameLists[i].end());
     }
 }
 
@@ -278,11 +282,10 @@ Item CSectionedList<Item>::GetItem(int frame, int list) const {
     const int64_t f = frame >= m_numFrames ? int64_t{m_numFrames} - 1 : frame;
     const int64_t l = list >= m_numLists ? int64_t{m_numLists} - 1 : list;
     if (m_mode == kPerFrame && m_numFrames > 0) {
-        const std::vector<Item>& entries = At(m_frameLists, l);
+        At(m_frameLists, l);
         if (f < 0)
             AfxThrowInvalidArgException();
-        return f < static_cast<int64_t>(entries.size()) ? entries[static_cast<size_t>(f)]
-                                                        : m_defaultItem;
+        return Entry(static_cast<size_t>(l), f);
     }
     if (m_mode == kFlat || m_mode == kPerFrame)
         return At(m_singleItems, l);
@@ -299,13 +302,13 @@ void CSectionedList<Item>::SetItem(int frame, int list, const Item& item) {
     }
     if (m_mode == kPerFrame && m_numFrames > 0 &&
         list < static_cast<int64_t>(m_frameLists.size()) && frame < m_numFrames) {
-        std::vector<Item>& entries = At(m_frameLists, list);
+        Entries& entries = At(m_frameLists, list);
         if (frame < 0)
             AfxThrowInvalidArgException();
-        // A default item past the last entry is there already.
-        if (static_cast<size_t>(frame) >= entries.size() && SameRecord(item, m_defaultItem))
+        // A frame without an entry holds the default item already.
+        if (!entries.contains(frame) && SameRecord(item, m_defaultItem))
             return;
-        MakeEntry(entries, static_cast<size_t>(frame)) = item;
+        MakeEntry(entries, frame) = item;
     }
 }
 
@@ -317,10 +320,14 @@ int CSectionedList<Item>::SetRange(int first, int last, int list, const Item& it
     if (m_mode != kPerFrame || first >= last || last > m_numFrames || list >= m_numLists)
         return last;
     auto& entries = sectioned_detail::At(m_frameLists, list);
-    const int end =
-        SameRecord(item, m_defaultItem) ? std::min(last, static_cast<int>(entries.size())) : last;
-    for (int f = first; f < end; ++f)
-        MakeEntry(entries, static_cast<size_t>(f)) = item;
+    if (SameRecord(item, m_defaultItem)) {
+        // Frames without an entry hold it already.
+        for (auto it = entries.lower_bound(first); it != entries.end() && it->first < last; ++it)
+            it->second = item;
+        return last;
+    }
+    for (int f = first; f < last; ++f)
+        MakeEntry(entries, f) = item;
     return last;
 }
 
@@ -331,10 +338,10 @@ void CSectionedList<Item>::FillAll(const Item& item) {
     const Item fill = item;
     const bool isDefault = SameRecord(fill, m_defaultItem);
     for (auto& entries : m_frameLists) {
-        if (isDefault)
-            entries.clear();
-        else
-            entries.assign(static_cast<size_t>(m_numFrames), fill);
+        entries.clear();
+        if (!isDefault)
+            for (int32_t f = 0; f < m_numFrames; ++f)
+                entries.emplace(f, fill);
     }
 }
 
@@ -348,7 +355,7 @@ void CSectionedList<Item>::ResetAllButFirst(const Item& item) {
         MakeAllEntries();
     for (auto& entries : m_frameLists) {
         bool kept = false;
-        for (auto& entry : entries) {
+        for (auto& [frame, entry] : entries) {
             if (Traits::Equal(entry, reset))
                 continue;
             if (kept)
@@ -450,13 +457,24 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
             lastVisited >= m_numFrames)
             AfxThrowInvalidArgException();
     }
-    // Frames past the last entry hold the default item, which is not written; where every item
-    // is data, every frame is visited.
-    const int64_t visited =
-        Traits::Equal(m_defaultItem, m_defaultItem)
-            ? std::min(frames, std::max<int64_t>(
-                                   0, (GetUsedFrames() - int64_t{first} + stride - 1) / stride))
-            : frames;
+    // The positions written: frames without an entry hold the default item, which is not
+    // written, so only frames with an entry are visited; where every item is data, every one.
+    std::vector<int64_t> visited;
+    if (m_mode == kPerFrame && frames > 0 && m_numLists > 0) {
+        if (Traits::Equal(m_defaultItem, m_defaultItem)) {
+            for (int32_t i = 0; i < m_numLists; ++i)
+                for (auto it = m_frameLists[static_cast<size_t>(i)].lower_bound(first);
+                     it != m_frameLists[static_cast<size_t>(i)].end() && it->first <= lastVisited;
+                     ++it)
+                    if ((it->first - first) % stride == 0)
+                        visited.push_back((it->first - first) / stride);
+            std::sort(visited.begin(), visited.end());
+            visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
+        } else {
+            for (int64_t k = 0; k < frames; ++k)
+                visited.push_back(k);
+        }
+    }
 
     CBufferedFile out(file, CBufferedFile::Direction::Write);
     WriteStringToFile(out, Marker('!', m_name, "!"));
@@ -471,8 +489,8 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         WriteInt32(out, static_cast<int32_t>(frames));
         int32_t framesWithData = 0;
         int32_t records = 0;
-        for (int64_t k = 0; k < visited; ++k) {
-            const auto f = static_cast<size_t>(first + k * stride);
+        for (const int64_t k : visited) {
+            const int64_t f = first + k * stride;
             int32_t inFrame = 0;
             for (int32_t i = 0; i < m_numLists; ++i)
                 if (!Traits::Equal(Entry(static_cast<size_t>(i), f), m_defaultItem))
@@ -484,8 +502,8 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         WriteInt32(out, records);
         if (framesWithData > 0) {
             WriteStringToFile(out, Marker('!', m_name, "_ITEMS"));
-            for (int64_t k = 0; k < visited; ++k) {
-                const auto f = static_cast<size_t>(first + k * stride);
+            for (const int64_t k : visited) {
+                const int64_t f = first + k * stride;
                 for (int32_t i = 0; i < m_numLists; ++i) {
                     const Item& item = Entry(static_cast<size_t>(i), f);
                     if (Traits::Equal(item, m_defaultItem))
@@ -568,9 +586,7 @@ DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
                           kMaxFrameStorageBytes)
         return kSecondaryFailed;
     m_numFrames = frames;
-    const auto buildLists = [&] {
-        m_frameLists.assign(static_cast<size_t>(lists), std::vector<Item>());
-    };
+    const auto buildLists = [&] { m_frameLists.assign(static_cast<size_t>(lists), Entries()); };
     if (framesWithData == 0) {
         buildLists();
         return kAllRead;
@@ -588,7 +604,7 @@ DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
         Item item{};
         if (!ReadRecord(in, item))
             return kSecondaryFailed;
-        MakeEntry(m_frameLists[static_cast<size_t>(i)], static_cast<size_t>(k)) = item;
+        MakeEntry(m_frameLists[static_cast<size_t>(i)], k) = item;
     }
     return kAllRead;
 }
