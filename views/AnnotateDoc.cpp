@@ -289,11 +289,8 @@ int CAnnotateDoc::PromptSaveModified() {
                                      MB_YESNOCANCEL | MB_ICONINFORMATION);
     if (answer == IDCANCEL)
         return 0;
-    if (answer == IDNO) {
-        // Given up: the rest of this close asks no more about them.
-        ClearAllModified();
+    if (answer == IDNO)
         return 1;
-    }
     return SaveAnnotations(DefaultAnnotationPath(name), FALSE);
 }
 
