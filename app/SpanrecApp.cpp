@@ -276,8 +276,9 @@ public:
         return doc != nullptr;
     }
 
-    // A project or group whose file did not open (its play group said so) closes again, and
-    // only a file that opened joins the recent-file list.
+    // A project or group whose file did not open (its play group said so) closes again while
+    // it holds nothing: the error box pumps messages, and a file handed over meanwhile may
+    // have joined it. Only a file that opened joins the recent-file list.
     CDocument* OpenWithTemplate(const QString& templateKey, const QString& path) override {
         CDocTemplate* docTemplate = m_app.GetTemplateByKey(templateKey);
         CDocument* doc = docTemplate ? docTemplate->OpenDocumentFile(path, TRUE) : nullptr;
@@ -285,8 +286,14 @@ public:
             return nullptr;
         auto* project = dynamic_cast<CGeneralDoc*>(doc);
         auto* group = dynamic_cast<CMeasurementFormDoc*>(doc);
-        if ((project && project->HasOpenFailed()) || (group && group->HasOpenFailed())) {
-            doc->OnCloseDocument();
+        if (project && project->HasOpenFailed()) {
+            if (!project->HoldsMembers())
+                doc->OnCloseDocument();
+            return nullptr;
+        }
+        if (group && group->HasOpenFailed()) {
+            if (!group->HoldsMembers())
+                doc->OnCloseDocument();
             return nullptr;
         }
         if (QFileInfo(path).isFile())
@@ -441,13 +448,17 @@ BOOL CSpanrecApp::InitInstance() {
     m_nCmdShow = SW_SHOWMAXIMIZED;
     if (opensFiles)
         ShowMainWindow(frame);
-    if (cmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister ||
-        cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
-        if (!ProcessShellCommand(cmdInfo))
-            return FALSE;
-        // The shell command opened the first file; the others open after it, in order.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister && !ProcessShellCommand(cmdInfo))
+        return FALSE;
+    if (opensFiles) {
+        // The shell command opens the first file; the others open after it, in order. Files
+        // that fail end the program only when it is left without any document: one handed
+        // over while an error was shown, or a later file of the command line, keeps it.
+        const bool firstOpened = ProcessShellCommand(cmdInfo);
         for (qsizetype i = 1; i < cmdInfo.m_fileNames.size(); ++i)
             OpenDocumentFile(cmdInfo.m_fileNames[i]);
+        if (!firstOpened && GetOpenDocumentCount() == 0)
+            return FALSE;
     }
 
     if (!opensFiles)

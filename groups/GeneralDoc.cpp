@@ -131,6 +131,18 @@ CView* CGeneralDoc::FindRecordGroupView() const {
     return view && kind ? view->FindChildViewOfClass(kind) : nullptr;
 }
 
+bool CGeneralDoc::HoldsMembers() const {
+    if (FindRecordGroupView())
+        return true;
+    CView* groupView = FindPlayGroupView();
+    CDocument* group = groupView ? groupView->GetDocument() : nullptr;
+    if (!group)
+        return false;
+    // A group of a kind that cannot tell counts as holding something: nothing is closed blind.
+    auto* playGroup = dynamic_cast<CMeasurementFormDoc*>(group);
+    return !playGroup || playGroup->HoldsMembers();
+}
+
 BOOL CGeneralDoc::CreateGroup(const char* key, LPARAM hint, const QString& path,
                               CDocument** ppGroup) {
     CFrameParentingView* projectView = GetProjectView();

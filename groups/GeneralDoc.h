@@ -58,8 +58,10 @@ public:
     // file; otherwise it takes the file its group saved under (SaveAllAs).
     void SetPathName(const QString& pathName, BOOL bAddToMRU = TRUE) override;
     // Whether the file the project was opened with could not be opened (the play group
-    // reported it); the opener closes such a project again.
+    // reported it); the opener closes such a project again while it holds nothing.
     bool HasOpenFailed() const { return m_openFailed; }
+    // Whether the project holds a record group or a play group with members.
+    bool HoldsMembers() const;
 
     // Fills the project at the first update of its view: title "Project Window <n>", then the
     // groups the open path asks for.

@@ -487,9 +487,12 @@ BOOL CMeasurementFormDoc::AddVideoFile(const QString& path, BOOL fullTitles, int
 
     CFrameSourcePtr source(new CFrameSource);
     if (!source->Open(path)) {
-        AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
+        // The box pumps messages: a file handed over meanwhile may close the group's playbacks,
+        // this window among them.
         const std::weak_ptr<bool> alive = frame->GetLifeToken();
-        frame->SendMessage(WM_CLOSE);
+        AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
+        if (!alive.expired())
+            frame->SendMessage(WM_CLOSE);
         // The member never existed: its window goes even when the container would keep it.
         if (!alive.expired())
             frame->DestroyWindow();
@@ -959,12 +962,36 @@ QString CMeasurementFormDoc::GetDataPath(int i) const {
     return i < 0 || i >= GetDataCount() ? QString() : m_dataPaths[i];
 }
 
+void CMeasurementFormDoc::SetModifiedFlag(BOOL bModified) {
+    CDocument::SetModifiedFlag(bModified);
+    if (!bModified)
+        m_settledMembers = FileMembers();
+}
+
+QStringList CMeasurementFormDoc::FileMembers() const {
+    QStringList members;
+    for (int i = 0; i < m_videoPaths.size(); ++i)
+        if (m_videoFlags[static_cast<size_t>(i)] == kFromFile)
+            members.append(m_videoPaths[i]);
+    for (int i = 0; i < m_dataPaths.size(); ++i)
+        if (m_dataFlags[static_cast<size_t>(i)] == kFromFile)
+            members.append(m_dataPaths[i]);
+    return members;
+}
+
+void CMeasurementFormDoc::SettleWhenAsStored() {
+    // A device's recording is a change until it is re-saved, whatever the list.
+    if (IsModified() && !HasDeviceMemoryEntry() && FileMembers() == m_settledMembers)
+        CDocument::SetModifiedFlag(FALSE);
+}
+
 BOOL CMeasurementFormDoc::RemoveVideo(int i) {
     if (i < 0 || i >= GetVideoCount())
         return FALSE;
     m_videos.erase(m_videos.begin() + i);
     m_videoFlags.erase(m_videoFlags.begin() + i);
     m_videoPaths.removeAt(i);
+    SettleWhenAsStored();
     return TRUE;
 }
 
@@ -974,6 +1001,7 @@ BOOL CMeasurementFormDoc::RemoveData(int i) {
     m_data.erase(m_data.begin() + i);
     m_dataFlags.erase(m_dataFlags.begin() + i);
     m_dataPaths.removeAt(i);
+    SettleWhenAsStored();
     return TRUE;
 }
 

@@ -119,6 +119,9 @@ public:
     // Whether loading from the pending path (LoadPlayGroup) left the group without the single
     // file it was opened with.
     bool HasOpenFailed() const { return m_openFailed; }
+    // Whether the group holds any member: a file handed over while an open failed may have
+    // joined it, and then the group is no longer only what that open made.
+    bool HoldsMembers() const { return !m_videos.empty() || !m_data.empty(); }
     // Whether the media file of the last LoadPlayGroup did not open, whatever else the group
     // holds.
     bool HasLoadFailed() const { return m_loadFailed; }
@@ -184,7 +187,10 @@ public:
     int GetDataFlag(int i) const;
     QString GetVideoPath(int i) const;
     QString GetDataPath(int i) const;
-    // The group view calls these together when a member window closes.
+    // Unmodified, the group takes its file members as the list its file holds.
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // The group view calls these together when a member window closes. A member added and
+    // closed again leaves the list as its file holds it: the group is unmodified again.
     BOOL RemoveVideo(int i);
     BOOL RemoveData(int i);
     BOOL RemoveVideoNotes(int i);
@@ -370,4 +376,10 @@ private:
     std::unique_ptr<CMeasFrameAdapter> m_frameAdapter;
     std::unique_ptr<CPlayGroupAdapter> m_groupAdapter;
     QString m_lastPlaybackPath;
+    // The file members as the group file last held them (or as the group was opened).
+    QStringList m_settledMembers;
+
+    // The paths of the file members in the order the group file lists them.
+    QStringList FileMembers() const;
+    void SettleWhenAsStored();
 };

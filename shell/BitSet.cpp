@@ -4,21 +4,42 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+
+namespace {
+
+size_t WordsFor(int bits) {
+    return static_cast<size_t>(bits / 32 + (bits % 32 ? 1 : 0));
+}
+
+}  // namespace
 
 void CBitSet::SetSize(int bits) {
     m_bits = std::max(bits, 0);
-    m_words.resize(static_cast<size_t>(m_bits / 32 + (m_bits % 32 ? 1 : 0)), 0u);
+    if (m_words.size() > WordsFor(m_bits))
+        m_words.resize(WordsFor(m_bits));
+}
+
+int CBitSet::GetWordCount() const {
+    return static_cast<int>(WordsFor(m_bits));
 }
 
 void CBitSet::ClearAll() {
-    std::fill(m_words.begin(), m_words.end(), 0u);
+    m_words.clear();
 }
 
 void CBitSet::SetBit(int index, BOOL value) {
-    if (index < 0 || static_cast<size_t>(index / 32) >= m_words.size())
+    if (index < 0 || static_cast<size_t>(index / 32) >= WordsFor(m_bits))
         AfxThrowInvalidArgException();
+    const auto at = static_cast<size_t>(index / 32);
+    if (at >= m_words.size()) {
+        // A clear bit past the stored words is clear already.
+        if (!value)
+            return;
+        m_words.resize(at + 1, 0u);
+    }
     const uint32_t mask = 1u << (index % 32);
-    uint32_t& word = m_words[static_cast<size_t>(index / 32)];
+    uint32_t& word = m_words[at];
     word = value ? (word | mask) : (word & ~mask);
 }
 
@@ -31,7 +52,10 @@ BOOL CBitSet::TestBit(int index) const {
 int CBitSet::FindNextSet(int index) const {
     if (index >= m_bits - 1)
         return index;
-    for (int bit = std::max(index + 1, 0); bit < m_bits; ++bit) {
+    // Past the stored words every bit is clear.
+    const int end =
+        static_cast<int>(std::min<int64_t>(m_bits, static_cast<int64_t>(m_words.size()) * 32));
+    for (int bit = std::max(index + 1, 0); bit < end; ++bit) {
         if (TestBit(bit))
             return bit;
     }
@@ -41,7 +65,10 @@ int CBitSet::FindNextSet(int index) const {
 int CBitSet::FindPrevSet(int index) const {
     if (index <= 0)
         return index;
-    for (int bit = std::min(index - 1, m_bits - 1); bit >= 0; --bit) {
+    const int64_t stored = static_cast<int64_t>(m_words.size()) * 32 - 1;
+    for (int bit =
+             static_cast<int>(std::min<int64_t>({int64_t{index} - 1, int64_t{m_bits} - 1, stored}));
+         bit >= 0; --bit) {
         if (TestBit(bit))
             return bit;
     }

@@ -2,7 +2,8 @@
 
 // CBitSet: a growable set of bits kept in 32-bit words, bit n in word n / 32 at bit n % 32
 // (least significant first). The notes side-file marks with it which frames carry notes and
-// steps from one marked frame to the next.
+// steps from one marked frame to the next. Only the words up to the last one that held a set bit
+// are stored: a recording may claim far more frames than carry notes.
 
 #include "platform/wintypes/WinTypes.h"
 
@@ -16,7 +17,7 @@ public:
     // bits bits in bits / 32 words, one more for a remainder; new words are 0.
     void SetSize(int bits);
     int GetSize() const { return m_bits; }
-    int GetWordCount() const { return static_cast<int>(m_words.size()); }
+    int GetWordCount() const;
     void ClearAll();
     // Raises the invalid-argument exception for an index whose word lies outside the set,
     // and for a negative index.

@@ -21,25 +21,26 @@ ScriptedPrompter::~ScriptedPrompter() {
     }
 }
 
-void ScriptedPrompter::ExpectMessageBox(const QString& text, int answer) {
-    Step step{StepKind::MessageBox, text, answer, {}, {}, {}, {}};
+void ScriptedPrompter::ExpectMessageBox(const QString& text, int answer,
+                                        std::function<void()> meanwhile) {
+    Step step{StepKind::MessageBox, text, answer, {}, {}, std::move(meanwhile), {}, {}};
     m_script.push_back(step);
 }
 
 void ScriptedPrompter::AnswerFileDialog(const QStringList& paths, int filterIndex,
                                         std::function<void(const FileDialogPrompt&)> meanwhile) {
-    Step step{StepKind::File,       {}, 0, {!paths.isEmpty(), paths, filterIndex},
-              std::move(meanwhile), {}, {}};
+    Step step{StepKind::File,       {}, 0,  {!paths.isEmpty(), paths, filterIndex},
+              std::move(meanwhile), {}, {}, {}};
     m_script.push_back(step);
 }
 
 void ScriptedPrompter::AnswerFolder(const std::optional<QString>& folder) {
-    Step step{StepKind::Folder, {}, 0, {}, {}, folder, {}};
+    Step step{StepKind::Folder, {}, 0, {}, {}, {}, folder, {}};
     m_script.push_back(step);
 }
 
 void ScriptedPrompter::AnswerColor(const std::optional<COLORREF>& color) {
-    Step step{StepKind::Color, {}, 0, {}, {}, {}, color};
+    Step step{StepKind::Color, {}, 0, {}, {}, {}, {}, color};
     m_script.push_back(step);
 }
 
@@ -66,6 +67,8 @@ int ScriptedPrompter::MessageBox(const MessageBoxPrompt& prompt) {
         return MessageBoxDefaultAnswer(prompt.type);
     EXPECT_EQ(step->text.toStdString(), prompt.text.toStdString())
         << "Message box text differs from the scripted one";
+    if (step->boxMeanwhile)
+        step->boxMeanwhile();
     return step->answer;
 }
 

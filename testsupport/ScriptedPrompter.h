@@ -18,8 +18,9 @@ public:
     ScriptedPrompter(const ScriptedPrompter&) = delete;
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
-    // The next prompt is a message box with exactly this text, answered with answer.
-    void ExpectMessageBox(const QString& text, int answer);
+    // The next prompt is a message box with exactly this text, answered with answer. While it
+    // is "up", meanwhile runs (as a modal box's own event loop runs what arrives meanwhile).
+    void ExpectMessageBox(const QString& text, int answer, std::function<void()> meanwhile = {});
     // The next prompt is a file dialog (open or save); no paths means Cancel. While it is
     // "up", meanwhile gets the prompt (its options panel, its type hooks) before the answer.
     void AnswerFileDialog(const QStringList& paths, int filterIndex = 1,
@@ -47,6 +48,7 @@ private:
         int answer = 0;
         FileDialogAnswer file;
         std::function<void(const FileDialogPrompt&)> meanwhile;
+        std::function<void()> boxMeanwhile;
         std::optional<QString> folder;
         std::optional<COLORREF> color;
     };

@@ -70,7 +70,7 @@ HRESULT CPlayDataCallback::Pull(IMeasurementPointHost* view, CTrackFeatureSet* s
         pulled->clear();
     int features = 0;
     set->GetFeatureCount(&features);
-    const int points = set->GetFrameListCount();
+    const int points = set->GetUsedFrameCount();
     bool any = false;
     for (int f = 0; f < features; ++f) {
         bool exists = false;

@@ -22,6 +22,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 class CFile;
@@ -147,6 +148,11 @@ public:
     // The auto-tracked feature: the first defined one with Flag3 set; -1 for none.
     int AutoTrackedFeature() const;
     int GetFrameListCount() const { return m_frameCount; }
+    // One past the last frame that holds a point or region: a walk over the points ends there,
+    // however many frames the recording claims.
+    int GetUsedFrameCount() const {
+        return std::min(m_frameCount, std::max(m_fc.GetUsedFrames(), m_fr.GetUsedFrames()));
+    }
 
     // ITrackingRunHost.
     void TrackedPoint(int tracker, int frame, int x10, int y10) override;

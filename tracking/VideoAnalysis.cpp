@@ -743,7 +743,7 @@ bool CVideoAnalysis::PromptSaveModified() {
 bool CVideoAnalysis::HasTrackingWork() const {
     if (m_trackOverlay.GetLineCount() > 0)
         return true;
-    for (int frame = 0; frame < m_features.GetFrameListCount(); ++frame) {
+    for (int frame = 0; frame < m_features.GetUsedFrameCount(); ++frame) {
         bool points = false;
         m_features.HasPointsAt(frame, &points);
         if (points)

@@ -217,6 +217,7 @@ int CAnnotateDoc::SaveAnnotations(const QString& path, BOOL quiet) {
         AfxMessageBox(removed ? QStringLiteral("No annotations to save.  Annotations file removed.")
                               : QStringLiteral("No annotations to save."),
                       MB_OK | MB_ICONINFORMATION);
+        ClearAllModified();
         return 1;
     }
 
@@ -246,6 +247,8 @@ int CAnnotateDoc::SaveAnnotations(const QString& path, BOOL quiet) {
                       MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
+    // What the file holds now is no change any more.
+    ClearAllModified();
     if (!quiet)
         AfxMessageBox(QStringLiteral("Annotations successfully saved to file %1.").arg(path),
                       MB_OK | MB_ICONINFORMATION);

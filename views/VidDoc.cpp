@@ -13,8 +13,13 @@ BOOL CVidDoc::SaveModified() {
         auto* video = dynamic_cast<CVidView*>(GetNextView(position));
         CStreamWnd* stream = video ? video->GetStreamWnd() : nullptr;
         CAnnotateDoc* annotations = stream ? stream->GetAnnotateDoc() : nullptr;
-        if (annotations && !annotations->PromptSaveModified())
-            return FALSE;
+        if (annotations) {
+            if (!annotations->PromptSaveModified())
+                return FALSE;
+            // Answered: what was not saved was let go, and the rest of this close asks no more
+            // about it.
+            annotations->ClearAllModified();
+        }
         IVideoAnalysisOverlays* analysis = video ? video->GetAnalysisOverlays() : nullptr;
         if (analysis && !analysis->PromptSaveModified())
             return FALSE;

@@ -3,7 +3,9 @@
 // CSectionedList: numbered lists of fixed-size records, either one item per list (mode 0) or one
 // entry per frame of a recording (mode 1), saved as one tagged section of a binary file that may
 // hold other sections in any order. Used for tracking data, calibration files, overlay styles and
-// per-movie display settings.
+// per-movie display settings. A per-frame list keeps only the entries of frames that were given
+// one; every other frame holds the default item. Its storage grows with what is used, never with
+// a frame count a recording's header claims.
 
 #include "platform/framework/File.h"
 #include "platform/framework/InvalidArgException.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -118,6 +121,9 @@ public:
     void SetHeaderValue(int32_t value) { m_headerValue = value; }
     int GetNumLists() const { return m_numLists; }
     int GetNumFrames() const { return m_numFrames; }
+    // One past the last frame that holds an entry of its own in any list (all frames of a flat
+    // list); every later frame holds the default item.
+    int GetUsedFrames() const;
 
     // Rebuilds the list: every item becomes defaultItem. Fewer than two frames make it flat.
     // Negative counts throw CInvalidArgException.
@@ -160,12 +166,39 @@ public:
     DWORD ReadFromFile(CFile& file);
 
 private:
+    using Entries = std::map<int32_t, Item>;
+
+    // The entry of frame f in list l of a per-frame list; both in range.
+    const Item& Entry(size_t l, int64_t f) const {
+        const Entries& entries = m_frameLists[l];
+        const auto found = entries.find(static_cast<int32_t>(f));
+        return found != entries.end() ? found->second : m_defaultItem;
+    }
+    // The entry of frame f in entries, made when missing.
+    Item& MakeEntry(Entries& entries, int64_t f) {
+        return entries.try_emplace(static_cast<int32_t>(f), m_defaultItem).first->second;
+    }
+    // Whether two items store the same record: unlike Equal, exact for every item type.
+    static bool SameRecord(const Item& a, const Item& b) {
+        std::array<uint8_t, Traits::kRecordSize> first{};
+        std::array<uint8_t, Traits::kRecordSize> second{};
+        Traits::Store(a, first.data());
+        Traits::Store(b, second.data());
+        return first == second;
+    }
+    // Gives every frame of every list its entry.
+    void MakeAllEntries() {
+        for (auto& entries : m_frameLists)
+            for (int32_t f = 0; f < m_numFrames; ++f)
+                MakeEntry(entries, f);
+    }
+
     void WriteEntries(CFile& file, const char* suffix, const std::vector<Item>& items) const;
     bool ReadEntries(CFile& file, std::vector<Item>& items) const;
     void WriteRecord(CFile& file, const Item& item) const;
     bool ReadRecord(CFile& file, Item& item) const;
 
-    std::vector<std::vector<Item>> m_frameLists;
+    std::vector<Entries> m_frameLists;
     std::vector<Item> m_singleItems;
     std::vector<Item> m_secondaryItems;
     int32_t m_numLists = 0;
@@ -189,8 +222,19 @@ void CSectionedList<Item>::Init(int mode, int frames, int lists, const Item& def
     m_secondaryItems.assign(static_cast<size_t>(lists), fill);
     m_frameLists.clear();
     if (m_mode == kPerFrame)
-        m_frameLists.assign(static_cast<size_t>(lists),
-                            std::vector<Item>(static_cast<size_t>(frames), fill));
+        m_frameLists.resize(static_cast<size_t>(lists));
+}
+
+template <class Item>
+int CSectionedList<Item>::GetUsedFrames() const {
+    // A flat list's single item stands for each of its frames.
+    if (m_mode != kPerFrame)
+        return std::max(m_numFrames, 0);
+    int used = 0;
+    for (const auto& entries : m_frameLists)
+        if (!entries.empty())
+            used = std::max(used, entries.rbegin()->first + 1);
+    return std::min(used, std::max(m_numFrames, 0));
 }
 
 template <class Item>
@@ -199,6 +243,13 @@ void CSectionedList<Item>::Resize(int mode, int frames, int lists, const Item& d
         AfxThrowInvalidArgException();
     const Item fill = defaultItem;
     const size_t keep = m_mode == kNotInitialised ? 0 : static_cast<size_t>(m_numLists);
+    // Kept frames that hold the old default without an entry of their own keep it.
+    if (m_mode == kPerFrame && keep > 0 && !SameRecord(m_defaultItem, fill)) {
+        const int kept = m_numFrames;
+        m_numFrames = std::min(kept, frames);
+        MakeAllEntries();
+        m_numFrames = kept;
+    }
     m_mode = frames < 2 ? kFlat : mode;
     m_numFrames = frames;
     m_numLists = lists;
@@ -214,14 +265,14 @@ void CSectionedList<Item>::Resize(int mode, int frames, int lists, const Item& d
         m_frameLists.clear();
         return;
     }
-    // Lists from keep on are new; the kept ones grow or shrink to the new frame count. A list
-    // that had no per-frame entries before (a flat list turning per-frame) is filled too.
+    // Lists from keep on are new; the kept ones lose the frames past the new count. A list
+    // that had no per-frame entries before (a flat list turning per-frame) starts empty too.
     m_frameLists.resize(count);
     for (size_t i = 0; i < count; ++i) {
         if (i >= keep)
-            m_frameLists[i].assign(static_cast<size_t>(frames), fill);
+            m_frameLists[i].clear();
         else
-            m_frameLists[i].resize(static_cast<size_t>(frames), fill);
+            m_frameLists[i].erase(m_frameLists[i].lower_bound(frames), m_frameLists[i].end());
     }
 }
 
@@ -230,8 +281,12 @@ Item CSectionedList<Item>::GetItem(int frame, int list) const {
     using sectioned_detail::At;
     const int64_t f = frame >= m_numFrames ? int64_t{m_numFrames} - 1 : frame;
     const int64_t l = list >= m_numLists ? int64_t{m_numLists} - 1 : list;
-    if (m_mode == kPerFrame && m_numFrames > 0)
-        return At(At(m_frameLists, l), f);
+    if (m_mode == kPerFrame && m_numFrames > 0) {
+        At(m_frameLists, l);
+        if (f < 0)
+            AfxThrowInvalidArgException();
+        return Entry(static_cast<size_t>(l), f);
+    }
     if (m_mode == kFlat || m_mode == kPerFrame)
         return At(m_singleItems, l);
     return Item{};
@@ -245,10 +300,16 @@ void CSectionedList<Item>::SetItem(int frame, int list, const Item& item) {
             return;
         At(m_singleItems, list) = item;
     }
-    if (m_mode == kPerFrame && !m_frameLists.empty() && !m_frameLists.front().empty() &&
-        list < static_cast<int64_t>(m_frameLists.size()) &&
-        frame < static_cast<int64_t>(m_frameLists.front().size()))
-        At(At(m_frameLists, list), frame) = item;
+    if (m_mode == kPerFrame && m_numFrames > 0 &&
+        list < static_cast<int64_t>(m_frameLists.size()) && frame < m_numFrames) {
+        Entries& entries = At(m_frameLists, list);
+        if (frame < 0)
+            AfxThrowInvalidArgException();
+        // A frame without an entry holds the default item already.
+        if (!entries.contains(frame) && SameRecord(item, m_defaultItem))
+            return;
+        MakeEntry(entries, frame) = item;
+    }
 }
 
 template <class Item>
@@ -259,8 +320,14 @@ int CSectionedList<Item>::SetRange(int first, int last, int list, const Item& it
     if (m_mode != kPerFrame || first >= last || last > m_numFrames || list >= m_numLists)
         return last;
     auto& entries = sectioned_detail::At(m_frameLists, list);
+    if (SameRecord(item, m_defaultItem)) {
+        // Frames without an entry hold it already.
+        for (auto it = entries.lower_bound(first); it != entries.end() && it->first < last; ++it)
+            it->second = item;
+        return last;
+    }
     for (int f = first; f < last; ++f)
-        sectioned_detail::At(entries, f) = item;
+        MakeEntry(entries, f) = item;
     return last;
 }
 
@@ -269,8 +336,13 @@ void CSectionedList<Item>::FillAll(const Item& item) {
     if (m_mode != kPerFrame)
         return;
     const Item fill = item;
-    for (auto& entries : m_frameLists)
-        std::fill(entries.begin(), entries.end(), fill);
+    const bool isDefault = SameRecord(fill, m_defaultItem);
+    for (auto& entries : m_frameLists) {
+        entries.clear();
+        if (!isDefault)
+            for (int32_t f = 0; f < m_numFrames; ++f)
+                entries.emplace(f, fill);
+    }
 }
 
 template <class Item>
@@ -278,9 +350,12 @@ void CSectionedList<Item>::ResetAllButFirst(const Item& item) {
     if (m_mode != kPerFrame)
         return;
     const Item reset = item;
+    // Frames without an entry hold the default item, which counts like any other.
+    if (!Traits::Equal(m_defaultItem, reset))
+        MakeAllEntries();
     for (auto& entries : m_frameLists) {
         bool kept = false;
-        for (auto& entry : entries) {
+        for (auto& [frame, entry] : entries) {
             if (Traits::Equal(entry, reset))
                 continue;
             if (kept)
@@ -320,14 +395,10 @@ CSectionedList<Item>& CSectionedList<Item>::CopyFrom(const CSectionedList& other
         m_singleItems[static_cast<size_t>(i)] = At(other.m_singleItems, i);
         m_secondaryItems[static_cast<size_t>(i)] = At(other.m_secondaryItems, i);
     }
-    if (other.m_frameLists.empty() || other.m_frameLists.front().empty() || m_mode != kPerFrame)
+    if (other.m_frameLists.empty() || m_mode != kPerFrame)
         return *this;
-    for (int32_t i = 0; i < m_numLists; ++i) {
-        const auto& source = At(other.m_frameLists, i);
-        if (source.size() < static_cast<size_t>(m_numFrames))
-            AfxThrowInvalidArgException();
-        std::copy_n(source.begin(), m_numFrames, m_frameLists[static_cast<size_t>(i)].begin());
-    }
+    for (int32_t i = 0; i < m_numLists; ++i)
+        m_frameLists[static_cast<size_t>(i)] = At(other.m_frameLists, i);
     return *this;
 }
 
@@ -382,11 +453,27 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         m_secondaryItems.size() < static_cast<size_t>(m_numLists))
         AfxThrowInvalidArgException();
     if (m_mode == kPerFrame && frames > 0 && m_numLists > 0) {
-        if (first < 0 || m_frameLists.size() < static_cast<size_t>(m_numLists))
+        if (first < 0 || m_frameLists.size() < static_cast<size_t>(m_numLists) ||
+            lastVisited >= m_numFrames)
             AfxThrowInvalidArgException();
-        for (int32_t i = 0; i < m_numLists; ++i)
-            if (static_cast<int64_t>(m_frameLists[static_cast<size_t>(i)].size()) <= lastVisited)
-                AfxThrowInvalidArgException();
+    }
+    // The positions written: frames without an entry hold the default item, which is not
+    // written, so only frames with an entry are visited; where every item is data, every one.
+    std::vector<int64_t> visited;
+    if (m_mode == kPerFrame && frames > 0 && m_numLists > 0) {
+        if (Traits::Equal(m_defaultItem, m_defaultItem)) {
+            for (int32_t i = 0; i < m_numLists; ++i)
+                for (auto it = m_frameLists[static_cast<size_t>(i)].lower_bound(first);
+                     it != m_frameLists[static_cast<size_t>(i)].end() && it->first <= lastVisited;
+                     ++it)
+                    if ((it->first - first) % stride == 0)
+                        visited.push_back((it->first - first) / stride);
+            std::sort(visited.begin(), visited.end());
+            visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
+        } else {
+            for (int64_t k = 0; k < frames; ++k)
+                visited.push_back(k);
+        }
     }
 
     CBufferedFile out(file, CBufferedFile::Direction::Write);
@@ -402,11 +489,11 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         WriteInt32(out, static_cast<int32_t>(frames));
         int32_t framesWithData = 0;
         int32_t records = 0;
-        for (int64_t k = 0; k < frames; ++k) {
-            const auto f = static_cast<size_t>(first + k * stride);
+        for (const int64_t k : visited) {
+            const int64_t f = first + k * stride;
             int32_t inFrame = 0;
             for (int32_t i = 0; i < m_numLists; ++i)
-                if (!Traits::Equal(m_frameLists[static_cast<size_t>(i)][f], m_defaultItem))
+                if (!Traits::Equal(Entry(static_cast<size_t>(i), f), m_defaultItem))
                     ++inFrame;
             records += inFrame;
             framesWithData += inFrame > 0 ? 1 : 0;
@@ -415,10 +502,10 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         WriteInt32(out, records);
         if (framesWithData > 0) {
             WriteStringToFile(out, Marker('!', m_name, "_ITEMS"));
-            for (int64_t k = 0; k < frames; ++k) {
-                const auto f = static_cast<size_t>(first + k * stride);
+            for (const int64_t k : visited) {
+                const int64_t f = first + k * stride;
                 for (int32_t i = 0; i < m_numLists; ++i) {
-                    const Item& item = m_frameLists[static_cast<size_t>(i)][f];
+                    const Item& item = Entry(static_cast<size_t>(i), f);
                     if (Traits::Equal(item, m_defaultItem))
                         continue;
                     WriteInt32(out, static_cast<int32_t>(k));
@@ -499,10 +586,7 @@ DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
                           kMaxFrameStorageBytes)
         return kSecondaryFailed;
     m_numFrames = frames;
-    const auto buildLists = [&] {
-        m_frameLists.assign(static_cast<size_t>(lists),
-                            std::vector<Item>(static_cast<size_t>(frames), m_defaultItem));
-    };
+    const auto buildLists = [&] { m_frameLists.assign(static_cast<size_t>(lists), Entries()); };
     if (framesWithData == 0) {
         buildLists();
         return kAllRead;
@@ -520,7 +604,7 @@ DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
         Item item{};
         if (!ReadRecord(in, item))
             return kSecondaryFailed;
-        m_frameLists[static_cast<size_t>(i)][static_cast<size_t>(k)] = item;
+        MakeEntry(m_frameLists[static_cast<size_t>(i)], k) = item;
     }
     return kAllRead;
 }

@@ -1,6 +1,7 @@
 #include "tracking/sectioned/SectionedList.h"
 
 #include "tracking/records/TrackPoint.h"
+#include "tracking/tests/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,31 @@ TEST(SectionedList, CopyFromCopiesEverything) {
     EXPECT_EQ(Column(copy, 1), Column(source, 1));
     EXPECT_EQ(&copy.CopyFrom(copy), &copy);  // Copying onto itself keeps the items.
     EXPECT_EQ(XOf(copy.GetItem(5, 1)), 51);
+}
+
+// A recording's header may claim far more frames than it holds: a per-frame list of that many
+// frames keeps only the entries given, however far apart, and walks stop at the last of them.
+TEST(SectionedList, PerFrameStorageGrowsWithTheEntriesNotTheFrameCount) {
+    constexpr int kClaimed = 0x7FFFFFFF;
+    AllocationProbe probe;
+    PointList list;
+    list.Resize(PointList::kPerFrame, kClaimed, 2, Pt(-1));
+    list.SetItem(7, 0, Pt(70));
+    list.SetItem(kClaimed - 1, 1, Pt(99));
+    list.SetItem(kClaimed - 2, 0, Pt(-1));  // the default item needs no entry
+    EXPECT_LT(probe.Largest(), size_t{1} << 20);
+    EXPECT_EQ(list.GetNumFrames(), kClaimed);
+    EXPECT_EQ(XOf(list.GetItem(7, 0)), 70);
+    EXPECT_EQ(XOf(list.GetItem(8, 0)), -1);
+    EXPECT_EQ(XOf(list.GetItem(kClaimed - 1, 1)), 99);
+    EXPECT_EQ(XOf(list.GetItem(kClaimed - 1, 0)), -1);
+    EXPECT_EQ(list.GetUsedFrames(), kClaimed);
+
+    // Shrinking drops the entries past the new count; growing again leaves their frames empty.
+    list.Resize(PointList::kPerFrame, 100, 2, Pt(-1));
+    EXPECT_EQ(list.GetUsedFrames(), 8);
+    list.Resize(PointList::kPerFrame, kClaimed, 3, Pt(-1));
+    EXPECT_EQ(XOf(list.GetItem(kClaimed - 1, 1)), -1);
+    EXPECT_EQ(XOf(list.GetItem(7, 0)), 70);
+    EXPECT_LT(probe.Largest(), size_t{1} << 20);
 }
