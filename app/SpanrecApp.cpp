@@ -346,6 +346,7 @@ BOOL CSpanrecApp::InitInstance() {
     CProgramResources::Register();
     // No document save writes over a recording that is open here.
     SetWriteDestinationCheck([](const QString& path) { return CheckWriteDestination(path); });
+    m_deviceManager = std::make_unique<CDeviceManager>();
     m_deviceSelection = std::make_unique<CDeviceSelection>();
     IDeviceSelection::Install(m_deviceSelection.get());
     // The sensor windows' templates come from the sensor-resource library, after the program's.
@@ -715,7 +716,13 @@ int CSpanrecApp::ExitInstance() {
     CVidraFrameWnd::SetCaptureWizard(nullptr);
     m_captureWizard.reset();
     m_dataDisplays.clear();
-    return CVidraApp::ExitInstance();
+    m_recordPanel.reset();
+    const int code = CVidraApp::ExitInstance();
+    m_recordGroupHost.reset();
+    // The windows and documents are gone: the devices go now, while the event loop's objects
+    // they may use still exist, rather than after the program's own statics have ended.
+    m_deviceManager.reset();
+    return code;
 }
 
 CDocument* CSpanrecApp::OpenDocumentFile(const QString& fileName) {

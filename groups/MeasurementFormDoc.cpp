@@ -284,7 +284,7 @@ void CMeasurementFormDoc::OnCloseDocument() {
 BOOL CMeasurementFormDoc::CanCloseFrame(CFrameWnd* pFrame) {
     // The playbacks' own questions come first, so that a Cancel in one of them keeps the group
     // and every playback.
-    if (!SavePlaybacksWorkModified() || !CDocument::CanCloseFrame(pFrame))
+    if (!SavePlaybacksWorkModified(OwnPlaybackFrames()) || !CDocument::CanCloseFrame(pFrame))
         return FALSE;
     CloseAllPlaybacks();
     return TRUE;
@@ -1075,8 +1075,8 @@ BOOL CMeasurementFormDoc::CloseAllPlaybacks() {
     return TRUE;
 }
 
-BOOL CMeasurementFormDoc::SavePlaybacksWorkModified() {
-    for (CWnd* frame : OwnPlaybackFrames()) {
+BOOL CMeasurementFormDoc::SavePlaybacksWorkModified(const std::vector<CWnd*>& frames) {
+    for (CWnd* frame : frames) {
         CPlaybackView* playback = PlaybackOfFrame(frame);
         CDocument* document = playback->GetDocument();
         if (!document)
@@ -1095,7 +1095,7 @@ BOOL CMeasurementFormDoc::SavePlaybacksWorkModified() {
 }
 
 BOOL CMeasurementFormDoc::SavePlaybacksModified() {
-    if (!SavePlaybacksWorkModified())
+    if (!SavePlaybacksWorkModified(OwnPlaybackFrames()))
         return FALSE;
     for (int i = 0; i < GetVideoCount(); ++i)
         if (!SaveMemberNotesModified(kTypeVideo, i, MB_YESNOCANCEL))
@@ -1107,7 +1107,7 @@ BOOL CMeasurementFormDoc::SavePlaybacksModified() {
 }
 
 BOOL CMeasurementFormDoc::SaveGroupAndPlaybacksModified() {
-    return SavePlaybacksWorkModified() && SaveModified();
+    return SavePlaybacksWorkModified(OwnPlaybackFrames()) && SaveModified();
 }
 
 BOOL CMeasurementFormDoc::SaveMemberNotesModified(int type, int i, UINT buttons) {
@@ -1156,6 +1156,28 @@ CFrameWnd* CMeasurementFormDoc::FindDevicePlaybackFrame(int deviceHandle) const 
             return playback->GetParentFrame();
     }
     return nullptr;
+}
+
+std::vector<CWnd*> CMeasurementFormDoc::DevicePlaybackFrames(
+    const std::vector<int>& deviceHandles) const {
+    std::vector<CWnd*> frames;
+    for (CWnd* frame : OwnPlaybackFrames()) {
+        const CPlaybackView* playback = PlaybackOfFrame(frame);
+        if (playback->GetSourceKind() == kFromDeviceMemory &&
+            std::find(deviceHandles.begin(), deviceHandles.end(), playback->GetMemberParam()) !=
+                deviceHandles.end())
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+BOOL CMeasurementFormDoc::SaveDevicePlaybacksModified(const std::vector<int>& deviceHandles) {
+    return SavePlaybacksWorkModified(DevicePlaybackFrames(deviceHandles));
+}
+
+void CMeasurementFormDoc::CloseDevicePlaybacks(const std::vector<int>& deviceHandles) {
+    for (CWnd* frame : DevicePlaybackFrames(deviceHandles))
+        frame->SendMessage(kClosePlaybackMessage);
 }
 
 BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path) {

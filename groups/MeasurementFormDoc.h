@@ -227,6 +227,11 @@ public:
     BOOL SaveMemberNotesModified(int type, int i, UINT buttons);
     // The visible member frame whose playback carries deviceHandle as member parameter.
     CFrameWnd* FindDevicePlaybackFrame(int deviceHandle) const;
+    // Before the memory of the devices with these handles is erased or replaced: the questions
+    // the closes of this group's playbacks of it would ask, all before any closes, settled so
+    // that the closes ask nothing again (FALSE on Cancel); then CloseDevicePlaybacks closes them.
+    BOOL SaveDevicePlaybacksModified(const std::vector<int>& deviceHandles);
+    void CloseDevicePlaybacks(const std::vector<int>& deviceHandles);
     CPlayGroupAdapter* GetPlayGroupAdapter() const { return m_groupAdapter.get(); }
     // The adapter every video member's view gets as its tool context.
     CMeasFrameAdapter* GetFrameWindowAdapter() const { return m_frameAdapter.get(); }
@@ -318,9 +323,11 @@ protected:
 
 private:
     IPlayGroupView* GetGroupView() const;
-    // The questions each hosted playback's own close asks (SavePlaybacksModified), settled so
-    // that its close does not ask them again.
-    BOOL SavePlaybacksWorkModified();
+    // The questions each of the hosted playback frames' own close asks (SavePlaybacksModified),
+    // settled so that its close does not ask them again.
+    static BOOL SavePlaybacksWorkModified(const std::vector<CWnd*>& frames);
+    // The hosted frames of this group's playbacks of the memory of those devices, top first.
+    std::vector<CWnd*> DevicePlaybackFrames(const std::vector<int>& deviceHandles) const;
     // The hosted frames of this group's playbacks in the container, top first.
     std::vector<CWnd*> OwnPlaybackFrames() const;
     // The group file's extension: from this document's template, else from "DT:Meas2".

@@ -8,8 +8,10 @@
 namespace {
 
 std::vector<CDeviceLink*>& Links() {
-    static std::vector<CDeviceLink*> links;
-    return links;
+    // Never destroyed: an object that is itself static may leave the list after this file's
+    // statics have ended.
+    static auto* const links = new std::vector<CDeviceLink*>;
+    return *links;
 }
 
 int s_alternate = 0;
