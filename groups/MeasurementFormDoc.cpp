@@ -344,7 +344,7 @@ BOOL CMeasurementFormDoc::DoSave(const QString& pathName, BOOL) {
     return SaveGroupFileAs(pathName);
 }
 
-BOOL CMeasurementFormDoc::SaveGroupFileAs(const QString& pathName) {
+BOOL CMeasurementFormDoc::SaveGroupFileAs(const QString& pathName, const QStringList* only) {
     QString path = IsPlayGroupPath(pathName) ? pathName : QString();
     if (path.isEmpty() && !PromptPlayGroupFileName(GetPathName(), &path))
         return FALSE;
@@ -352,7 +352,7 @@ BOOL CMeasurementFormDoc::SaveGroupFileAs(const QString& pathName) {
     // still must not land on a recording.
     if (!IsPlayGroupPath(path))
         path += GroupFilterExtension();
-    if (!WritePlayGroupFile(path))
+    if (!WritePlayGroupFile(path, only))
         return FALSE;
     WriteMemberNotes();
     return TRUE;
@@ -1180,13 +1180,13 @@ void CMeasurementFormDoc::CloseDevicePlaybacks(const std::vector<int>& deviceHan
         frame->SendMessage(kClosePlaybackMessage);
 }
 
-BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path) {
+BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path, const QStringList* only) {
     const bool relative = GroupIntegerSetting(QStringLiteral("Other:PGRelativeDefault"), 1) != 0;
     const QString folder = GetFolderFromPath(path);
     QByteArray text;
     auto addLines = [&](const QStringList& paths, const std::vector<int>& flags) {
         for (int i = 0; i < paths.size(); ++i) {
-            if (flags[static_cast<size_t>(i)] != kFromFile)
+            if (flags[static_cast<size_t>(i)] != kFromFile || (only && !only->contains(paths[i])))
                 continue;
             QString line = relative ? MakeRelativePath(folder, paths[i]) : paths[i];
             line.replace('\\', '/');
@@ -1382,13 +1382,25 @@ BOOL CMeasurementFormDoc::SaveGroupFromDeviceMemory(int, int deviceMemory, int, 
     options.addToGroup = addToGroup;
     options.askEach = askEach != 0;
     CSyncResavePass pass(this, options);
-    for (HWND frame : PlaybackFrames(kind))
+    // Two playbacks of one device's memory show one recording: it is offered once.
+    std::vector<int> devices;
+    for (HWND frame : PlaybackFrames(kind)) {
+        if (deviceMemory) {
+            const CPlaybackView* playback = PlaybackOfFrame(CWnd::FromHandle(frame));
+            const int device = playback ? playback->GetMemberParam() : -1;
+            if (std::find(devices.begin(), devices.end(), device) != devices.end())
+                continue;
+            devices.push_back(device);
+        }
         pass.SaveFrame(frame);
+    }
     if (writeGroupFile && pass.GetSavedCount() > 0) {
         CMeasurementFormDoc* target = SaveTargetGroup();
         QString path;
+        // As the warning says: the group file lists what this save wrote, not the files from
+        // disk the group held before.
         if (target->PromptPlayGroupFileName(GetFileTitle(pass.GetFirstOutput(), true), &path))
-            target->SaveGroupFileAs(path);
+            target->SaveGroupFileAs(path, deviceMemory ? &pass.GetOutputs() : nullptr);
     }
     return TRUE;
 }

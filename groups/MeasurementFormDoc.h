@@ -108,8 +108,9 @@ public:
     // (ResaveGroup); then the group file is saved (SaveGroupFileAs).
     BOOL DoSave(const QString& pathName, BOOL bReplace = TRUE) override;
     // Saves to pathName when it is a group file, else asks for a group file name first; then
-    // the changed notes of the file members. FALSE when no group file was written.
-    BOOL SaveGroupFileAs(const QString& pathName);
+    // the changed notes of the file members. FALSE when no group file was written. With only,
+    // the file lists only the file members whose paths it holds.
+    BOOL SaveGroupFileAs(const QString& pathName, const QStringList* only = nullptr);
     BOOL DoFileSave() override;
     // The group's path is only ever a group file: a recording the group was opened with
     // leaves it untitled, so no save can write over the recording.
@@ -246,7 +247,7 @@ public:
     // The group file.
     // Writes the group's file members, one path a line, through a temporary file. FALSE, with
     // the document unchanged, when the file cannot be written.
-    BOOL WritePlayGroupFile(const QString& path);
+    BOOL WritePlayGroupFile(const QString& path, const QStringList* only = nullptr);
     // Fills the pending list from a group file: TRUE when at least one listed file exists.
     BOOL ReadPlayGroupFile(const QString& path, int modifiedAfterOpen);
     BOOL PromptPlayGroupFileName(const QString& defaultName, QString* outPath);

@@ -474,9 +474,12 @@ bool CRecordGroup::MayEraseMemory(const std::vector<CDevice*>& devices) {
     // copy, which asks no question, but shows what is about to go all the same).
     if (s_host && !s_host->ClosePlaybacksOf(devices))
         return false;
+    // What was held is given up; a playback on its way out keeps its own share of the frames.
     for (CDevice* device : devices)
-        if (device)
+        if (device) {
             device->SetRecordingKept();
+            device->SetRecordingSourceRef(nullptr);
+        }
     return true;
 }
 
@@ -653,12 +656,9 @@ int CRecordGroup::HandleDeviceCommand(int handle, int, const VARIANT& code, cons
                 RecordSingle(sender);
             }
             break;
-        case kCmdRecord:
-            // The page arms the sender itself once answered.
-            answer = enabled && MayEraseMemory({sender}) ? 0 : 1;
-            break;
         case kCmdTriggerStop:
         case kCmdStop:
+        case kCmdRecord:
             answer = enabled ? 0 : 1;
             break;
         case kCmdAlignToFirst:
