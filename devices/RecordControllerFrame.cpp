@@ -243,6 +243,7 @@ void CRecordControllerFrame::AttachToControlPanel(CControlPanelBar* bar) {
 
 void CRecordControllerFrame::SetupRecordPages(CControlPanelBar* bar) {
     m_controlPanel = bar;
+    m_controlPanelWidget = bar->GetQWidget();
     // The pages are made once, in the first panel the frame is given.
     if (m_recordPage.GetSafeHwnd())
         return;
@@ -335,7 +336,9 @@ void CRecordControllerFrame::OnDestroy() {
     m_controlBar.ReturnToFrame(this);
     m_playBar.ReturnToFrame(this);
     // The pages go with this frame: a panel that stays (the project's) no longer lists them.
-    if (m_controlPanel && m_controlPanel->GetSafeHwnd()) {
+    // A panel that went first has let its window go.
+    if (m_controlPanel && dynamic_cast<CControlPanelBar*>(
+                              CWnd::FromWidgetPermanent(m_controlPanelWidget)) == m_controlPanel) {
         const CDialog* own[] = {&m_recordPage, &m_smartTriggerPage, &m_autoRecordPage};
         for (int tab = 0; tab < m_controlPanel->GetTabCount(); ++tab)
             if (std::find(std::begin(own), std::end(own), m_controlPanel->GetTabPage(tab, 0)) !=
