@@ -474,12 +474,15 @@ bool CRecordGroup::MayEraseMemory(const std::vector<CDevice*>& devices) {
     // copy, which asks no question, but shows what is about to go all the same).
     if (s_host && !s_host->ClosePlaybacksOf(devices))
         return false;
-    // What was held is given up; a playback on its way out keeps its own share of the frames.
-    for (CDevice* device : devices)
+    if (mayOverwrite)
+        return true;
+    // What the user gave up goes; a playback on its way out keeps its own share of the frames.
+    for (CDevice* device : devices) {
         if (device) {
             device->SetRecordingKept();
             device->SetRecordingSourceRef(nullptr);
         }
+    }
     return true;
 }
 
