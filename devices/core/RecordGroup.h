@@ -81,8 +81,8 @@ public:
     // Before what devices hold is erased (live) or replaced (armed): when one of them still
     // plays a recording from its memory or holds one not yet saved, asks "Erase device
     // memory?" (Escape answers No). Then every playback of those devices' memory closes, after
-    // the questions its own close asks, and their recordings are let go. false when the memory
-    // stays: No, or a playback's question cancelled.
+    // the questions its own close asks, and what the user was asked about is let go. false when
+    // the memory stays: No, or a playback's question cancelled.
     static bool MayEraseMemory(const std::vector<CDevice*>& devices);
     // The group's devices in group order.
     std::vector<CDevice*> GetDevices();
