@@ -365,6 +365,7 @@ BOOL CSpanrecApp::InitInstance() {
     CProgramResources::Register();
     // No document save writes over a recording that is open here.
     SetWriteDestinationCheck([](const QString& path) { return CheckWriteDestination(path); });
+    m_deviceManager = std::make_unique<CDeviceManager>();
     m_deviceSelection = std::make_unique<CDeviceSelection>();
     IDeviceSelection::Install(m_deviceSelection.get());
     // The sensor windows' templates come from the sensor-resource library, after the program's.
@@ -742,11 +743,14 @@ int CSpanrecApp::ExitInstance() {
     CRecordGroup::SetHost(nullptr);
     CVidraFrameWnd::SetCaptureWizard(nullptr);
     m_captureWizard.reset();
-    // The panel's links and listeners sign off from registries that end with the run's
-    // statics, before the application object itself.
-    m_recordPanel.reset();
     m_dataDisplays.clear();
-    return CVidraApp::ExitInstance();
+    m_recordPanel.reset();
+    const int code = CVidraApp::ExitInstance();
+    m_recordGroupHost.reset();
+    // The windows and documents are gone: the devices go now, while the event loop's objects
+    // they may use still exist, rather than after the program's own statics have ended.
+    m_deviceManager.reset();
+    return code;
 }
 
 CDocument* CSpanrecApp::OpenDocumentFile(const QString& fileName) {

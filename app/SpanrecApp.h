@@ -62,8 +62,9 @@ public:
     static QIcon ProgramIcon();
 
     // The one device manager of the run: open devices live until the program ends, whichever
-    // windows come and go.
-    CDeviceManager* GetDeviceManager() { return &m_deviceManager; }
+    // windows come and go. Made by InitInstance; ExitInstance lets it go last, and the devices
+    // with it.
+    CDeviceManager* GetDeviceManager() { return m_deviceManager.get(); }
 
     // The video at path alone in the form view of a new play group ("DT:Meas"); null, with
     // the user told, when it does not open.
@@ -129,7 +130,7 @@ private:
     static void RunStartupUpdateCheck(CMainFrame* frame);
 
     std::array<CMultiDocTemplate*, kTemplateCount> m_templates{};
-    CDeviceManager m_deviceManager;
+    std::unique_ptr<CDeviceManager> m_deviceManager;
     std::unique_ptr<CDeviceSelection> m_deviceSelection;
     // The capture wizard of the whole run: what its first pass chose waits for the second.
     std::unique_ptr<CCaptureWizardSheet> m_captureWizard;

@@ -5,6 +5,7 @@
 #include "devices/IDeviceViewFinder.h"
 #include "devices/core/Device.h"
 #include "devices/core/DeviceManager.h"
+#include "devices/core/RecordGroup.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComVariant.h"
 #include "platform/com/ISettingsStore.h"
@@ -786,6 +787,9 @@ void CRecordControlPage::OnLive() {
 void CRecordControlPage::OnRecord() {
     CDevice* device = ActiveCamera();
     if (!device)
+        return;
+    // The question comes before the page touches the camera: No leaves it as it was.
+    if (!CRecordGroup::MayEraseMemory({device}))
         return;
     device->SetRole(kRoleMaster);
     if (Send(device, kCmdRecord))

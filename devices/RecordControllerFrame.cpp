@@ -20,6 +20,9 @@
 #include "shell/VidraApp.h"
 #include "views/panels/ControlPanelBar.h"
 
+#include <algorithm>
+#include <iterator>
+
 IMPLEMENT_DYNCREATE(CRecordControllerFrame, CViewChildedFrame)
 
 BEGIN_MESSAGE_MAP(CRecordControllerFrame, CViewChildedFrame)
@@ -240,6 +243,7 @@ void CRecordControllerFrame::AttachToControlPanel(CControlPanelBar* bar) {
 
 void CRecordControllerFrame::SetupRecordPages(CControlPanelBar* bar) {
     m_controlPanel = bar;
+    m_controlPanelWidget = bar->GetQWidget();
     // The pages are made once, in the first panel the frame is given.
     if (m_recordPage.GetSafeHwnd())
         return;
@@ -331,6 +335,17 @@ void CRecordControllerFrame::OnDestroy() {
     // goes with this frame and the other frame neither keeps it nor lists it.
     m_controlBar.ReturnToFrame(this);
     m_playBar.ReturnToFrame(this);
+    // The pages go with this frame: a panel that stays (the project's) no longer lists them.
+    // A panel that went first has let its window go.
+    if (m_controlPanel && dynamic_cast<CControlPanelBar*>(
+                              CWnd::FromWidgetPermanent(m_controlPanelWidget)) == m_controlPanel) {
+        const CDialog* own[] = {&m_recordPage, &m_smartTriggerPage, &m_autoRecordPage};
+        for (int tab = 0; tab < m_controlPanel->GetTabCount(); ++tab)
+            if (std::find(std::begin(own), std::end(own), m_controlPanel->GetTabPage(tab, 0)) !=
+                std::end(own))
+                m_controlPanel->SetTabPage(nullptr, tab, 0);
+    }
+    m_controlPanel = nullptr;
     CViewChildedFrame::OnDestroy();
 }
 

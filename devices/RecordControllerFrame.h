@@ -22,7 +22,9 @@
 #include "platform/framework/ToolBar.h"
 #include "shell/ViewChildedFrame.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class CCmdUI;
 class CControlPanelBar;
@@ -156,6 +158,8 @@ private:
     CRecordDialogBar m_controlBar;
     CSimplePlayBar m_simplePlayBar;
     CControlPanelBar* m_controlPanel = nullptr;
+    // The panel's window: the pages leave the panel only while the panel still has it.
+    QPointer<QWidget> m_controlPanelWidget;
     CSingleRecordPage m_recordPage;
     CVideoTriggerTab m_smartTriggerPage;
     CAutoRecordPage m_autoRecordPage;

@@ -328,6 +328,14 @@ void CGeneralView::CloseGroupPlaybacksAndRearm() {
                 CloseGroupPlaybacksAndRearm();
         }))
         return;
+    CView* recordView = RecordGroupView();
+    auto* recordGroup =
+        recordView ? dynamic_cast<IProjectRecordGroup*>(recordView->GetDocument()) : nullptr;
+    CRecordGroup* devices = recordGroup ? recordGroup->GetRecordGroup() : nullptr;
+    // Whether the devices may record over what they hold is asked before anything closes: a No
+    // keeps the playbacks too.
+    if (devices && !CRecordGroup::MayEraseMemory(devices->GetDevices()))
+        return;
     if (group) {
         // Every question about the user's work in the playbacks comes before any closes: a
         // Cancel keeps them all, and the devices do not record over what they show.
@@ -341,10 +349,7 @@ void CGeneralView::CloseGroupPlaybacksAndRearm() {
     if (auto* project = dynamic_cast<CGeneralDoc*>(GetDocument()))
         project->UpdateProjectTitle();
     // The devices record again, ready for the next event.
-    CView* recordView = RecordGroupView();
-    auto* recordGroup =
-        recordView ? dynamic_cast<IProjectRecordGroup*>(recordView->GetDocument()) : nullptr;
-    if (CRecordGroup* devices = recordGroup ? recordGroup->GetRecordGroup() : nullptr)
+    if (devices)
         devices->RecordAllDevices();
 }
 

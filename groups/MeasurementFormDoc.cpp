@@ -285,7 +285,7 @@ void CMeasurementFormDoc::OnCloseDocument() {
 BOOL CMeasurementFormDoc::CanCloseFrame(CFrameWnd* pFrame) {
     // The playbacks' own questions come first, so that a Cancel in one of them keeps the group
     // and every playback.
-    if (!SavePlaybacksWorkModified() || !CDocument::CanCloseFrame(pFrame))
+    if (!SavePlaybacksWorkModified(OwnPlaybackFrames()) || !CDocument::CanCloseFrame(pFrame))
         return FALSE;
     CloseAllPlaybacks();
     return TRUE;
@@ -345,7 +345,7 @@ BOOL CMeasurementFormDoc::DoSave(const QString& pathName, BOOL) {
     return SaveGroupFileAs(pathName);
 }
 
-BOOL CMeasurementFormDoc::SaveGroupFileAs(const QString& pathName) {
+BOOL CMeasurementFormDoc::SaveGroupFileAs(const QString& pathName, const QStringList* only) {
     QString path = IsPlayGroupPath(pathName) ? pathName : QString();
     if (path.isEmpty() && !PromptPlayGroupFileName(GetPathName(), &path))
         return FALSE;
@@ -353,7 +353,7 @@ BOOL CMeasurementFormDoc::SaveGroupFileAs(const QString& pathName) {
     // still must not land on a recording.
     if (!IsPlayGroupPath(path))
         path += GroupFilterExtension();
-    if (!WritePlayGroupFile(path))
+    if (!WritePlayGroupFile(path, only))
         return FALSE;
     WriteMemberNotes();
     return TRUE;
@@ -1112,8 +1112,8 @@ BOOL CMeasurementFormDoc::CloseAllPlaybacks() {
     return TRUE;
 }
 
-BOOL CMeasurementFormDoc::SavePlaybacksWorkModified() {
-    for (CWnd* frame : OwnPlaybackFrames()) {
+BOOL CMeasurementFormDoc::SavePlaybacksWorkModified(const std::vector<CWnd*>& frames) {
+    for (CWnd* frame : frames) {
         CPlaybackView* playback = PlaybackOfFrame(frame);
         CDocument* document = playback->GetDocument();
         if (!document)
@@ -1132,7 +1132,7 @@ BOOL CMeasurementFormDoc::SavePlaybacksWorkModified() {
 }
 
 BOOL CMeasurementFormDoc::SavePlaybacksModified() {
-    if (!SavePlaybacksWorkModified())
+    if (!SavePlaybacksWorkModified(OwnPlaybackFrames()))
         return FALSE;
     for (int i = 0; i < GetVideoCount(); ++i)
         if (!SaveMemberNotesModified(kTypeVideo, i, MB_YESNOCANCEL))
@@ -1144,7 +1144,7 @@ BOOL CMeasurementFormDoc::SavePlaybacksModified() {
 }
 
 BOOL CMeasurementFormDoc::SaveGroupAndPlaybacksModified() {
-    return SavePlaybacksWorkModified() && SaveModified();
+    return SavePlaybacksWorkModified(OwnPlaybackFrames()) && SaveModified();
 }
 
 BOOL CMeasurementFormDoc::SaveMemberNotesModified(int type, int i, UINT buttons) {
@@ -1195,13 +1195,35 @@ CFrameWnd* CMeasurementFormDoc::FindDevicePlaybackFrame(int deviceHandle) const 
     return nullptr;
 }
 
-BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path) {
+std::vector<CWnd*> CMeasurementFormDoc::DevicePlaybackFrames(
+    const std::vector<int>& deviceHandles) const {
+    std::vector<CWnd*> frames;
+    for (CWnd* frame : OwnPlaybackFrames()) {
+        const CPlaybackView* playback = PlaybackOfFrame(frame);
+        if (playback->GetSourceKind() == kFromDeviceMemory &&
+            std::find(deviceHandles.begin(), deviceHandles.end(), playback->GetMemberParam()) !=
+                deviceHandles.end())
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+BOOL CMeasurementFormDoc::SaveDevicePlaybacksModified(const std::vector<int>& deviceHandles) {
+    return SavePlaybacksWorkModified(DevicePlaybackFrames(deviceHandles));
+}
+
+void CMeasurementFormDoc::CloseDevicePlaybacks(const std::vector<int>& deviceHandles) {
+    for (CWnd* frame : DevicePlaybackFrames(deviceHandles))
+        frame->SendMessage(kClosePlaybackMessage);
+}
+
+BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path, const QStringList* only) {
     const bool relative = GroupIntegerSetting(QStringLiteral("Other:PGRelativeDefault"), 1) != 0;
     const QString folder = GetFolderFromPath(path);
     QByteArray text;
     auto addLines = [&](const QStringList& paths, const std::vector<int>& flags) {
         for (int i = 0; i < paths.size(); ++i) {
-            if (flags[static_cast<size_t>(i)] != kFromFile)
+            if (flags[static_cast<size_t>(i)] != kFromFile || (only && !only->contains(paths[i])))
                 continue;
             QString line = relative ? MakeRelativePath(folder, paths[i]) : paths[i];
             line.replace('\\', '/');
@@ -1402,13 +1424,25 @@ BOOL CMeasurementFormDoc::SaveGroupFromDeviceMemory(int, int deviceMemory, int, 
     options.addToGroup = addToGroup;
     options.askEach = askEach != 0;
     CSyncResavePass pass(this, options);
-    for (HWND frame : PlaybackFrames(kind))
+    // Two playbacks of one device's memory show one recording: it is offered once.
+    std::vector<int> devices;
+    for (HWND frame : PlaybackFrames(kind)) {
+        if (deviceMemory) {
+            const CPlaybackView* playback = PlaybackOfFrame(CWnd::FromHandle(frame));
+            const int device = playback ? playback->GetMemberParam() : -1;
+            if (std::find(devices.begin(), devices.end(), device) != devices.end())
+                continue;
+            devices.push_back(device);
+        }
         pass.SaveFrame(frame);
+    }
     if (writeGroupFile && pass.GetSavedCount() > 0) {
         CMeasurementFormDoc* target = SaveTargetGroup();
         QString path;
+        // As the warning says: the group file lists what this save wrote, not the files from
+        // disk the group held before.
         if (target->PromptPlayGroupFileName(GetFileTitle(pass.GetFirstOutput(), true), &path))
-            target->SaveGroupFileAs(path);
+            target->SaveGroupFileAs(path, deviceMemory ? &pass.GetOutputs() : nullptr);
     }
     return TRUE;
 }

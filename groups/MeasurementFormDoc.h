@@ -108,8 +108,9 @@ public:
     // (ResaveGroup); then the group file is saved (SaveGroupFileAs).
     BOOL DoSave(const QString& pathName, BOOL bReplace = TRUE) override;
     // Saves to pathName when it is a group file, else asks for a group file name first; then
-    // the changed notes of the file members. FALSE when no group file was written.
-    BOOL SaveGroupFileAs(const QString& pathName);
+    // the changed notes of the file members. FALSE when no group file was written. With only,
+    // the file lists only the file members whose paths it holds.
+    BOOL SaveGroupFileAs(const QString& pathName, const QStringList* only = nullptr);
     BOOL DoFileSave() override;
     // The group's path is only ever a group file: a recording the group was opened with
     // leaves it untitled, so no save can write over the recording.
@@ -233,6 +234,11 @@ public:
     BOOL SaveMemberNotesModified(int type, int i, UINT buttons);
     // The visible member frame whose playback carries deviceHandle as member parameter.
     CFrameWnd* FindDevicePlaybackFrame(int deviceHandle) const;
+    // Before the memory of the devices with these handles is erased or replaced: the questions
+    // the closes of this group's playbacks of it would ask, all before any closes, settled so
+    // that the closes ask nothing again (FALSE on Cancel); then CloseDevicePlaybacks closes them.
+    BOOL SaveDevicePlaybacksModified(const std::vector<int>& deviceHandles);
+    void CloseDevicePlaybacks(const std::vector<int>& deviceHandles);
     CPlayGroupAdapter* GetPlayGroupAdapter() const { return m_groupAdapter.get(); }
     // The adapter every video member's view gets as its tool context.
     CMeasFrameAdapter* GetFrameWindowAdapter() const { return m_frameAdapter.get(); }
@@ -247,7 +253,7 @@ public:
     // The group file.
     // Writes the group's file members, one path a line, through a temporary file. FALSE, with
     // the document unchanged, when the file cannot be written.
-    BOOL WritePlayGroupFile(const QString& path);
+    BOOL WritePlayGroupFile(const QString& path, const QStringList* only = nullptr);
     // Fills the pending list from a group file: TRUE when at least one listed file exists.
     BOOL ReadPlayGroupFile(const QString& path, int modifiedAfterOpen);
     BOOL PromptPlayGroupFileName(const QString& defaultName, QString* outPath);
@@ -324,9 +330,11 @@ protected:
 
 private:
     IPlayGroupView* GetGroupView() const;
-    // The questions each hosted playback's own close asks (SavePlaybacksModified), settled so
-    // that its close does not ask them again.
-    BOOL SavePlaybacksWorkModified();
+    // The questions each of the hosted playback frames' own close asks (SavePlaybacksModified),
+    // settled so that its close does not ask them again.
+    static BOOL SavePlaybacksWorkModified(const std::vector<CWnd*>& frames);
+    // The hosted frames of this group's playbacks of the memory of those devices, top first.
+    std::vector<CWnd*> DevicePlaybackFrames(const std::vector<int>& deviceHandles) const;
     // The hosted frames of this group's playbacks in the container, top first.
     std::vector<CWnd*> OwnPlaybackFrames() const;
     // The group file's extension: from this document's template, else from "DT:Meas2".

@@ -1,6 +1,7 @@
 #include "sensordata/SensorRecordDlg.h"
 
 #include "devices/core/Device.h"
+#include "devices/core/RecordGroup.h"
 #include "platform/com/SafeArrayVariant.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/ComboBox.h"
@@ -256,7 +257,7 @@ void CSensorRecordDlg::OnHScroll(UINT code, UINT, CWnd* bar) {
 
 void CSensorRecordDlg::OnRecord() {
     CDataAcqWnd* device = GetDataDevice();
-    if (!device || !SendEmpty(kRecordCommand))
+    if (!device || !CRecordGroup::MayEraseMemory({device}) || !SendEmpty(kRecordCommand))
         return;
     device->SetRecordRequest(1, 1, 0);
     if (device->SetMode(kModeArmed) == 0) {

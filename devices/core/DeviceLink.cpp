@@ -7,10 +7,10 @@
 
 namespace {
 
-// Never destroyed: links that live in the program's global objects end after every
-// function-level static, at the very end of the run.
 std::vector<CDeviceLink*>& Links() {
-    static auto* links = new std::vector<CDeviceLink*>;
+    // Never destroyed: an object that is itself static may leave the list after this file's
+    // statics have ended.
+    static auto* const links = new std::vector<CDeviceLink*>;
     return *links;
 }
 

@@ -3,6 +3,8 @@
 // IRecordGroupHost: what the record groups need of the program around them. The program installs
 // one (CRecordGroup::SetHost); tests put their own in its place.
 
+#include <vector>
+
 class CDevice;
 
 // The program's own recording choices, which every group consults as it records all its
@@ -27,6 +29,9 @@ public:
     virtual void Wait(int milliseconds) = 0;
     // The program's recording choices as they stand now.
     virtual RecordChoices ReadRecordChoices() { return {}; }
+    // Closes every playback of the devices' memory, each after the questions its own close
+    // asks; false, with all of them left open, when the user cancels one.
+    virtual bool ClosePlaybacksOf(const std::vector<CDevice*>&) { return true; }
 
 protected:
     ~IRecordGroupHost() = default;

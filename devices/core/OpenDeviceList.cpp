@@ -13,8 +13,10 @@ struct List {
 };
 
 List& TheList() {
-    static List list;
-    return list;
+    // Never destroyed: a device manager that is itself a static object may end after this
+    // file's statics and must still find the list whole.
+    static List* const list = new List;
+    return *list;
 }
 
 bool Valid(int index) {

@@ -20,8 +20,10 @@ namespace {
 IRecordGroupHost* s_host = nullptr;
 
 std::vector<CRecordGroup*>& Groups() {
-    static std::vector<CRecordGroup*> groups;
-    return groups;
+    // Never destroyed: an object that is itself static may leave the list after this file's
+    // statics have ended.
+    static auto* const groups = new std::vector<CRecordGroup*>;
+    return *groups;
 }
 
 constexpr int kPauseAfterMasterMs = 100;
@@ -409,6 +411,8 @@ void CRecordGroup::SetTriggerType(int type) {
 HRESULT CRecordGroup::RecordAllDevices() {
     if (GetDeviceCount() == 0)
         return E_FAIL;
+    if (!MayEraseMemory(GetDevices()))
+        return E_ABORT;
     const RecordChoices choices = s_host ? s_host->ReadRecordChoices() : RecordChoices();
     if (!ApplyRecordOptions(choices)) {
         AfxMessageBox(QStringLiteral("Unable to set record options for all devices."),
@@ -466,16 +470,41 @@ HRESULT CRecordGroup::RecordAllDevices() {
     return result;
 }
 
-HRESULT CRecordGroup::GoLive() {
+bool CRecordGroup::MayEraseMemory(const std::vector<CDevice*>& devices) {
     bool mayOverwrite = true;
-    for (int i = 0; i < GetDeviceCount(); ++i) {
+    for (CDevice* device : devices) {
         // A recording not yet saved is lost as much as one a window still plays.
-        if (CDevice* device = GetDeviceAt(i);
-            device && (!device->MayOverwriteMemory() || device->HoldsUnsavedRecording()))
+        if (device && (!device->MayOverwriteMemory() || device->HoldsUnsavedRecording()))
             mayOverwrite = false;
     }
     if (!mayOverwrite &&
         AfxMessageBox(QStringLiteral("Erase device memory?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    // No window may go on showing frames the devices no longer hold (a card's playback holds a
+    // copy, which asks no question, but shows what is about to go all the same).
+    if (s_host && !s_host->ClosePlaybacksOf(devices))
+        return false;
+    if (mayOverwrite)
+        return true;
+    // What the user gave up goes; a playback on its way out keeps its own share of the frames.
+    for (CDevice* device : devices) {
+        if (device) {
+            device->SetRecordingKept();
+            device->SetRecordingSourceRef(nullptr);
+        }
+    }
+    return true;
+}
+
+std::vector<CDevice*> CRecordGroup::GetDevices() {
+    std::vector<CDevice*> devices;
+    for (int i = 0; i < GetDeviceCount(); ++i)
+        devices.push_back(GetDeviceAt(i));
+    return devices;
+}
+
+HRESULT CRecordGroup::GoLive() {
+    if (!MayEraseMemory(GetDevices()))
         return E_ABORT;
     m_masterArmed = false;
     if (m_stateListener)
@@ -635,7 +664,7 @@ int CRecordGroup::HandleDeviceCommand(int handle, int, const VARIANT& code, cons
             break;
         case kCmdRecordDevice:
         case kCmdRecordView:
-            if (enabled) {
+            if (enabled && MayEraseMemory({sender})) {
                 answer = 0;
                 RecordSingle(sender);
             }

@@ -16,6 +16,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class ISettingsStore;
 class IRecordGroupHost;
 struct RecordChoices;
@@ -71,11 +73,19 @@ public:
     // call succeeds. The state becomes Record when all succeeded; else Unknown, with the devices
     // already armed back in live and a message naming the one that refused. The result of the
     // last device call comes back (E_FAIL for an empty group).
+    // Asks first as MayEraseMemory does (No: E_ABORT, nothing changes).
     HRESULT RecordAllDevices();
-    // When a device still plays a recording from its memory or holds one not yet saved, asks
-    // "Erase device memory?" first
-    // (No: E_ABORT, nothing changes). Then every device goes idle, master, live; state Live.
+    // Asks first as MayEraseMemory does (No: E_ABORT, nothing changes). Then every device goes
+    // idle, master, live; state Live.
     HRESULT GoLive();
+    // Before what devices hold is erased (live) or replaced (armed): when one of them still
+    // plays a recording from its memory or holds one not yet saved, asks "Erase device
+    // memory?" (Escape answers No). Then every playback of those devices' memory closes, after
+    // the questions its own close asks, and what the user was asked about is let go. false when
+    // the memory stays: No, or a playback's question cancelled.
+    static bool MayEraseMemory(const std::vector<CDevice*>& devices);
+    // The group's devices in group order.
+    std::vector<CDevice*> GetDevices();
     // Every device idle, master, idle; state Idle. Nothing while the main window closes.
     void GoIdle();
     // Software stop of the first device, or the message that it has none.

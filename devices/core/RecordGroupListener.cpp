@@ -9,8 +9,10 @@
 namespace {
 
 std::vector<CRecordGroupListener*>& Listeners() {
-    static std::vector<CRecordGroupListener*> listeners;
-    return listeners;
+    // Never destroyed: an object that is itself static may leave the list after this file's
+    // statics have ended.
+    static auto* const listeners = new std::vector<CRecordGroupListener*>;
+    return *listeners;
 }
 
 }  // namespace

@@ -86,40 +86,6 @@ class DevicePlaybackFlow : public SimulatedDeviceTest {
 protected:
     DevicePlaybackFlow() : SimulatedDeviceTest(1, 0, 0) {}
     DevicePlaybackFlow(int cameras, int cards) : SimulatedDeviceTest(cameras, 0, cards) {}
-
-    // A project with the sample and a record controller around the first simulated camera,
-    // added from the Record menu: the camera's live view.
-    CCamView* OpenCameraInProject(QMainWindow* window) {
-        QAction* add = nullptr;
-        if (!WaitFor([&] {
-                add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
-                return add != nullptr;
-            }))
-            return nullptr;
-        bool session = false;
-        WhenShown<CRadioChoiceDlg>(
-            [](CRadioChoiceDlg* dialog) {
-                Click(dialog, CRadioChoiceDlg::kFirstRadioId);
-                Click(dialog, IDOK);
-            },
-            &session);
-        bool selected = false;
-        WhenShown<CDeviceSelectionDlg>(
-            [](CDeviceSelectionDlg* dialog) {
-                Click(dialog, CDeviceSelectionDlg::kScan);
-                static_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kDeviceList))
-                    ->SetCurSel(0);
-                Click(dialog, IDOK);
-            },
-            &selected);
-        add->trigger();
-        CCamView* camera = nullptr;
-        const bool shown = WaitFor([&] {
-            camera = FindWindowOf<CCamView>();
-            return session && selected && camera && camera->GetDevice();
-        });
-        return shown ? camera : nullptr;
-    }
 };
 
 TEST_F(DevicePlaybackFlow, TheLatestRecordingPlaysFromMemoryAndHoldsTheCamera) {

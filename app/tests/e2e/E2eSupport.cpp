@@ -1,6 +1,7 @@
 #include "app/tests/e2e/E2eSupport.h"
 
 #include "app/SplashWnd.h"
+#include "devices/core/OpenDeviceList.h"
 #include "frames/SampleRecording.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/Menu.h"
@@ -185,6 +186,8 @@ void ProgramTest::TearDown() {
     if (m_app.m_pMainWnd)
         m_app.m_pMainWnd->DestroyWindow();
     m_app.ExitInstance();
+    // The program's exit has let every device go, as its own end does.
+    EXPECT_EQ(OpenDevices::GetCount(), 0) << "a device outlives the program's exit";
     qunsetenv("XDG_DATA_HOME");
     IsolatedTest::TearDown();
 }

@@ -10,6 +10,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/View.h"
+#include "shell/RadioChoiceDlg.h"
 #include "shell/ViewChildedFrame.h"
 #include "views/StreamWnd.h"
 
@@ -111,6 +112,40 @@ protected:
                                            &frame) != 0)
             return -1;
         return frame;
+    }
+
+    // A project with the sample and a record controller around the first simulated camera,
+    // added from the Record menu: the camera's live view.
+    static CCamView* OpenCameraInProject(QMainWindow* window) {
+        QAction* add = nullptr;
+        if (!WaitFor([&] {
+                add = FindItem(window, QStringLiteral("Record/Add Video or Device..."));
+                return add != nullptr;
+            }))
+            return nullptr;
+        bool session = false;
+        WhenShown<CRadioChoiceDlg>(
+            [](CRadioChoiceDlg* dialog) {
+                Click(dialog, CRadioChoiceDlg::kFirstRadioId);
+                Click(dialog, IDOK);
+            },
+            &session);
+        bool selected = false;
+        WhenShown<CDeviceSelectionDlg>(
+            [](CDeviceSelectionDlg* dialog) {
+                Click(dialog, CDeviceSelectionDlg::kScan);
+                static_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kDeviceList))
+                    ->SetCurSel(0);
+                Click(dialog, IDOK);
+            },
+            &selected);
+        add->trigger();
+        CCamView* camera = nullptr;
+        const bool shown = WaitFor([&] {
+            camera = FindWindowOf<CCamView>();
+            return session && selected && camera && camera->GetDevice();
+        });
+        return shown ? camera : nullptr;
     }
 
     // The frame number the simulated camera writes at the start of a frame's first row (the last

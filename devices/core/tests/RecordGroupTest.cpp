@@ -87,8 +87,16 @@ public:
         m_log->push_back("wait " + std::to_string(milliseconds));
         m_clock->nowNs += int64_t{milliseconds} * 1000000;
     }
+    // The playbacks of what the devices hold close; a user who cancels one of their questions
+    // keeps them all.
+    bool ClosePlaybacksOf(const std::vector<CDevice*>& devices) override {
+        closedFor.push_back(devices.size());
+        return !keepPlaybacks;
+    }
     bool closing = false;
     int activeAreaHandle = -1;
+    std::vector<size_t> closedFor;
+    bool keepPlaybacks = false;
 
 private:
     Log* m_log;
@@ -482,6 +490,60 @@ TEST_F(RecordGroupTest, GoLiveAsksBeforeErasingARecordingAWindowStillPlays) {
     EXPECT_EQ(Calls({"SetMode", "SetRole"}), live);
 }
 
+TEST_F(RecordGroupTest, EveryArmAsksBeforeErasingWhatTheDevicesHold) {
+    const int first = AddCamera();
+    AddCamera();
+    // Each arm path, and whether it went on.
+    struct Arm {
+        const char* what;
+        std::function<bool(RecordGroupTest&)> run;
+    };
+    const Arm arms[] = {
+        {"Record", [](RecordGroupTest& t) { return t.m_group->RecordAllDevices() == S_OK; }},
+        {"Live", [](RecordGroupTest& t) { return t.m_group->GoLive() == S_OK; }},
+        {"11 record the device",
+         [first](RecordGroupTest& t) {
+             return Send(*t.m_group, first, 11).status == 0 && !t.Calls({"SetMode"}).empty();
+         }},
+    };
+    struct Answer {
+        const char* what;
+        int answer;
+        bool keepPlaybacks;
+        bool erases;
+    };
+    const Answer answers[] = {
+        {"No", IDNO, false, false},
+        {"Yes", IDYES, false, true},
+        {"Yes, then a playback's question cancelled", IDYES, true, false},
+    };
+    for (const Arm& arm : arms) {
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(arm.what) + ", " + answer.what);
+            // The first camera's recording still plays in a window.
+            Device(0)->SetRecordingSourceRef(std::make_shared<PlayedRecording>());
+            m_host.closedFor.clear();
+            m_host.keepPlaybacks = answer.keepPlaybacks;
+            m_log.clear();
+            Prompter().ExpectMessageBox("Erase device memory?", answer.answer);
+            const size_t asked = Prompter().Prompts().size();
+            EXPECT_EQ(arm.run(*this), answer.erases);
+            EXPECT_EQ(Prompter().Prompts().size(), asked + 1);
+            // Only after Yes do the playbacks close; while the memory stays, no device is touched.
+            EXPECT_EQ(m_host.closedFor.size(), answer.answer == IDYES ? 1u : 0u);
+            if (!answer.erases) {
+                EXPECT_EQ(Calls({"Set"}), Log{});
+            }
+        }
+    }
+    // Nothing held: nothing asked, and the playbacks of what goes close all the same.
+    Device(0)->SetRecordingSourceRef(nullptr);
+    m_host.keepPlaybacks = false;
+    m_host.closedFor.clear();
+    EXPECT_EQ(m_group->RecordAllDevices(), S_OK);
+    EXPECT_EQ(m_host.closedFor, std::vector<size_t>{2});
+}
+
 TEST_F(RecordGroupTest, GoIdleDoesNothingWhileTheMainWindowCloses) {
     AddCamera();
     AddCamera();
@@ -519,6 +581,8 @@ TEST_F(RecordGroupTest, StopNeedsASoftwareStopOfTheFirstDevice) {
     EXPECT_EQ(Calls({"Stop"}), Log{"cam1 Stop"}) << "the slave follows on the sync line";
     EXPECT_EQ(Driver(0)->GetMode(), kModeStopped);
     EXPECT_EQ(Driver(1)->GetMode(), kModeStopped);
+    // Recording again erases what the stop kept: the user lets it go.
+    Prompter().ExpectMessageBox("Erase device memory?", IDYES);
     ASSERT_EQ(m_group->RecordAllDevices(), 0);
     EXPECT_EQ(m_group->GetStopRequested(), 0);
 }

@@ -1,0 +1,132 @@
+#include "app/tests/e2e/ChildProgram.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <utility>
+
+// Xlib last: its macros would otherwise rename what the Qt headers declare.
+#include <X11/Xlib.h>
+
+namespace {
+
+constexpr const char* kMainTitle = "^Vidra Player";
+
+// The close button of a title bar: the window manager sends the window WM_DELETE_WINDOW.
+bool SendDeleteWindow(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent;
+}
+
+}  // namespace
+
+ChildProgram::ChildProgram(QString path, QProcessEnvironment environment)
+    : m_path(std::move(path)) {
+    m_process.setProcessEnvironment(environment);
+}
+
+ChildProgram::~ChildProgram() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+std::optional<QString> ChildProgram::Xdo(const QStringList& arguments, int milliseconds) {
+    QProcess xdo;
+    xdo.start(QStringLiteral("xdotool"), arguments);
+    if (!xdo.waitForFinished(milliseconds)) {
+        xdo.kill();
+        xdo.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (xdo.exitStatus() != QProcess::NormalExit || xdo.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(xdo.readAllStandardOutput());
+}
+
+bool ChildProgram::Start(const QStringList& arguments) {
+    m_process.start(m_path, arguments);
+    if (!m_process.waitForStarted(10000))
+        return false;
+    m_mainWindow = WaitForWindow(QString::fromLatin1(kMainTitle), 60000);
+    if (!m_mainWindow)
+        return false;
+    // The splash screen takes the first key for itself.
+    return Keys({QStringLiteral("shift")});
+}
+
+unsigned long ChildProgram::WaitForWindow(const QString& pattern, int milliseconds) {
+    const std::optional<QString> found =
+        Xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--name"), pattern},
+            milliseconds);
+    if (!found)
+        return 0;
+    // The first line names the window that showed first.
+    const unsigned long window = found->section(QLatin1Char('\n'), 0, 0).toULong();
+    if (!window ||
+        !Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}))
+        return 0;
+    return window;
+}
+
+bool ChildProgram::WaitForNoWindow(const QString& pattern, int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        // xdotool answers 1 when no window matches.
+        if (!Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), pattern}))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool ChildProgram::FocusMainWindow() {
+    return m_mainWindow && Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                QString::number(m_mainWindow)});
+}
+
+bool ChildProgram::Keys(const QStringList& keys) {
+    for (const QString& key : keys) {
+        if (!Xdo({QStringLiteral("key"), key}))
+            return false;
+        // Each key is handled before the next: a menu or dialog it opens takes the next.
+        QThread::msleep(150);
+    }
+    return true;
+}
+
+bool ChildProgram::CloseMainWindow() {
+    return m_mainWindow && SendDeleteWindow(m_mainWindow);
+}
+
+bool ChildProgram::WaitForEnd(int milliseconds) {
+    const bool ended = m_process.waitForFinished(milliseconds);
+    m_error += m_process.readAllStandardError();
+    return ended;
+}
+
+QString ChildProgram::StandardError() {
+    m_error += m_process.readAllStandardError();
+    return QString::fromLocal8Bit(m_error);
+}
+
+bool ChildProgram::HasSanitizerReport() {
+    const QString error = StandardError();
+    return error.contains(QLatin1String("Sanitizer")) ||
+           error.contains(QLatin1String("runtime error:"));
+}

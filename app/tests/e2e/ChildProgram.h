@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The built program started as a child process on the test's X server and driven as a user
+// drives it: real key presses and the window's close (XTest through xdotool, the close as a
+// window manager sends it). What the test then sees is the program's own end: its exit code
+// and what it wrote to its standard error.
+class ChildProgram {
+public:
+    // The program at path, started with environment.
+    ChildProgram(QString path, QProcessEnvironment environment);
+    // A program still running is killed.
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    // Starts the program with arguments and waits until its main window shows; false when it
+    // does not.
+    bool Start(const QStringList& arguments);
+    // Waits until a window whose title matches pattern (a regular expression) shows and gives
+    // it the keyboard: its id, or 0 when none showed.
+    unsigned long WaitForWindow(const QString& pattern, int milliseconds = 30000);
+    // Waits until no window whose title matches pattern shows.
+    bool WaitForNoWindow(const QString& pattern, int milliseconds = 30000);
+    // Gives the main window the keyboard.
+    bool FocusMainWindow();
+    // Presses the keys (xdotool's key names, "alt+f", "Return") one after the other.
+    bool Keys(const QStringList& keys);
+    // Asks the main window to close, as the close button of its title bar does.
+    bool CloseMainWindow();
+    // Waits for the program to end by itself; false when it still runs after milliseconds.
+    bool WaitForEnd(int milliseconds = 60000);
+
+    bool EndedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
+    int ExitCode() const { return m_process.exitCode(); }
+    // Everything the program wrote to its standard error so far.
+    QString StandardError();
+    // Whether the standard error holds a sanitizer's report.
+    bool HasSanitizerReport();
+
+private:
+    // Runs xdotool with arguments: its standard output, or nothing when it failed or did not
+    // end within milliseconds.
+    static std::optional<QString> Xdo(const QStringList& arguments, int milliseconds = 10000);
+
+    QString m_path;
+    QProcess m_process;
+    unsigned long m_mainWindow = 0;
+    QByteArray m_error;
+};
