@@ -1,5 +1,7 @@
-// Sectioned files against plain buffered I/O of the same bytes, and the marker search.
+// Sectioned files against plain buffered I/O of the same bytes, and the marker search against
+// reading the same bytes and searching them in memory.
 
+#include "bench/RatioReporter.h"
 #include "tracking/records/TrackPoint.h"
 #include "tracking/records/TrackRegion.h"
 #include "tracking/sectioned/CheckedFile.h"
@@ -12,7 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <algorithm>
+#include <cstring>
+
 #include <cstdio>
 #include <vector>
 
@@ -47,13 +51,8 @@ CTrackRegion MakeRegion(int f, int i) {
     return r;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // The same records as plain buffered stdio writes and reads: index words, then the image.
-double PlainRoundTrip(const QByteArray& path, int64_t records, int recordBytes) {
-    const auto start = std::chrono::steady_clock::now();
+void PlainRoundTrip(const QByteArray& path, int64_t records, int recordBytes) {
     std::vector<char> record(static_cast<size_t>(recordBytes + 8), 'r');
     FILE* out = std::fopen(path.constData(), "wb");
     for (int64_t n = 0; n < records; ++n)
@@ -63,18 +62,14 @@ double PlainRoundTrip(const QByteArray& path, int64_t records, int recordBytes) 
     for (int64_t n = 0; n < records; ++n)
         benchmark::DoNotOptimize(std::fread(record.data(), 1, record.size(), in));
     std::fclose(in);
-    return Seconds(start);
 }
 
-void BM_TrackingFileVsPlainIO(benchmark::State& state) {
+void BM_TrackingFileRoundTrip(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("tracking.bin");
     const auto fc = TrackedList<CTrackPoint>("FC", MakePoint);
     const auto fr = TrackedList<CTrackRegion>("FR", MakeRegion);
-    double sectioned = 0;
-    double plain = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
         {
             CFile f(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
             fc.WriteToFile(f, 0, kFrames - 1, 0);
@@ -90,38 +85,89 @@ void BM_TrackingFileVsPlainIO(benchmark::State& state) {
         benchmark::DoNotOptimize(fcBack.ReadFromFile(f));
         benchmark::DoNotOptimize(frBack.ReadFromFile(f));
         f.Close();
-        sectioned += Seconds(start);
-
-        const QByteArray plainPath = QFile::encodeName(dir.filePath("plain.bin"));
-        plain += PlainRoundTrip(plainPath, int64_t{kFeatures} * kFrames, CTrackPoint::kRecordSize) +
-                 PlainRoundTrip(plainPath, int64_t{kFeatures} * kFrames, CTrackRegion::kRecordSize);
     }
-    state.counters["sectioned_s"] = benchmark::Counter(sectioned / state.iterations());
-    state.counters["plain_s"] = benchmark::Counter(plain / state.iterations());
-    state.counters["ratio"] = benchmark::Counter(plain > 0 ? sectioned / plain : 0);
 }
-BENCHMARK(BM_TrackingFileVsPlainIO)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainRoundTrip(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("plain.bin"));
+    for (auto _ : state) {
+        PlainRoundTrip(path, int64_t{kFeatures} * kFrames, CTrackPoint::kRecordSize);
+        PlainRoundTrip(path, int64_t{kFeatures} * kFrames, CTrackRegion::kRecordSize);
+    }
+}
+
+const char kMarker[] = "!SECTION=FO!";
+
+// A 50 MB file with the marker at its end.
+QString MarkerFile(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("big.bin");
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    const QByteArray block(1 << 20, 'x');
+    for (int i = 0; i < 50; ++i)
+        out.write(block);
+    out.write(QByteArray(kMarker, sizeof kMarker));
+    return path;
+}
 
 void BM_MarkerSearch50MB(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("big.bin");
-    {
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        const QByteArray block(1 << 20, 'x');
-        for (int i = 0; i < 50; ++i)
-            out.write(block);
-        out.write(QByteArray("!SECTION=FO!", 13));
-    }
     CCheckedFile f;
-    f.Open(path, CFile::modeRead | CFile::typeBinary);
+    f.Open(MarkerFile(dir), CFile::modeRead | CFile::typeBinary);
     for (auto _ : state) {
         int64_t offset = 0;
-        benchmark::DoNotOptimize(FindBinaryStoredStringInFile(f, "!SECTION=FO!", &offset));
+        benchmark::DoNotOptimize(FindBinaryStoredStringInFile(f, kMarker, &offset));
     }
 }
-BENCHMARK(BM_MarkerSearch50MB)->Unit(benchmark::kMillisecond);
+
+// The same search as reading the file in 1 MB blocks and looking in each with std::search.
+void BM_PlainSearch50MB(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(MarkerFile(dir));
+    const size_t marker = std::strlen(kMarker);
+    std::vector<char> block((1 << 20) + marker);
+    for (auto _ : state) {
+        FILE* in = std::fopen(path.constData(), "rb");
+        size_t kept = 0;
+        bool found = false;
+        while (!found) {
+            const size_t got = std::fread(block.data() + kept, 1, block.size() - kept, in);
+            if (got == 0)
+                break;
+            const size_t filled = kept + got;
+            const char* end = block.data() + filled;
+            const char* begin = block.data();
+            found = std::search(begin, end, kMarker, kMarker + marker) != end;
+            // The end of this block may hold the start of the marker.
+            kept = std::min(marker - 1, filled);
+            std::memmove(block.data(), end - kept, kept);
+        }
+        std::fclose(in);
+        benchmark::DoNotOptimize(found);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("sectioned/tracking_file_round_trip", BM_TrackingFileRoundTrip)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("stdio/plain_round_trip", BM_PlainRoundTrip)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("sectioned/marker_search_50MB", BM_MarkerSearch50MB)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("stdio/search_50MB", BM_PlainSearch50MB)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("tracking file write and read (sectioned lists)",
+                        "sectioned/tracking_file_round_trip", "stdio/plain_round_trip", 2.0);
+    reporter.PrintRatio("section marker search in 50 MB", "sectioned/marker_search_50MB",
+                        "stdio/search_50MB", 1.5);
+    benchmark::Shutdown();
+    return 0;
+}
