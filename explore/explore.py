@@ -31,9 +31,9 @@ from ui import CLICKABLE, TYPED, Desktop, Input, R, S, Unresponsive  # noqa: E40
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Commands that reach a printer or the network, and the exit that ends every run.
-LEFT_OUT = re.compile(r"^(E?xit|Quit)$|print|page setup|update|internet|web|e-?mail|send to",
+LEFT_OUT = re.compile(r"^(Exit|Quit)(\t|$)|print|page setup|update|internet|web|e-?mail|send to",
                       re.I)
-EXIT = re.compile(r"^E?xit$", re.I)
+EXIT = re.compile(r"^Exit(\t|$)", re.I)
 KEYS = ["space", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Return",
         "Escape", "Delete", "Insert", "Tab", "plus", "minus", "ctrl+c", "ctrl+v", "ctrl+z",
         "F1", "F2", "F5", "shift+Left", "shift+Right", "ctrl+Left", "ctrl+Right"]
@@ -64,6 +64,8 @@ class Explorer:
         self.steps = []
         self.log_path = log_path
         self.reach = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
+        # What the runs saw offered, the measure of how much of it they reached.
+        self.seen = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
         self.expect_end = False
 
     # -- life ------------------------------------------------------------------------------
@@ -75,10 +77,11 @@ class Explorer:
         if self.desk.find_app(wait=90.0) is None:
             self.check()
             raise Failure("start:no-window", "the program never showed on the accessibility bus")
-        # Its main window is up once the bridge lists a frame.
+        # Its main window is up once the bridge lists a frame and the splash window is gone.
         end = time.time() + 60
         while time.time() < end:
-            if any(w.get_role() == R.FRAME for w in self.desk.windows()):
+            roles = [w.get_role() for w in self.desk.windows()]
+            if R.FRAME in roles and R.FILLER not in roles:
                 break
             time.sleep(0.5)
         time.sleep(1.0)
@@ -95,7 +98,7 @@ class Explorer:
             self.settle_report()
             output = s.program_output()
             raise Failure("sanitizer:%s:%s" % (sessionmod.report_kind(output),
-                                               sessionmod.first_own_frame(output, REPO)),
+                                               sessionmod.first_own_frame(output)),
                           output[-4000:])
         code = s.program.poll()
         if code is not None:
@@ -203,6 +206,7 @@ class Explorer:
             if bar is not None:
                 paths = [p for p in self.desk.menu_items(bar, [], [])
                          if not any(LEFT_OUT.search(part) for part in p)]
+                self.seen["menu"].update(" > ".join(p) for p in paths)
                 if paths:
                     return {"do": "menu", "path": self.rng.choice(paths)}
         if roll < 0.50:
@@ -217,10 +221,12 @@ class Explorer:
                             and self.desk.centre(node) and not LEFT_OUT.search(name)):
                         buttons.append({"do": "toolbar", "name": name, "index": index,
                                         "bar": self.desk.name(bar)})
+            self.seen["toolbar"].update(b["name"] for b in buttons)
             if buttons:
                 return self.rng.choice(buttons)
         if roll < 0.68:
             keys = KEYS + sorted(self.desk.key_bindings(frame) - {"alt+F4", "ctrl+q", "ctrl+p"})
+            self.seen["key"].update(keys)
             return {"do": "key", "key": self.rng.choice(keys)}
         if roll < 0.76:
             controls = self.controls(frame, skip_bars=True)
@@ -237,12 +243,16 @@ class Explorer:
                 return {"do": "context", "at": point}
         if roll < 0.96:
             return {"do": "key", "key": self.rng.choice(["ctrl+w", "ctrl+F4"])}
+        return self.second_start()
+
+    def second_start(self):
         files = userfiles.openable(self.session.user_files)
         return {"do": "second", "file": os.path.relpath(self.rng.choice(files),
                                                         self.session.home)}
 
     def choose_in_dialog(self, win):
         title = self.desk.name(win)
+        self.seen["dialog"].add(title)
         accept = self.file_dialog(win)
         if accept and self.rng.random() < 0.6:
             if accept == "Open":
@@ -259,11 +269,23 @@ class Explorer:
         roll = self.rng.random()
         if roll < 0.82:
             controls = self.controls(win, skip_bars=False)
+            if accept:
+                # A file dialog browses the whole disk: it makes no folders, deletes nothing and
+                # takes no name but the scratch paths of the file answer.
+                controls = [c for c in controls
+                            if c["do"] in ("click", "combo")
+                            and c["name"] not in ("Create New Folder", accept)]
             if controls:
                 return dict(self.rng.choice(controls), window=title)
         if roll < 0.95:
-            return {"do": "key", "key": self.rng.choice(DIALOG_KEYS)}
-        return {"do": "key", "key": "alt+F4"}
+            keys = ["Escape", "Tab"] if accept else DIALOG_KEYS
+            return {"do": "key", "key": self.rng.choice(keys)}
+        if roll < 0.965:
+            return {"do": "close", "window": title}
+        if roll < 0.98:
+            return {"do": "key", "key": "alt+F4"}
+        # A file handed over from outside while this window waits for an answer.
+        return self.second_start()
 
     # -- doing -----------------------------------------------------------------------------
     def window_named(self, title):
@@ -376,7 +398,7 @@ class Explorer:
         if kind == "second":
             code, out = self.session.second_start(os.path.join(self.session.home, step["file"]))
             if sessionmod.sanitizer_report(out):
-                raise Failure("second-start:sanitizer:%s" % sessionmod.first_own_frame(out, REPO),
+                raise Failure("second-start:sanitizer:%s" % sessionmod.first_own_frame(out),
                               out[-4000:])
             if code is None:
                 raise Failure("second-start:hang", out[-2000:])
@@ -386,6 +408,11 @@ class Explorer:
             return False
         if step.get("window"):
             self.reach["dialog"].add(step["window"])
+        if kind == "close":
+            # The window manager's close button, at the right end of the title bar.
+            x, y, w, h = self.desk.rect(win)
+            self.input.click(x + w - 10, y - 10)
+            return True
         if kind == "file":
             fields = [n for n in self.desk.walk(win)
                       if n.get_role() in TYPED and n.get_state_set().contains(S.EDITABLE)
@@ -493,7 +520,7 @@ class Explorer:
         output = self.session.program_output()
         if sessionmod.sanitizer_report(output):
             raise Failure("sanitizer:%s:%s" % (sessionmod.report_kind(output),
-                                               sessionmod.first_own_frame(output, REPO)),
+                                               sessionmod.first_own_frame(output)),
                           output[-4000:])
         changed = self.session.changed_files()
         if changed:
@@ -525,13 +552,13 @@ def read_log(path):
     return header, steps
 
 
-def work_dir(build, name):
-    return os.path.join(build, "explore", name)
+def work_dir(args, name):
+    return os.path.join(args.work or os.path.join(args.build, "explore"), name)
 
 
 def explore(args):
     rng = random.Random(args.seed)
-    out = args.out or work_dir(args.build, "seed-%d" % args.seed)
+    out = args.out or work_dir(args, "seed-%d" % args.seed)
     os.makedirs(out, exist_ok=True)
     live_log = os.path.join(out, "steps.jsonl")
     if os.path.exists(live_log):
@@ -558,7 +585,8 @@ def explore(args):
         ex.stop()
     reach = {k: sorted(v) for k, v in ex.reach.items()}
     with open(os.path.join(out, "reach.json"), "w") as f:
-        json.dump(reach, f, indent=1)
+        json.dump({"reached": reach, "seen": {k: sorted(v) for k, v in ex.seen.items()}}, f,
+                  indent=1)
     header = {"seed": args.seed, "seconds": args.seconds, "steps": len(ex.steps)}
     print("seed %d: %d steps in %.0f s; reached %d menu commands, %d toolbar buttons, "
           "%d dialogs, %d keys" % (args.seed, len(ex.steps), time.time() - started,
@@ -598,7 +626,7 @@ def replay_once(build, steps, work, verbose=False):
 def replay(args):
     header, steps = read_log(args.log)
     name = os.path.splitext(os.path.basename(args.log))[0]
-    signature, detail = replay_once(args.build, steps, work_dir(args.build, "replay-" + name),
+    signature, detail = replay_once(args.build, steps, work_dir(args, "replay-" + name),
                                     verbose=args.verbose)
     print("replayed %d steps of %s: %s" % (len(steps), args.log, signature or "no failure"))
     if signature:
@@ -611,20 +639,24 @@ def replay(args):
 def shrink(args):
     header, steps = read_log(args.log)
     wanted = args.expect or header.get("failure")
-    work = work_dir(args.build, "shrink")
+    work = work_dir(args, "shrink")
     deadline = time.time() + args.budget
     runs = 0
 
     def fails(candidate):
         nonlocal runs
         runs += 1
-        signature, _ = replay_once(args.build, candidate, work)
-        print("  try %d: %d steps -> %s" % (runs, len(candidate), signature), flush=True)
+        signature, detail = replay_once(args.build, candidate, work)
+        print("  try %d: %d steps -> %s %s" % (runs, len(candidate), signature,
+                                             short(detail.strip().split("\n")[0])), flush=True)
         return signature == wanted
 
     if not fails(steps):
         print("the log does not fail with %s on replay" % wanted)
         return 1
+    # Many faults need no step at all but the start and the exit.
+    if steps and fails([]):
+        steps = []
     # Drop chunks, halving their size, while the same failure stays.
     chunk = max(1, len(steps) // 2)
     while chunk >= 1 and time.time() < deadline:
@@ -665,6 +697,7 @@ def main():
     shr.add_argument("--budget", type=float, default=1800)
     for p in (run, rep, shr):
         p.add_argument("--build", default=os.path.join(REPO, "build", "ci"))
+        p.add_argument("--work", help="where runs keep their files (default BUILD/explore)")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     if args.command == "run":

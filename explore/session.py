@@ -1,6 +1,7 @@
 """A private desktop for one run: X server, window manager, session and accessibility buses, a
 scratch home with its own registry and XDG folders, and the program under the sanitizers."""
 
+import ctypes
 import os
 import re
 import shutil
@@ -10,21 +11,29 @@ import time
 
 import userfiles
 
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def die_with_parent():
+    # Whatever this run starts ends with it, however it ends.
+    _libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: UndefinedBehaviorSanitizer", "ERROR: UndefinedBehaviorSanitizer")
-FRAME_LINE = re.compile(r"#\d+ 0x[0-9a-f]+ in (.+?) (/\S+)")
+FRAME_LINE = re.compile(r"#\d+ 0x[0-9a-f]+ in (.+?) (\S+):\d+(:\d+)?$")
 
 
 def sanitizer_report(text):
     return any(mark in text for mark in SANITIZER_MARKS)
 
 
-def first_own_frame(text, repo):
-    """The first stack frame of the report that lies in the project's own sources."""
+def first_own_frame(text):
+    """The function of the report's first stack frame in the project's own sources (those of
+    the build it ran from, wherever that tree is)."""
     for line in text.splitlines():
         match = FRAME_LINE.search(line)
-        if match and match.group(2).startswith(repo) and "/build/" not in match.group(2):
-            return match.group(1).split("(")[0]
+        if match and not match.group(2).startswith("/usr/") and "sanitizer" not in match.group(2):
+            return match.group(1).split("(")[0].split(" ")[-1]
     return "?"
 
 
@@ -65,6 +74,13 @@ class Session:
             os.makedirs(path, mode=0o700, exist_ok=True)
             env[key] = path
         os.makedirs(self.output)
+        # The desktop opens nothing a link or a help file names: no browser, no network.
+        tools = os.path.join(self.work, "desktop-tools")
+        os.makedirs(tools)
+        with open(os.path.join(tools, "xdg-open"), "w") as f:
+            f.write("#!/bin/sh\necho \"$@\" >> \"%s/opened.txt\"\n" % self.work)
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+        env["PATH"] = tools + ":" + env.get("PATH", "/usr/bin:/bin")
         env["HOME"] = home
         env["LANG"] = env["LC_ALL"] = "C.UTF-8"
         env["QT_QPA_PLATFORM"] = "xcb"
@@ -81,7 +97,7 @@ class Session:
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
                                  "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
+                                stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=die_with_parent)
         self.procs.append(xvfb)
         os.close(write_fd)
         number = b""
@@ -95,13 +111,13 @@ class Session:
 
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
-                               start_new_session=True)
+                               start_new_session=True, preexec_fn=die_with_parent)
         self.procs.append(bus)
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self.env = env
         self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                            stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL, start_new_session=True))
+                                           stderr=subprocess.DEVNULL, start_new_session=True, preexec_fn=die_with_parent))
         # The accessibility bus, started on the session bus as a desktop starts it.
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                         "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=env,
@@ -125,6 +141,12 @@ class Session:
             os.link(source, self.binary)
         except OSError:
             shutil.copy2(source, self.binary)
+        # No update server can be reached from here: the start-up check is off, as a user
+        # turns it off in Program Options.
+        with open(os.path.join(env["REELMARK_REGISTRY_DIR"], "HKEY_LOCAL_MACHINE.reg"), "w") as f:
+            f.write("; Registry hive HKEY_LOCAL_MACHINE, UTF-8\n\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Tolvar\\Vidra OS\\Options]\n"
+                    "\"Update : bUpdateCheck\"=dword:00000000\n")
         regsvr = os.path.join(self.build, "platform", "com", "regsvr")
         levora = os.path.join(self.build, "lutcontrol", "libLevora.so")
         if os.path.exists(regsvr) and os.path.exists(levora):
@@ -137,13 +159,13 @@ class Session:
         self.stderr_file = open(self.stderr_path, "wb")
         self.program = subprocess.Popen([self.binary], cwd=self.home, env=self.env,
                                         stdout=self.stderr_file, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
+                                        start_new_session=True, preexec_fn=die_with_parent)
 
     def second_start(self, path, timeout=30):
         """Starts the program again with a file; returns (exit code or None, output)."""
         proc = subprocess.Popen([self.binary, path], cwd=self.home, env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                start_new_session=True)
+                                start_new_session=True, preexec_fn=die_with_parent)
         try:
             out, _ = proc.communicate(timeout=timeout)
             return proc.returncode, out.decode(errors="replace")

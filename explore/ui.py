@@ -52,15 +52,23 @@ class Desktop:
 
     def ping(self):
         """Asks the program for its windows; raises Unresponsive when it does not answer."""
-        try:
-            if self.app is None and self.find_app(wait=10.0) is None:
-                raise Unresponsive("the program never showed on the accessibility bus")
-            self.app.clear_cache()
-            count = self.app.get_child_count()
-            for i in range(count):
-                self.app.get_child_at_index(i).get_name()
-        except gi.repository.GLib.Error as error:
-            raise Unresponsive(str(error))
+        if self.app is None and self.find_app(wait=10.0) is None:
+            raise Unresponsive("the program never showed on the accessibility bus")
+        for _ in range(3):
+            try:
+                self.app.clear_cache()
+                self.app.get_child_count()
+                self.app.get_name()
+                return
+            except gi.repository.GLib.Error as error:
+                # Only a call left unanswered counts; a window that went between two calls
+                # is asked again.
+                text = str(error)
+                if "NoReply" in text or "Timeout" in text or "timed out" in text.lower():
+                    raise Unresponsive(text)
+                last = text
+                time.sleep(0.5)
+        raise Unresponsive(last)
 
     def windows(self):
         """The program's top-level windows that show, in the order the bridge lists them."""
@@ -151,10 +159,13 @@ class Desktop:
 
     def menu_items(self, menu, path, out, depth=0):
         """(path, node) of every enabled command under a menu, submenus included."""
-        for item in self.children(menu):
+        items = self.children(menu)
+        labels = [self.name(item) for item in items]
+        for item, label in zip(items, labels):
             role = item.get_role()
-            label = self.name(item)
-            if role == R.SEPARATOR or not label:
+            # Items that share one name are the placeholders of a list the menu fills as it
+            # opens (the open windows): the bridge does not tell hidden ones apart.
+            if role == R.SEPARATOR or not label or labels.count(label) > 1:
                 continue
             if not self.enabled(item):
                 continue
@@ -174,42 +185,28 @@ class Desktop:
         return None
 
     def key_bindings(self, frame):
-        """The shortcuts the menus name, as the input tool spells them."""
-        keys = set()
+        """The shortcuts the menus show after their commands, as the input tool spells them."""
         bar = self.menu_bar(frame)
         if bar is None:
-            return keys
-
-        def visit(node, depth):
-            if depth > 4:
-                return
-            for item in self.children(node):
-                try:
-                    for a in range(item.get_n_actions()):
-                        binding = item.get_key_binding(a)
-                        if binding:
-                            keys.add(binding)
-                except (gi.repository.GLib.Error, AttributeError, NotImplementedError):
-                    pass
-                visit(item, depth + 1)
-
-        visit(bar, 0)
-        # A menu's mnemonic (Alt and a letter) only opens that menu: the menus are walked anyway.
-        return {k for k in (xdotool_key(b) for b in keys)
-                if k and not (k.startswith("alt+") and len(k) == 5)}
+            return set()
+        keys = set()
+        for path in self.menu_items(bar, [], []):
+            if "\t" in path[-1]:
+                key = xdotool_key(path[-1].split("\t", 1)[1])
+                if key:
+                    keys.add(key)
+        return keys
 
 
 def xdotool_key(binding):
-    """'<Control>o' or 'Ctrl+O' as the input tool names it; None if it cannot tell."""
-    binding = binding.split(";")[-1].strip()
+    """'Ctrl+Shift+O' as the input tool names it; None if it cannot tell."""
+    binding = binding.strip()
     if not binding:
         return None
     mods = []
-    for qt, x in (("<Control>", "ctrl+"), ("<Shift>", "shift+"), ("<Alt>", "alt+")):
-        if qt in binding:
-            mods.append(x)
-            binding = binding.replace(qt, "")
     parts = binding.split("+")
+    if binding.endswith("++"):
+        parts = parts[:-2] + ["+"]
     for part in parts[:-1]:
         name = part.lower()
         mods.append({"ctrl": "ctrl+", "shift": "shift+", "alt": "alt+", "meta": "super+"}.get(

@@ -57,6 +57,12 @@ def make(repo, build, home):
     # The sample recording the build writes, with its settings file.
     for ext in ("raw", "cfg"):
         put(os.path.join(build, "app", "sample." + ext), "clips/sample." + ext)
+    # Files that fail to open: text where a video should be, and an empty recording.
+    for name, content in (("clips/broken.avi", b"not a video\n"), ("clips/empty.raw", b"")):
+        target = os.path.join(root, name)
+        with open(target, "wb") as out:
+            out.write(content)
+        made.append(target)
     group = os.path.join(root, PLAY_GROUP)
     os.makedirs(os.path.dirname(group), exist_ok=True)
     with open(group, "w", newline="\r\n") as out:
