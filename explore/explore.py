@@ -154,15 +154,15 @@ class Explorer:
         return any(node.get_role() == R.TOOL_BAR for node in self.desk.walk(frame, limit=4))
 
     def video_area(self, frame):
-        """The inside of the video or data window in front, as a rectangle on the screen."""
+        """The picture of the video or data window in front, as a rectangle on the screen: the
+        largest plain area without controls in it."""
         best = None
-        for node in self.desk.walk(frame, limit=6):
-            if node.get_role() == R.INTERNAL_FRAME:
-                x, y, w, h = self.desk.rect(node)
-                if w > 60 and h > 60:
-                    best = (x, y, w, h)
-                    if node.get_state_set().contains(S.ACTIVE):
-                        break
+        for node in self.desk.walk(frame, limit=10):
+            if node.get_role() != R.FILLER or node.get_child_count() != 0:
+                continue
+            x, y, w, h = self.desk.rect(node)
+            if w >= 150 and h >= 150 and (best is None or w * h > best[2] * best[3]):
+                best = (x, y, w, h)
         return best
 
     def popup(self, wins):
@@ -240,7 +240,9 @@ class Explorer:
                     return {"do": "drag", "from": point,
                             "to": [round(self.rng.uniform(0.1, 0.9), 2),
                                    round(self.rng.uniform(0.2, 0.9), 2)]}
-                return {"do": "context", "at": point}
+                # The bridge does not list a context menu's items: the pick is the n-th item
+                # reached with the arrow keys, 0 leaving the menu with Escape.
+                return {"do": "context", "at": point, "pick": self.rng.randrange(10)}
         if roll < 0.96:
             return {"do": "key", "key": self.rng.choice(["ctrl+w", "ctrl+F4"])}
         return self.second_start()
@@ -394,6 +396,11 @@ class Explorer:
                 self.input.drag(at(step["from"]), at(step["to"]))
             else:
                 self.input.click(*at(step["at"]), button=3)
+                time.sleep(0.5)
+                pick = step.get("pick", 0)
+                for _ in range(pick):
+                    self.input.key("Down")
+                self.input.key("Return" if pick else "Escape")
             return True
         if kind == "second":
             code, out = self.session.second_start(os.path.join(self.session.home, step["file"]))
@@ -612,9 +619,13 @@ def replay_once(build, steps, work, verbose=False):
     try:
         ex.start()
         for step in steps:
-            ex.step(dict(step))
+            done = dict(step)
+            ex.step(done)
             if verbose:
-                print("  %-8s %s" % (step["do"], short(json.dumps(step))), flush=True)
+                front, _ = ex.desk.front()
+                print("  %-8s %-5s %s -> in front: %s" % (
+                    step["do"], done["done"], short(json.dumps(step)),
+                    ex.desk.name(front) if front else "-"), flush=True)
         ex.finish()
         return None, ""
     except Failure as error:
