@@ -18,7 +18,6 @@ import json
 import os
 import random
 import re
-import shutil
 import sys
 import time
 

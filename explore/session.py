@@ -7,7 +7,6 @@ import re
 import shutil
 import signal
 import subprocess
-import time
 
 import userfiles
 
@@ -86,7 +85,6 @@ class Session:
         env["QT_QPA_PLATFORM"] = "xcb"
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_ACCESSIBILITY"] = "1"
-        env["NO_AT_BRIDGE"] = "0"
         env["REELMARK_DRIVER_PATH"] = os.path.join(self.build, "devices", "sim")
         env["ASAN_OPTIONS"] = "detect_leaks=1"
         env["LSAN_OPTIONS"] = ("suppressions=%s/testsupport/lsan.supp:print_suppressions=0"
