@@ -292,6 +292,9 @@ class Explorer:
     def window_named(self, title):
         front, wins = self.desk.front()
         if not title:
+            # The frame in front, whatever its title says of the documents in it.
+            if front is not None and front.get_role() == R.FRAME:
+                return front
             frames = [w for w in wins if w.get_role() == R.FRAME]
             return frames[0] if frames else None
         if front is not None and self.desk.name(front) == title:
