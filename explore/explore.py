@@ -42,6 +42,8 @@ TEXTS = ["", "0", "1", "-1", "2", "255", "65535", "65536", "2147483647", "-21474
          " 12 ", "%s%n", "../.."]
 SAVE_EXTENSIONS = ["", ".avi", ".raw", ".bmp", ".tif", ".jpg", ".txt", ".xlsx", ".playgrp",
                    ".ant", ".trk", ".ntv", ".csv", ".lut"]
+ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard", "Yes to All",
+           "No to All", "Abort", "Retry", "Ignore"}
 PAUSE = 0.4
 
 
@@ -508,10 +510,14 @@ class Explorer:
                         self.do_menu(exits[0], front)
                     else:
                         self.input.key("alt+F4")
+                elif self.file_dialog(front):
+                    self.input.key("Escape")
                 else:
+                    # A question gets any of its answers; any other window is left with one
+                    # of its closing buttons.
                     buttons = [n for n in self.desk.walk(front)
                                if n.get_role() == R.PUSH_BUTTON and self.desk.enabled(n)
-                               and self.desk.centre(n)]
+                               and self.desk.centre(n) and self.desk.name(n) in ANSWERS]
                     if buttons:
                         self.click_node(self.rng.choice(buttons))
                     else:
