@@ -454,7 +454,14 @@ class Explorer:
                 self.input.key("Escape")
                 return True
             pick = step.setdefault("pick", self.rng.randrange(len(items)))
-            self.click_node(items[min(pick, len(items) - 1)])
+            item = items[min(pick, len(items) - 1)]
+            picked = self.desk.name(item)
+            self.click_node(item)
+            time.sleep(0.3)
+            shown = self.desk.name(node)
+            if shown != picked:
+                # Not a failure by itself (a box may refuse a choice), but worth reading.
+                step["shows"] = "%s (picked %s)" % (shown, picked)
             return True
         if kind == "text":
             if not self.click_node(node):
@@ -474,9 +481,6 @@ class Explorer:
 
     def step(self, action):
         self.steps.append(action)
-        if self.log_path:
-            with open(self.log_path, "a") as log:
-                log.write(json.dumps(action) + "\n")
         try:
             done = self.perform(action)
         except Failure:
@@ -485,6 +489,9 @@ class Explorer:
             done = False
             action["error"] = short(str(error))
         action["done"] = bool(done)
+        if self.log_path:
+            with open(self.log_path, "a") as log:
+                log.write(json.dumps(action) + "\n")
         time.sleep(PAUSE)
         self.check()
 
@@ -548,7 +555,7 @@ def write_log(path, steps, header):
     with open(path, "w") as out:
         out.write(json.dumps(header) + "\n")
         for step in steps:
-            clean = {k: v for k, v in step.items() if k not in ("done", "error")}
+            clean = {k: v for k, v in step.items() if k not in ("done", "error", "shows")}
             out.write(json.dumps(clean) + "\n")
 
 
