@@ -58,6 +58,14 @@ def short(text, n=60):
     return text if len(text) <= n else text[:n] + "..."
 
 
+def sanitizer_failure(output):
+    """The failure of a sanitizer report: its kind and the first frame in the program's code."""
+    start = max(0, min((output.find(m) for m in sessionmod.SANITIZER_MARKS if m in output)))
+    return Failure("sanitizer:%s:%s" % (sessionmod.report_kind(output),
+                                        sessionmod.first_own_frame(output)),
+                   output[start:start + 6000])
+
+
 class Explorer:
     def __init__(self, build, work, rng, log_path=None):
         self.session = sessionmod.Session(REPO, build, work)
@@ -67,7 +75,6 @@ class Explorer:
         self.reach = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
         # What the runs saw offered, the measure of how much of it they reached.
         self.seen = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
-        self.expect_end = False
 
     # -- life ------------------------------------------------------------------------------
     def start(self):
@@ -98,9 +105,7 @@ class Explorer:
         if sessionmod.sanitizer_report(output):
             self.settle_report()
             output = s.program_output()
-            raise Failure("sanitizer:%s:%s" % (sessionmod.report_kind(output),
-                                               sessionmod.first_own_frame(output)),
-                          output[-4000:])
+            raise sanitizer_failure(output)
         code = s.program.poll()
         if code is not None:
             raise Failure("ended:%d" % code, output[-2000:])
@@ -541,9 +546,7 @@ class Explorer:
             raise Failure("end:did-not-exit")
         output = self.session.program_output()
         if sessionmod.sanitizer_report(output):
-            raise Failure("sanitizer:%s:%s" % (sessionmod.report_kind(output),
-                                               sessionmod.first_own_frame(output)),
-                          output[-4000:])
+            raise sanitizer_failure(output)
         changed = self.session.changed_files()
         if changed:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
@@ -624,7 +627,7 @@ def explore(args):
         f.write(failure.signature + "\n\n" + failure.detail)
     print("seed %d: FAILED %s after %d steps; log %s" % (args.seed, failure.signature,
                                                          len(ex.steps), log))
-    print(failure.detail[-3000:])
+    print(failure.detail[:3000])
     return 1
 
 
@@ -656,7 +659,7 @@ def replay(args):
                                     verbose=args.verbose)
     print("replayed %d steps of %s: %s" % (len(steps), args.log, signature or "no failure"))
     if signature:
-        print(detail[-3000:])
+        print(detail[:3000])
     if args.expect:
         return 0 if signature == args.expect else 1
     return 0 if signature is None else 1
