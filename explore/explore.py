@@ -42,6 +42,9 @@ TEXTS = ["", "0", "1", "-1", "2", "255", "65535", "65536", "2147483647", "-21474
          " 12 ", "%s%n", "../.."]
 SAVE_EXTENSIONS = ["", ".avi", ".raw", ".bmp", ".tif", ".jpg", ".txt", ".xlsx", ".playgrp",
                    ".ant", ".trk", ".ntv", ".csv", ".lut"]
+# Controls whose accessible name is the value they hold: they are known by their place among
+# the window's controls of their kind, so a replay finds them whatever they show.
+BY_PLACE = (R.COMBO_BOX, R.SLIDER) + TYPED
 ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard", "Yes to All",
            "No to All", "Abort", "Retry", "Ignore"}
 PAUSE = 0.4
@@ -137,6 +140,8 @@ class Explorer:
                 if skip_bars and role in (R.MENU_BAR, R.TOOL_BAR):
                     continue
                 name = self.desk.name(node)
+                if role in BY_PLACE:
+                    name = None
                 key = (role.value_nick, name)
                 index = seen.get(key, 0)
                 seen[key] = index + 1
@@ -314,7 +319,8 @@ class Explorer:
     def find_control(self, win, step):
         index = 0
         for node in self.desk.walk(win):
-            if node.get_role().value_nick == step["role"] and self.desk.name(node) == step["name"]:
+            if node.get_role().value_nick == step["role"] and (
+                    step["name"] is None or self.desk.name(node) == step["name"]):
                 if index == step["index"]:
                     return node
                 index += 1
