@@ -18,6 +18,7 @@ import json
 import os
 import random
 import re
+import subprocess
 import sys
 import time
 
@@ -681,9 +682,20 @@ def shrink(args):
     def fails(candidate):
         nonlocal runs
         runs += 1
-        signature, detail = replay_once(args.build, candidate, work)
-        print("  try %d: %d steps -> %s %s" % (runs, len(candidate), signature,
-                                             short(detail.strip().split("\n")[0])), flush=True)
+        # Each replay runs in a process of its own: the accessibility library keeps talking to
+        # the first bus it met.
+        os.makedirs(work, exist_ok=True)
+        log = os.path.join(work, "candidate.log")
+        write_log(log, candidate, header)
+        result = subprocess.run([sys.executable, "-B", os.path.abspath(__file__), "replay",
+                                 "--build", args.build, "--work", work, log],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = result.stdout.splitlines()
+        summary = [l for l in lines if l.startswith("replayed ")]
+        signature = summary[-1].rsplit(": ", 1)[1] if summary else "replay:broken"
+        if signature == "no failure":
+            signature = None
+        print("  try %d: %d steps -> %s" % (runs, len(candidate), signature), flush=True)
         return signature == wanted
 
     if not fails(steps):
