@@ -511,6 +511,7 @@ class Explorer:
     def finish(self):
         """File/Exit, with every question answered at random, until the program ends."""
         program = self.session.program
+        trail = []
         for _ in range(30):
             if program.poll() is not None:
                 break
@@ -519,17 +520,27 @@ class Explorer:
                 if front is None:
                     time.sleep(1)
                     continue
+                title = self.desk.name(front)
+                # A window that stays in front after its answer is closed by the window
+                # manager; one that stays after that is left, and File/Exit asked again.
+                stuck = sum(1 for t, _ in trail[-3:] if t == title)
                 if self.popup(wins) is not None:
+                    did = "Escape"
                     self.input.key("Escape")
-                elif front.get_role() == R.FRAME:
-                    bar = self.desk.menu_bar(front)
+                elif front.get_role() == R.FRAME or stuck >= 2:
+                    frames = [w for w in wins if w.get_role() == R.FRAME]
+                    bar = self.desk.menu_bar(frames[0]) if frames else None
                     exits = [p for p in self.desk.menu_items(bar, [], [])
                              if EXIT.search(p[-1])] if bar else []
-                    if exits:
-                        self.do_menu(exits[0], front)
-                    else:
+                    did = "File/Exit"
+                    if not exits or not self.do_menu(exits[0], frames[0]):
+                        did = "alt+F4"
                         self.input.key("alt+F4")
+                elif stuck == 1:
+                    did = "alt+F4"
+                    self.input.key("alt+F4")
                 elif self.file_dialog(front):
+                    did = "Escape"
                     self.input.key("Escape")
                 else:
                     # A question gets any of its answers; any other window is left with one
@@ -538,11 +549,15 @@ class Explorer:
                                if n.get_role() == R.PUSH_BUTTON and self.desk.enabled(n)
                                and self.desk.centre(n) and self.desk.name(n) in ANSWERS]
                     if buttons:
-                        self.click_node(self.rng.choice(buttons))
+                        button = self.rng.choice(buttons)
+                        did = self.desk.name(button)
+                        self.click_node(button)
                     else:
+                        did = "Escape"
                         self.input.key("Escape")
-            except Exception:
-                pass
+                trail.append((title, did))
+            except Exception as error:
+                trail.append(("?", short(str(error))))
             time.sleep(1.0)
             output = self.session.program_output()
             if sessionmod.sanitizer_report(output):
@@ -550,7 +565,7 @@ class Explorer:
         try:
             code = program.wait(timeout=60)
         except Exception:
-            raise Failure("end:did-not-exit")
+            raise Failure("end:did-not-exit", "\n".join("%s: %s" % t for t in trail[-12:]))
         output = self.session.program_output()
         if sessionmod.sanitizer_report(output):
             raise sanitizer_failure(output)
