@@ -521,22 +521,24 @@ class Explorer:
                     time.sleep(1)
                     continue
                 title = self.desk.name(front)
+                frames = [w for w in wins if w.get_role() == R.FRAME]
+                main = frames[0] if frames else None
                 # A window that stays in front after its answer is closed by the window
-                # manager; one that stays after that is left, and File/Exit asked again.
+                # manager.
                 stuck = sum(1 for t, _ in trail[-3:] if t == title)
                 if self.popup(wins) is not None:
                     did = "Escape"
                     self.input.key("Escape")
-                elif front.get_role() == R.FRAME or stuck >= 2:
-                    frames = [w for w in wins if w.get_role() == R.FRAME]
-                    bar = self.desk.menu_bar(frames[0]) if frames else None
+                elif front == main and stuck < 3:
+                    bar = self.desk.menu_bar(main)
                     exits = [p for p in self.desk.menu_items(bar, [], [])
                              if EXIT.search(p[-1])] if bar else []
                     did = "File/Exit"
-                    if not exits or not self.do_menu(exits[0], frames[0]):
+                    if not exits or not self.do_menu(exits[0], main):
                         did = "alt+F4"
                         self.input.key("alt+F4")
-                elif stuck == 1:
+                elif stuck >= 1 or front.get_role() == R.FRAME:
+                    # Another main window (a controller) is closed as its own.
                     did = "alt+F4"
                     self.input.key("alt+F4")
                 elif self.file_dialog(front):
