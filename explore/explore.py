@@ -520,16 +520,18 @@ class Explorer:
                 if front is None:
                     time.sleep(1)
                     continue
-                title = self.desk.name(front)
+                title = "%s (%s)" % (self.desk.name(front), front.get_role_name())
                 frames = [w for w in wins if w.get_role() == R.FRAME]
                 main = frames[0] if frames else None
+                is_main = (main is not None and front.get_role() == R.FRAME
+                           and front.get_index_in_parent() == main.get_index_in_parent())
                 # A window that stays in front after its answer is closed by the window
                 # manager.
                 stuck = sum(1 for t, _ in trail[-3:] if t == title)
                 if self.popup(wins) is not None:
                     did = "Escape"
                     self.input.key("Escape")
-                elif front == main and stuck < 3:
+                elif is_main and stuck < 3:
                     bar = self.desk.menu_bar(main)
                     exits = [p for p in self.desk.menu_items(bar, [], [])
                              if EXIT.search(p[-1])] if bar else []
