@@ -527,7 +527,11 @@ class Explorer:
                            and front.get_index_in_parent() == main.get_index_in_parent())
                 # A window that stays in front after its answer is closed by the window
                 # manager.
-                stuck = sum(1 for t, _ in trail[-3:] if t == title)
+                stuck = 0
+                for seen_title, _ in reversed(trail):
+                    if seen_title != title:
+                        break
+                    stuck += 1
                 if self.popup(wins) is not None:
                     did = "Escape"
                     self.input.key("Escape")
