@@ -1,0 +1,783 @@
+#!/usr/bin/python3
+"""Random user runs against the real program, their replay and their shrinking.
+
+  explore.py run     --build DIR --seconds N --seed S [--steps N] [--out DIR]
+  explore.py replay  --build DIR LOG [--expect SIGNATURE]
+  explore.py shrink  --build DIR LOG [--out FILE] [--budget SECONDS]
+
+A run picks, step by step, one thing a user can do in the window in front, read from the program's
+accessibility tree, and does it with the mouse and keys through the X server. After every step
+the program must live, answer within 10 s, print no sanitizer report and leave every user file as
+it was; at the end it is closed from File/Exit and must end with exit code 0. A failing run
+writes its seed and action log; a replay runs a log's steps and reports the failure it meets; a
+shrink drops steps while the same failure stays.
+"""
+
+import argparse
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import session as sessionmod  # noqa: E402
+import userfiles  # noqa: E402
+from ui import CLICKABLE, TYPED, Desktop, Input, R, S, Unresponsive  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Commands that reach a printer or the network, and the exit that ends every run.
+LEFT_OUT = re.compile(r"^(Exit|Quit)(\t|$)|print|page setup|update|internet|web|e-?mail|send to",
+                      re.I)
+EXIT = re.compile(r"^Exit(\t|$)", re.I)
+KEYS = ["space", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Return",
+        "Escape", "Delete", "Insert", "Tab", "plus", "minus", "ctrl+c", "ctrl+v", "ctrl+z",
+        "F1", "F2", "F5", "shift+Left", "shift+Right", "ctrl+Left", "ctrl+Right"]
+DIALOG_KEYS = ["Return", "Escape", "Tab", "space", "Up", "Down", "Delete"]
+TEXTS = ["", "0", "1", "-1", "2", "255", "65535", "65536", "2147483647", "-2147483648",
+         "99999999999", "0.5", "-0.0", "1e308", "abc", "x" * 300, "äöü€ \\/:*?\"<>|",
+         " 12 ", "%s%n", "../.."]
+SAVE_EXTENSIONS = ["", ".avi", ".raw", ".bmp", ".tif", ".jpg", ".txt", ".xlsx", ".playgrp",
+                   ".ant", ".trk", ".ntv", ".csv", ".lut"]
+# Controls whose accessible name is the value they hold: they are known by their place among
+# the window's controls of their kind, so a replay finds them whatever they show.
+BY_PLACE = (R.COMBO_BOX, R.SLIDER) + TYPED
+ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard", "Yes to All",
+           "No to All", "Abort", "Retry", "Ignore"}
+PAUSE = 0.4
+
+
+class Failure(Exception):
+    def __init__(self, signature, detail=""):
+        super().__init__(signature)
+        self.signature = signature
+        self.detail = detail
+
+
+def short(text, n=60):
+    return text if len(text) <= n else text[:n] + "..."
+
+
+def sanitizer_failure(output):
+    """The failure of a sanitizer report: its kind and the first frame in the program's code."""
+    start = max(0, min((output.find(m) for m in sessionmod.SANITIZER_MARKS if m in output)))
+    return Failure("sanitizer:%s:%s" % (sessionmod.report_kind(output),
+                                        sessionmod.first_own_frame(output)),
+                   output[start:start + 6000])
+
+
+class Explorer:
+    def __init__(self, build, work, rng, log_path=None):
+        self.session = sessionmod.Session(REPO, build, work)
+        self.rng = rng
+        self.steps = []
+        self.log_path = log_path
+        self.reach = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
+        # What the runs saw offered, the measure of how much of it they reached.
+        self.seen = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
+
+    # -- life ------------------------------------------------------------------------------
+    def start(self):
+        self.session.start()
+        self.session.start_program()
+        self.input = Input(self.session.env)
+        self.desk = Desktop(self.session.program.pid, self.session.env)
+        if self.desk.find_app(wait=90.0) is None:
+            self.check()
+            raise Failure("start:no-window", "the program never showed on the accessibility bus")
+        # Its main window is up once the bridge lists a frame and the splash window is gone.
+        end = time.time() + 60
+        while time.time() < end:
+            roles = [w.get_role() for w in self.desk.windows()]
+            if R.FRAME in roles and R.FILLER not in roles:
+                break
+            time.sleep(0.5)
+        time.sleep(1.0)
+        self.check()
+
+    def stop(self):
+        self.session.stop()
+
+    # -- oracle ----------------------------------------------------------------------------
+    def check(self):
+        s = self.session
+        output = s.program_output()
+        if sessionmod.sanitizer_report(output):
+            self.settle_report()
+            output = s.program_output()
+            raise sanitizer_failure(output)
+        code = s.program.poll()
+        if code is not None:
+            raise Failure("ended:%d" % code, output[-2000:])
+        try:
+            self.desk.ping()
+        except Unresponsive as error:
+            if s.program.poll() is not None:
+                return self.check()
+            raise Failure("unresponsive", str(error))
+        changed = s.changed_files()
+        if changed:
+            raise Failure("changed:%s" % changed[0], " ".join(changed))
+
+    def settle_report(self):
+        # A report is complete once the process ends.
+        try:
+            self.session.program.wait(timeout=30)
+        except Exception:
+            pass
+
+    # -- choosing --------------------------------------------------------------------------
+    def controls(self, win, skip_bars):
+        """(action, node) for every control of win a user can work."""
+        out = []
+        seen = {}
+        for node in self.desk.walk(win):
+            try:
+                role = node.get_role()
+                if skip_bars and role in (R.MENU_BAR, R.TOOL_BAR):
+                    continue
+                name = self.desk.name(node)
+                if role in BY_PLACE:
+                    name = None
+                key = (role.value_nick, name)
+                index = seen.get(key, 0)
+                seen[key] = index + 1
+                if not self.desk.enabled(node) or self.desk.centre(node) is None:
+                    continue
+                ident = {"role": role.value_nick, "name": name, "index": index}
+                states = node.get_state_set()
+                if role in CLICKABLE:
+                    out.append(dict(ident, do="click"))
+                elif role == R.COMBO_BOX:
+                    out.append(dict(ident, do="combo"))
+                elif role in TYPED and states.contains(S.EDITABLE):
+                    out.append(dict(ident, do="text", text=self.rng.choice(TEXTS)))
+                elif role == R.SLIDER:
+                    out.append(dict(ident, do="slide", at=round(self.rng.random(), 2)))
+            except Exception:
+                continue
+        return out
+
+    def in_toolbars(self, frame):
+        return any(node.get_role() == R.TOOL_BAR for node in self.desk.walk(frame, limit=4))
+
+    def video_area(self, frame):
+        """The picture of the video or data window in front, as a rectangle on the screen: the
+        largest plain area without controls in it."""
+        best = None
+        for node in self.desk.walk(frame, limit=10):
+            if node.get_role() != R.FILLER or node.get_child_count() != 0:
+                continue
+            x, y, w, h = self.desk.rect(node)
+            if w >= 150 and h >= 150 and (best is None or w * h > best[2] * best[3]):
+                best = (x, y, w, h)
+        return best
+
+    def popup(self, wins):
+        for win in wins:
+            if win.get_role() in (R.POPUP_MENU, R.MENU, R.WINDOW):
+                items = [c for c in self.desk.children(win)
+                         if c.get_role() in (R.MENU_ITEM, R.CHECK_MENU_ITEM, R.RADIO_MENU_ITEM,
+                                             R.MENU)]
+                if items:
+                    return win
+        return None
+
+    def file_dialog(self, win):
+        names = {self.desk.name(n): n for n in self.desk.walk(win)
+                 if n.get_role() == R.PUSH_BUTTON}
+        for accept in ("Open", "Save", "Choose"):
+            if accept in names and ("Cancel" in names):
+                return accept
+        return None
+
+    def choose(self):
+        front, wins = self.desk.front()
+        if front is None:
+            return {"do": "wait"}
+        popup = self.popup(wins)
+        if popup is not None:
+            items = [self.desk.name(c) for c in self.desk.children(popup)
+                     if self.desk.enabled(c) and self.desk.name(c)
+                     and not LEFT_OUT.search(self.desk.name(c))]
+            if items and self.rng.random() < 0.8:
+                return {"do": "popup", "name": self.rng.choice(items)}
+            return {"do": "key", "key": "Escape"}
+        if front.get_role() == R.FRAME:
+            return self.choose_in_frame(front)
+        return self.choose_in_dialog(front)
+
+    def choose_in_frame(self, frame):
+        roll = self.rng.random()
+        if roll < 0.35:
+            bar = self.desk.menu_bar(frame)
+            if bar is not None:
+                paths = [p for p in self.desk.menu_items(bar, [], [])
+                         if not any(LEFT_OUT.search(part) for part in p)]
+                self.seen["menu"].update(" > ".join(p) for p in paths)
+                if paths:
+                    return {"do": "menu", "path": self.rng.choice(paths)}
+        if roll < 0.50:
+            buttons = []
+            for bar in (n for n in self.desk.walk(frame, limit=4) if n.get_role() == R.TOOL_BAR):
+                seen = {}
+                for node in self.desk.children(bar):
+                    name = self.desk.name(node)
+                    index = seen.get(name, 0)
+                    seen[name] = index + 1
+                    if (node.get_role() in CLICKABLE and self.desk.enabled(node)
+                            and self.desk.centre(node) and not LEFT_OUT.search(name)):
+                        buttons.append({"do": "toolbar", "name": name, "index": index,
+                                        "bar": self.desk.name(bar)})
+            self.seen["toolbar"].update(b["name"] for b in buttons)
+            if buttons:
+                return self.rng.choice(buttons)
+        if roll < 0.68:
+            keys = KEYS + sorted(self.desk.key_bindings(frame) - {"alt+F4", "ctrl+q", "ctrl+p"})
+            self.seen["key"].update(keys)
+            return {"do": "key", "key": self.rng.choice(keys)}
+        if roll < 0.76:
+            controls = self.controls(frame, skip_bars=True)
+            if controls:
+                return dict(self.rng.choice(controls), window="")
+        if roll < 0.90:
+            area = self.video_area(frame)
+            if area is not None:
+                point = [round(self.rng.uniform(0.2, 0.8), 2), round(self.rng.uniform(0.3, 0.8), 2)]
+                if roll < 0.84:
+                    return {"do": "drag", "from": point,
+                            "to": [round(self.rng.uniform(0.1, 0.9), 2),
+                                   round(self.rng.uniform(0.2, 0.9), 2)]}
+                # The bridge does not list a context menu's items: the pick is the n-th item
+                # reached with the arrow keys, 0 leaving the menu with Escape.
+                return {"do": "context", "at": point, "pick": self.rng.randrange(10)}
+        if roll < 0.96:
+            return {"do": "key", "key": self.rng.choice(["ctrl+w", "ctrl+F4"])}
+        return self.second_start()
+
+    def second_start(self):
+        files = userfiles.openable(self.session.user_files)
+        return {"do": "second", "file": os.path.relpath(self.rng.choice(files),
+                                                        self.session.home)}
+
+    def choose_in_dialog(self, win):
+        title = self.desk.name(win)
+        self.seen["dialog"].add(title)
+        accept = self.file_dialog(win)
+        if accept and self.rng.random() < 0.6:
+            if accept == "Open":
+                if self.rng.random() < 0.15:
+                    target = "output/missing-%d.avi" % self.rng.randrange(1000)
+                else:
+                    target = os.path.relpath(
+                        self.rng.choice(userfiles.openable(self.session.user_files)),
+                        self.session.home)
+            else:
+                target = "output/out-%d%s" % (self.rng.randrange(1000),
+                                              self.rng.choice(SAVE_EXTENSIONS))
+            return {"do": "file", "window": title, "path": target}
+        roll = self.rng.random()
+        if roll < 0.82:
+            controls = self.controls(win, skip_bars=False)
+            if accept:
+                # A file dialog browses the whole disk: it makes no folders, deletes nothing and
+                # takes no name but the scratch paths of the file answer.
+                controls = [c for c in controls
+                            if c["do"] in ("click", "combo")
+                            and c["name"] not in ("Create New Folder", accept)]
+            if controls:
+                return dict(self.rng.choice(controls), window=title)
+        if roll < 0.95:
+            keys = ["Escape", "Tab"] if accept else DIALOG_KEYS
+            return {"do": "key", "key": self.rng.choice(keys)}
+        if roll < 0.965:
+            return {"do": "close", "window": title}
+        if roll < 0.98:
+            return {"do": "key", "key": "alt+F4"}
+        # A file handed over from outside while this window waits for an answer.
+        return self.second_start()
+
+    # -- doing -----------------------------------------------------------------------------
+    def window_named(self, title):
+        front, wins = self.desk.front()
+        if not title:
+            # The frame in front, whatever its title says of the documents in it.
+            if front is not None and front.get_role() == R.FRAME:
+                return front
+            frames = [w for w in wins if w.get_role() == R.FRAME]
+            return frames[0] if frames else None
+        if front is not None and self.desk.name(front) == title:
+            return front
+        for win in wins:
+            if self.desk.name(win) == title:
+                return win
+        return None
+
+    def find_control(self, win, step):
+        index = 0
+        for node in self.desk.walk(win):
+            if node.get_role().value_nick == step["role"] and (
+                    step["name"] is None or self.desk.name(node) == step["name"]):
+                if index == step["index"]:
+                    return node
+                index += 1
+        return None
+
+    def click_node(self, node):
+        point = self.desk.centre(node)
+        if point is None:
+            return False
+        self.input.click(*point)
+        return True
+
+    def do_menu(self, path, frame=None):
+        if frame is None:
+            frame = self.window_named("")
+        bar = self.desk.menu_bar(frame) if frame else None
+        if bar is None:
+            return False
+        node = bar
+        for depth, label in enumerate(path):
+            found = None
+            end = time.time() + 3
+            while found is None and time.time() < end:
+                holders = [node] + [c for c in self.desk.children(node)
+                                    if c.get_role() in (R.MENU, R.POPUP_MENU)]
+                for holder in holders:
+                    for item in self.desk.children(holder):
+                        if (self.desk.name(item) == label and self.desk.enabled(item)
+                                and self.desk.centre(item)):
+                            found = item
+                            break
+                    if found:
+                        break
+                if found is None:
+                    time.sleep(0.2)
+            if found is None:
+                for _ in range(depth + 1):
+                    self.input.key("Escape")
+                return False
+            self.click_node(found)
+            time.sleep(0.3)
+            node = found
+        return True
+
+    def perform(self, step):
+        kind = step["do"]
+        if kind == "wait":
+            time.sleep(1)
+            return True
+        if kind == "menu":
+            done = self.do_menu(step["path"])
+            if done:
+                self.reach["menu"].add(" > ".join(step["path"]))
+            return done
+        if kind == "toolbar":
+            frame = self.window_named("")
+            for bar in (n for n in self.desk.walk(frame, limit=4) if n.get_role() == R.TOOL_BAR):
+                if self.desk.name(bar) != step.get("bar", self.desk.name(bar)):
+                    continue
+                matches = [c for c in self.desk.children(bar) if self.desk.name(c) == step["name"]]
+                if len(matches) > step["index"] and self.click_node(matches[step["index"]]):
+                    self.reach["toolbar"].add(step["name"])
+                    return True
+            return False
+        if kind == "key":
+            self.input.key(step["key"])
+            self.reach["key"].add(step["key"])
+            return True
+        if kind == "popup":
+            _, wins = self.desk.front()
+            popup = self.popup(wins)
+            if popup is None:
+                return False
+            for item in self.desk.children(popup):
+                if self.desk.name(item) == step["name"] and self.desk.enabled(item):
+                    return self.click_node(item)
+            return False
+        if kind in ("drag", "context"):
+            area = self.video_area(self.window_named(""))
+            if area is None:
+                return False
+            x, y, w, h = area
+
+            def at(p):
+                return x + int(w * p[0]), y + int(h * p[1])
+
+            if kind == "drag":
+                self.input.drag(at(step["from"]), at(step["to"]))
+            else:
+                self.input.click(*at(step["at"]), button=3)
+                time.sleep(0.5)
+                pick = step.get("pick", 0)
+                for _ in range(pick):
+                    self.input.key("Down")
+                self.input.key("Return" if pick else "Escape")
+            return True
+        if kind == "second":
+            code, out = self.session.second_start(os.path.join(self.session.home, step["file"]))
+            if sessionmod.sanitizer_report(out):
+                raise Failure("second-start:sanitizer:%s" % sessionmod.first_own_frame(out),
+                              out[-4000:])
+            if code is None:
+                raise Failure("second-start:hang", out[-2000:])
+            return True
+        win = self.window_named(step.get("window", ""))
+        if win is None:
+            return False
+        if step.get("window"):
+            self.reach["dialog"].add(step["window"])
+        if kind == "close":
+            # The window manager's close button, at the right end of the title bar.
+            x, y, w, h = self.desk.rect(win)
+            self.input.click(x + w - 10, y - 10)
+            return True
+        if kind == "file":
+            fields = [n for n in self.desk.walk(win)
+                      if n.get_role() in TYPED and n.get_state_set().contains(S.EDITABLE)
+                      and n.get_state_set().contains(S.SHOWING)]
+            named = [n for n in fields if "name" in self.desk.name(n).lower()]
+            field = (named or fields or [None])[0]
+            if field is None or not self.click_node(field):
+                return False
+            self.input.key("ctrl+a")
+            self.input.type(os.path.join(self.session.home, step["path"]))
+            self.input.key("Return")
+            return True
+        node = self.find_control(win, step)
+        if node is None:
+            return False
+        if kind == "click":
+            return self.click_node(node)
+        if kind == "combo":
+            if not self.click_node(node):
+                return False
+            time.sleep(0.4)
+            items = []
+            for child in self.desk.walk(node, limit=3):
+                if child.get_role() == R.LIST_ITEM and self.desk.centre(child):
+                    items.append(child)
+            # The pick is stored by its place in the open list, so a replay picks the same.
+            if not items:
+                self.input.key("Escape")
+                return True
+            pick = step.setdefault("pick", self.rng.randrange(len(items)))
+            item = items[min(pick, len(items) - 1)]
+            picked = self.desk.name(item)
+            self.click_node(item)
+            time.sleep(0.3)
+            shown = self.desk.name(node)
+            if shown != picked:
+                # Not a failure by itself (a box may refuse a choice), but worth reading.
+                step["shows"] = "%s (picked %s)" % (shown, picked)
+            return True
+        if kind == "text":
+            if not self.click_node(node):
+                return False
+            self.input.key("ctrl+a")
+            if step["text"]:
+                self.input.type(step["text"])
+            else:
+                self.input.key("BackSpace")
+            self.input.key("Tab")
+            return True
+        if kind == "slide":
+            x, y, w, h = self.desk.rect(node)
+            self.input.click(x + max(1, int(w * step["at"])) - 1, y + h // 2)
+            return True
+        return False
+
+    def step(self, action):
+        self.steps.append(action)
+        try:
+            done = self.perform(action)
+        except Failure:
+            raise
+        except Exception as error:  # an object gone while it was read: the step did nothing
+            done = False
+            action["error"] = short(str(error))
+        action["done"] = bool(done)
+        if self.log_path:
+            with open(self.log_path, "a") as log:
+                log.write(json.dumps(action) + "\n")
+        time.sleep(PAUSE)
+        self.check()
+
+    # -- ending ----------------------------------------------------------------------------
+    def finish(self):
+        """File/Exit, with every question answered at random, until the program ends."""
+        program = self.session.program
+        trail = []
+        for _ in range(30):
+            if program.poll() is not None:
+                break
+            try:
+                front, wins = self.desk.front()
+                if front is None:
+                    time.sleep(1)
+                    continue
+                title = "%s (%s)" % (self.desk.name(front), front.get_role_name())
+                frames = [w for w in wins if w.get_role() == R.FRAME]
+                main = frames[0] if frames else None
+                is_main = (main is not None and front.get_role() == R.FRAME
+                           and front.get_index_in_parent() == main.get_index_in_parent())
+                # A window that stays in front after its answer is closed by the window
+                # manager.
+                stuck = 0
+                for seen_title, _ in reversed(trail):
+                    if seen_title != title:
+                        break
+                    stuck += 1
+                if self.popup(wins) is not None:
+                    did = "Escape"
+                    self.input.key("Escape")
+                elif is_main and stuck < 3:
+                    bar = self.desk.menu_bar(main)
+                    exits = [p for p in self.desk.menu_items(bar, [], [])
+                             if EXIT.search(p[-1])] if bar else []
+                    did = "File/Exit"
+                    if not exits or not self.do_menu(exits[0], main):
+                        did = "alt+F4"
+                        self.input.key("alt+F4")
+                elif stuck >= 1 or front.get_role() == R.FRAME:
+                    # Another main window (a controller) is closed as its own.
+                    did = "alt+F4"
+                    self.input.key("alt+F4")
+                elif self.file_dialog(front):
+                    did = "Escape"
+                    self.input.key("Escape")
+                else:
+                    # A question gets any of its answers; any other window is left with one
+                    # of its closing buttons.
+                    buttons = [n for n in self.desk.walk(front)
+                               if n.get_role() == R.PUSH_BUTTON and self.desk.enabled(n)
+                               and self.desk.centre(n) and self.desk.name(n) in ANSWERS]
+                    if buttons:
+                        button = self.rng.choice(buttons)
+                        did = self.desk.name(button)
+                        self.click_node(button)
+                    else:
+                        did = "Escape"
+                        self.input.key("Escape")
+                trail.append((title, did))
+            except Exception as error:
+                trail.append(("?", short(str(error))))
+            time.sleep(1.0)
+            output = self.session.program_output()
+            if sessionmod.sanitizer_report(output):
+                break
+        try:
+            code = program.wait(timeout=60)
+        except Exception:
+            raise Failure("end:did-not-exit", "\n".join("%s: %s" % t for t in trail[-12:]))
+        output = self.session.program_output()
+        if sessionmod.sanitizer_report(output):
+            raise sanitizer_failure(output)
+        changed = self.session.changed_files()
+        if changed:
+            raise Failure("changed:%s" % changed[0], " ".join(changed))
+        if code != 0:
+            raise Failure("end:exit-%d" % code, output[-2000:])
+
+
+def write_log(path, steps, header):
+    with open(path, "w") as out:
+        out.write(json.dumps(header) + "\n")
+        for step in steps:
+            clean = {k: v for k, v in step.items() if k not in ("done", "error", "shows")}
+            out.write(json.dumps(clean) + "\n")
+
+
+def read_log(path):
+    header, steps = {}, []
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line:
+                continue
+            entry = json.loads(line)
+            if "do" in entry:
+                steps.append(entry)
+            else:
+                header = entry
+    return header, steps
+
+
+def work_dir(args, name):
+    return os.path.join(args.work or os.path.join(args.build, "explore"), name)
+
+
+def explore(args):
+    rng = random.Random(args.seed)
+    out = args.out or work_dir(args, "seed-%d" % args.seed)
+    os.makedirs(out, exist_ok=True)
+    live_log = os.path.join(out, "steps.jsonl")
+    if os.path.exists(live_log):
+        os.remove(live_log)
+    ex = Explorer(args.build, os.path.join(out, "run"), rng, live_log)
+    failure = None
+    started = time.time()
+    try:
+        ex.start()
+        while time.time() - started < args.seconds and len(ex.steps) < args.steps:
+            try:
+                action = ex.choose()
+            except Failure:
+                raise
+            except Exception:  # the window changed under the reading: read it again
+                time.sleep(0.3)
+                ex.check()
+                continue
+            ex.step(action)
+        ex.finish()
+    except Failure as error:
+        failure = error
+    finally:
+        ex.stop()
+    reach = {k: sorted(v) for k, v in ex.reach.items()}
+    with open(os.path.join(out, "reach.json"), "w") as f:
+        json.dump({"reached": reach, "seen": {k: sorted(v) for k, v in ex.seen.items()}}, f,
+                  indent=1)
+    header = {"seed": args.seed, "seconds": args.seconds, "steps": len(ex.steps)}
+    print("seed %d: %d steps in %.0f s; reached %d menu commands, %d toolbar buttons, "
+          "%d dialogs, %d keys" % (args.seed, len(ex.steps), time.time() - started,
+                                   len(reach["menu"]), len(reach["toolbar"]),
+                                   len(reach["dialog"]), len(reach["key"])))
+    if failure is None:
+        print("seed %d: no failure" % args.seed)
+        return 0
+    header["failure"] = failure.signature
+    log = os.path.join(out, "failure.log")
+    write_log(log, ex.steps, header)
+    with open(os.path.join(out, "failure.txt"), "w") as f:
+        f.write(failure.signature + "\n\n" + failure.detail)
+    print("seed %d: FAILED %s after %d steps; log %s" % (args.seed, failure.signature,
+                                                         len(ex.steps), log))
+    print(failure.detail[:3000])
+    return 1
+
+
+def replay_once(build, steps, work, verbose=False):
+    """Runs the steps and the ending; returns the failure's signature or None."""
+    ex = Explorer(build, work, random.Random(0))
+    try:
+        ex.start()
+        for step in steps:
+            done = dict(step)
+            ex.step(done)
+            if verbose:
+                front, _ = ex.desk.front()
+                print("  %-8s %-5s %s -> in front: %s" % (
+                    step["do"], done["done"], short(json.dumps(step)),
+                    ex.desk.name(front) if front else "-"), flush=True)
+        ex.finish()
+        return None, ""
+    except Failure as error:
+        return error.signature, error.detail
+    finally:
+        ex.stop()
+
+
+def replay(args):
+    header, steps = read_log(args.log)
+    name = os.path.splitext(os.path.basename(args.log))[0]
+    signature, detail = replay_once(args.build, steps, work_dir(args, "replay-" + name),
+                                    verbose=args.verbose)
+    print("replayed %d steps of %s: %s" % (len(steps), args.log, signature or "no failure"))
+    if signature:
+        print(detail[:3000])
+    if args.expect:
+        return 0 if signature == args.expect else 1
+    return 0 if signature is None else 1
+
+
+def shrink(args):
+    header, steps = read_log(args.log)
+    wanted = args.expect or header.get("failure")
+    work = work_dir(args, "shrink")
+    deadline = time.time() + args.budget
+    runs = 0
+
+    def fails(candidate):
+        nonlocal runs
+        runs += 1
+        # Each replay runs in a process of its own: the accessibility library keeps talking to
+        # the first bus it met.
+        os.makedirs(work, exist_ok=True)
+        log = os.path.join(work, "candidate.log")
+        write_log(log, candidate, header)
+        result = subprocess.run([sys.executable, "-B", os.path.abspath(__file__), "replay",
+                                 "--build", args.build, "--work", work, log],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = result.stdout.splitlines()
+        summary = [l for l in lines if l.startswith("replayed ")]
+        signature = summary[-1].rsplit(": ", 1)[1] if summary else "replay:broken"
+        if signature == "no failure":
+            signature = None
+        print("  try %d: %d steps -> %s" % (runs, len(candidate), signature), flush=True)
+        return signature == wanted
+
+    if not fails(steps):
+        print("the log does not fail with %s on replay" % wanted)
+        return 1
+    # Many faults need no step at all but the start and the exit.
+    if steps and fails([]):
+        steps = []
+    # Drop chunks, halving their size, while the same failure stays.
+    chunk = max(1, len(steps) // 2)
+    while chunk >= 1 and time.time() < deadline:
+        start = 0
+        while start < len(steps) and time.time() < deadline:
+            candidate = steps[:start] + steps[start + chunk:]
+            if candidate != steps and fails(candidate):
+                steps = candidate
+            else:
+                start += chunk
+        if chunk == 1:
+            break
+        chunk //= 2
+    header = dict(header, failure=wanted, steps=len(steps))
+    out = args.out or os.path.splitext(args.log)[0] + ".shrunk.log"
+    write_log(out, steps, header)
+    print("shrunk to %d steps in %d replays: %s" % (len(steps), runs, out))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    run = sub.add_parser("run")
+    run.add_argument("--seconds", type=float, default=300)
+    run.add_argument("--seed", type=int, default=None)
+    run.add_argument("--steps", type=int, default=1 << 30, help="stop after this many steps")
+    run.add_argument("--out")
+    rep = sub.add_parser("replay")
+    rep.add_argument("log")
+    rep.add_argument("--expect", help="pass only when the replay ends in this failure")
+    rep.add_argument("--verbose", action="store_true")
+    shr = sub.add_parser("shrink")
+    shr.add_argument("log")
+    shr.add_argument("--out")
+    shr.add_argument("--expect")
+    shr.add_argument("--budget", type=float, default=1800)
+    for p in (run, rep, shr):
+        p.add_argument("--build", default=os.path.join(REPO, "build", "ci"))
+        p.add_argument("--work", help="where runs keep their files (default BUILD/explore)")
+    args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
+    if args.command == "run":
+        if args.seed is None:
+            args.seed = random.SystemRandom().randrange(1 << 31)
+        return explore(args)
+    if args.command == "replay":
+        return replay(args)
+    return shrink(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

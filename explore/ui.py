@@ -1,0 +1,260 @@
+"""The program as a user sees it, read from the accessibility tree it exposes to the desktop,
+and a user's mouse and keys, sent through the X server."""
+
+import subprocess
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+R = Atspi.Role
+S = Atspi.StateType
+
+TOP_ROLES = (R.FRAME, R.DIALOG, R.WINDOW, R.ALERT, R.FILE_CHOOSER)
+CLICKABLE = (R.PUSH_BUTTON, R.TOGGLE_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.PAGE_TAB,
+             R.CHECK_MENU_ITEM, R.RADIO_MENU_ITEM, R.LIST_ITEM, R.TABLE_CELL, R.TREE_ITEM)
+TYPED = (R.TEXT, R.SPIN_BUTTON, R.PASSWORD_TEXT, R.ENTRY)
+# Containers whose many rows a user does not walk one by one.
+WIDE = (R.TABLE, R.TREE_TABLE, R.TREE, R.LIST, R.TABLE_ROW)
+
+
+class Unresponsive(Exception):
+    pass
+
+
+class Desktop:
+    def __init__(self, pid, env):
+        self.pid = pid
+        self.env = env
+        self.app = None
+        Atspi.init()
+        # The event loop must answer within this time.
+        Atspi.set_timeout(10000, 30000)
+
+    # -- reading ---------------------------------------------------------------------------
+    def find_app(self, wait=60.0):
+        end = time.time() + wait
+        while time.time() < end:
+            desktop = Atspi.get_desktop(0)
+            try:
+                for i in range(desktop.get_child_count()):
+                    app = desktop.get_child_at_index(i)
+                    if app is not None and app.get_process_id() == self.pid:
+                        app.set_cache_mask(Atspi.Cache.NONE)
+                        self.app = app
+                        return app
+            except gi.repository.GLib.Error:
+                pass
+            time.sleep(0.5)
+        return None
+
+    def ping(self):
+        """Asks the program for its windows; raises Unresponsive when it does not answer."""
+        if self.app is None and self.find_app(wait=10.0) is None:
+            raise Unresponsive("the program never showed on the accessibility bus")
+        for _ in range(3):
+            try:
+                self.app.clear_cache()
+                self.app.get_child_count()
+                self.app.get_name()
+                return
+            except gi.repository.GLib.Error as error:
+                # Only a call left unanswered counts; a window that went between two calls
+                # is asked again.
+                text = str(error)
+                if "NoReply" in text or "Timeout" in text or "timed out" in text.lower():
+                    raise Unresponsive(text)
+                last = text
+                time.sleep(0.5)
+        raise Unresponsive(last)
+
+    def windows(self):
+        """The program's top-level windows that show, in the order the bridge lists them."""
+        self.app.clear_cache()
+        result = []
+        for i in range(self.app.get_child_count()):
+            win = self.app.get_child_at_index(i)
+            if win is None:
+                continue
+            try:
+                states = win.get_state_set()
+                if states.contains(S.SHOWING) or states.contains(S.VISIBLE):
+                    result.append(win)
+            except gi.repository.GLib.Error:
+                continue
+        return result
+
+    def front(self):
+        """The window in front: the active one, else the last dialog, else the main window."""
+        wins = self.windows()
+        for win in wins:
+            if win.get_state_set().contains(S.ACTIVE):
+                return win, wins
+        dialogs = [w for w in wins if w.get_role() != R.FRAME]
+        if dialogs:
+            return dialogs[-1], wins
+        return (wins[0] if wins else None), wins
+
+    @staticmethod
+    def walk(node, depth=0, limit=12, wide_cap=40):
+        """Every showing descendant of node (not node itself)."""
+        if depth > limit:
+            return
+        try:
+            count = node.get_child_count()
+        except gi.repository.GLib.Error:
+            return
+        role = node.get_role()
+        if role in WIDE and count > wide_cap:
+            count = wide_cap
+        for i in range(count):
+            try:
+                child = node.get_child_at_index(i)
+                if child is None:
+                    continue
+                states = child.get_state_set()
+            except gi.repository.GLib.Error:
+                continue
+            if not states.contains(S.SHOWING):
+                continue
+            yield child
+            if child.get_role() in (R.MENU_BAR, R.MENU, R.POPUP_MENU):
+                continue
+            yield from Desktop.walk(child, depth + 1, limit, wide_cap)
+
+    @staticmethod
+    def name(node):
+        try:
+            return node.get_name() or ""
+        except gi.repository.GLib.Error:
+            return ""
+
+    @staticmethod
+    def enabled(node):
+        states = node.get_state_set()
+        return states.contains(S.ENABLED) or states.contains(S.SENSITIVE)
+
+    @staticmethod
+    def centre(node):
+        rect = node.get_extents(Atspi.CoordType.SCREEN)
+        if rect.width <= 0 or rect.height <= 0 or rect.x < 0 or rect.y < 0:
+            return None
+        return rect.x + rect.width // 2, rect.y + rect.height // 2
+
+    @staticmethod
+    def rect(node):
+        rect = node.get_extents(Atspi.CoordType.SCREEN)
+        return rect.x, rect.y, rect.width, rect.height
+
+    @staticmethod
+    def children(node):
+        out = []
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None:
+                out.append(child)
+        return out
+
+    def menu_items(self, menu, path, out, depth=0):
+        """(path, node) of every enabled command under a menu, submenus included."""
+        items = self.children(menu)
+        labels = [self.name(item) for item in items]
+        for item, label in zip(items, labels):
+            role = item.get_role()
+            # Items that share one name are the placeholders of a list the menu fills as it
+            # opens (the open windows): the bridge does not tell hidden ones apart.
+            if role == R.SEPARATOR or not label or labels.count(label) > 1:
+                continue
+            if not self.enabled(item):
+                continue
+            subs = [c for c in self.children(item) if c.get_role() in (R.MENU, R.POPUP_MENU)]
+            if role == R.MENU or subs:
+                if depth < 3:
+                    for sub in subs or [item]:
+                        self.menu_items(sub, path + [label], out, depth + 1)
+            else:
+                out.append(path + [label])
+        return out
+
+    def menu_bar(self, frame):
+        for node in self.walk(frame, limit=3):
+            if node.get_role() == R.MENU_BAR:
+                return node
+        return None
+
+    def key_bindings(self, frame):
+        """The shortcuts the menus show after their commands, as the input tool spells them."""
+        bar = self.menu_bar(frame)
+        if bar is None:
+            return set()
+        keys = set()
+        for path in self.menu_items(bar, [], []):
+            if "\t" in path[-1]:
+                key = xdotool_key(path[-1].split("\t", 1)[1])
+                if key:
+                    keys.add(key)
+        return keys
+
+
+def xdotool_key(binding):
+    """'Ctrl+Shift+O' as the input tool names it; None if it cannot tell."""
+    binding = binding.strip()
+    if not binding:
+        return None
+    mods = []
+    parts = binding.split("+")
+    if binding.endswith("++"):
+        parts = parts[:-2] + ["+"]
+    for part in parts[:-1]:
+        name = part.lower()
+        mods.append({"ctrl": "ctrl+", "shift": "shift+", "alt": "alt+", "meta": "super+"}.get(
+            name, ""))
+    key = parts[-1]
+    names = {"Del": "Delete", "Ins": "Insert", "Space": "space", "Esc": "Escape",
+             "PgUp": "Prior", "PgDown": "Next", "Return": "Return", "Enter": "Return",
+             "Left": "Left", "Right": "Right", "Up": "Up", "Down": "Down",
+             "Home": "Home", "End": "End", "Tab": "Tab", "Backspace": "BackSpace",
+             "+": "plus", "-": "minus"}
+    if key in names:
+        key = names[key]
+    elif len(key) == 1:
+        key = key.lower()
+    elif not (key.startswith("F") and key[1:].isdigit()):
+        return None
+    return "".join(mods) + key
+
+
+class Input:
+    """Mouse and keys through the X server's test extension."""
+
+    def __init__(self, env):
+        self.env = env
+
+    def run(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, timeout=20,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def click(self, x, y, button=1):
+        self.run("mousemove", "--sync", str(x), str(y))
+        time.sleep(0.05)
+        self.run("click", str(button))
+
+    def key(self, key):
+        self.run("key", "--clearmodifiers", key)
+
+    def type(self, text):
+        if text:
+            self.run("type", "--delay", "4", "--", text)
+
+    def drag(self, start, end):
+        self.run("mousemove", "--sync", str(start[0]), str(start[1]))
+        self.run("mousedown", "1")
+        steps = 6
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self.run("mousemove", str(x), str(y))
+            time.sleep(0.03)
+        self.run("mouseup", "1")
