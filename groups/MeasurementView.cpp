@@ -407,6 +407,9 @@ void CMeasurementView::OnMemberGone(int type, int id) {
             return;
         m_playbackList.SetChanged(1);
         m_playControl.ResetRange();
+        // The counter and the slide show the frame of the member now in front.
+        if (CPlaybackView* front = GetControllingPlayback())
+            m_playControl.GotoFrame(front->GetCurrentFrame(), FALSE);
     });
 }
 

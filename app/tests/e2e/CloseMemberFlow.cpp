@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
@@ -24,6 +25,8 @@
 // picture and the play control's range are those of the video that stays.
 
 namespace {
+
+constexpr UINT kStepForward = 2005;
 
 using CloseMemberFlow = ProgramTest;
 
@@ -73,6 +76,13 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
         return shown;
     };
     const std::vector<CWnd*> before = shownFrames();
+    // The video in front is a few frames on when the user closes it.
+    auto* step = qobject_cast<QAbstractButton*>(page->GetDlgItem(kStepForward)->GetQWidget());
+    ASSERT_NE(step, nullptr);
+    for (int n = 0; n < 5; ++n)
+        QTest::mouseClick(step, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return front->GetCurrentFrame() == 5; })) << front->GetCurrentFrame();
+    const int keptAt = kept->GetCurrentFrame();
 
     // Ctrl+W over the picture in front.
     window->activateWindow();
@@ -101,6 +111,12 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
     EXPECT_EQ(group->GetActivePlaybackView(), kept);
     EXPECT_TRUE(WaitFor([&] { return range() == std::pair(0, 39); }))
         << range().first << ".." << range().second;
+    // The counter and the slide stay on the frame the picture shows.
+    int position = -1;
+    page->GetPosition(&position);
+    EXPECT_EQ(position, kept->GetCurrentFrame());
+    EXPECT_EQ(page->GetDlgItemText(CPlayControlTab::kFrameField).toInt(), kept->GetCurrentFrame());
+    EXPECT_EQ(kept->GetCurrentFrame(), keptAt);
 
     // The user quits and lets the changed group go.
     Prompter().ExpectMessageBox(QStringLiteral("Save changes to stays?"), IDNO);
