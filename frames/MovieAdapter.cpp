@@ -81,7 +81,11 @@ HRESULT CMovieAdapter::SetFrame(int frame) {
 HRESULT CMovieAdapter::GetFirstFrameNumber(int* first) {
     if (!first)
         return E_POINTER;
-    *first = m_source->GetFirstFrameNumber();
+    // The objects number a frame as it minus this, and must number it as the information box
+    // and the play control do: the recorded number, which is 0 on the trigger frame. So this is
+    // the index of the trigger frame, the recording's first frame number negated.
+    const int recorded = m_source->GetFirstFrameNumber();
+    *first = m_source->IsOpen() ? -recorded : recorded;
     return S_OK;
 }
 

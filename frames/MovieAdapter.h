@@ -46,6 +46,7 @@ public:
     // Stores frame; when synchronised, moves the frame source there (without telling its
     // listeners).
     virtual HRESULT SetFrame(int frame);
+    // The frame numbered 0 (the trigger); -1 when no file is open.
     virtual HRESULT GetFirstFrameNumber(int* first);
     // The view's in and out points: E_FAIL unless synchronised with a view; a point that is
     // not enabled gives first 0 or last -1.

@@ -400,6 +400,17 @@ void CMeasurementView::OnMemberGone(int type, int id) {
         }
     }
     m_playbackList.SetChanged(1);
+    // The member's window is still among the container's children while it is destroyed: the
+    // range and the lists follow the members that stay once it has left.
+    QTimer::singleShot(0, GetQWidget(), [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired())
+            return;
+        m_playbackList.SetChanged(1);
+        m_playControl.ResetRange();
+        // The counter and the slide show the frame of the member now in front.
+        if (CPlaybackView* front = GetControllingPlayback())
+            m_playControl.GotoFrame(front->GetCurrentFrame(), FALSE);
+    });
 }
 
 int CMeasurementView::SetExtraValue(int value) {

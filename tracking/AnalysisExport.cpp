@@ -235,6 +235,9 @@ void CAnalysisExport::ExportWorkbook(int kind, const Header& header,
         Show(QStringLiteral("An error occurred during export to file."), MB_OK);
         return;
     }
+    // No spreadsheet program to show the sheet is what a failed start of the spreadsheet
+    // program says.
     DeliverWorkbook(set.GetWorkbook(),
-                    BaseName().isEmpty() ? QStringLiteral("Analysis") : BaseName());
+                    BaseName().isEmpty() ? QStringLiteral("Analysis") : BaseName(),
+                    QStringLiteral("Couldn't start Excel and get Application object."));
 }

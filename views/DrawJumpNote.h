@@ -30,7 +30,7 @@ public:
     // The icon rectangle around anchor (x, y): right edge at x - gap - 1, centred vertically;
     // right and bottom inclusive, as the note stores it.
     static CRect IconRectAt(const CDoublePoint& anchor);
-    // The frame number as the user sees it (frame minus the recording's first frame number).
+    // The frame number as the user sees it: the recorded number, 0 on the trigger frame.
     int DisplayedFrame() const;
     // The shared note icon, drawn into the rectangle.
     static void DrawIcon(CDC* dc, const CRect& r);

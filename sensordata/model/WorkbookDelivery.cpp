@@ -20,7 +20,8 @@ int Show(const QString& text, UINT type) {
 
 }  // namespace
 
-QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName) {
+QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName,
+                        const QString& noViewer) {
     const QString name = proposedName.isEmpty() ? QStringLiteral("Export") : proposedName;
     CFileDialog dialog(
         FALSE, QStringLiteral("xlsx"), name + ".xlsx", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -37,7 +38,11 @@ QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName)
              MB_OK | MB_ICONEXCLAMATION);
         return QString();
     }
-    if (!AfxShellOpen(path))
+    if (AfxShellOpen(path))
+        return path;
+    if (!noViewer.isEmpty())
+        Show(noViewer, MB_OK);
+    else
         Show(QStringLiteral("The workbook was saved as %1, but no program could be started to "
                             "show it.")
                  .arg(path),

@@ -8,5 +8,7 @@
 
 class CExcelWorkbook;
 
-// The saved path; empty when the user cancelled or the save failed.
-QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName);
+// The saved path; empty when the user cancelled or the save failed. noViewer, when given, is
+// what the user is told when no program could be started to show the saved workbook.
+QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName,
+                        const QString& noViewer = QString());

@@ -9,7 +9,9 @@
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/tests/FakeRecording.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QUrl>
 
@@ -139,6 +141,39 @@ TEST_F(AnalysisExportTest, EmptySetsWriteTheHeaderAloneAndFailuresAreSaid) {
 
     CAnalysisExport bare;
     EXPECT_EQ(bare.Export(CAnalysisExport::kTextFile, -1, false, false), E_FAIL);
+}
+
+// With no program on the PATH to show what was exported, the export keeps the file and says
+// so: for the text file in the words of a failed editor start, for the workbook in those of a
+// failed start of the spreadsheet program.
+TEST_F(AnalysisExportTest, AnExportThatNoProgramCanShowSaysSo) {
+    TrackSomeFrames();
+    const QByteArray path = qgetenv("PATH");
+    ASSERT_TRUE(QDir().mkpath(WorkPath("no-programs")));
+    qputenv("PATH", QFile::encodeName(WorkPath("no-programs")));
+    const struct {
+        int kind;
+        const char* name;
+        QString message;
+    } cases[] = {
+        {CAnalysisExport::kTextFile, "out.txt",
+         QStringLiteral("An error occurred trying to launch the default Windows editor for this "
+                        "file extension.\nPlease try opening the file [%1] manually.")
+             .arg(WorkPath("out.txt"))},
+        {CAnalysisExport::kWorkbook, "out.xlsx",
+         QStringLiteral("Couldn't start Excel and get Application object.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = Prompter().Prompts().size();
+        Prompter().AnswerFileDialog({WorkPath(c.name)});
+        Prompter().ExpectMessageBox(c.message, IDOK);
+        EXPECT_EQ(exporter.Export(c.kind, -1, false, false), S_OK);
+        EXPECT_EQ(Prompter().Prompts().size(), asked + 2) << "the failed start was not said";
+        EXPECT_GT(QFileInfo(WorkPath(c.name)).size(), 0);
+    }
+    qputenv("PATH", path);
+    EXPECT_TRUE(opened.Paths().isEmpty());
 }
 
 // The tracks are never written over a recording open here, another name of it, or its side

@@ -11,12 +11,14 @@
 #include "views/panels/IPlaybackSourceList.h"
 #include "views/panels/PlayButtonIcons.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 IMPLEMENT_DYNAMIC(CPlayControlTab, CTabDlg)
 
@@ -37,6 +39,23 @@ constexpr int kShortRange = 16;
 const QString kNoLabel = QStringLiteral("---");
 
 constexpr DISPID kSlideDoubleClick = -601;
+
+// Calls back whenever the widget it watches moves or changes size; goes with that widget.
+class GeometryWatch : public QObject {
+public:
+    GeometryWatch(QWidget* watched, std::function<void()> changed)
+        : QObject(watched), m_changed(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 // A value read from the slide, truncated toward zero like the messages carry it.
 int Truncate(double value) {
@@ -101,10 +120,16 @@ void CPlayControlTab::CreateSlide() {
             SendToOwner(kPlayBarResetLimits, 0, 0);
         }
     });
+    if (QWidget* slide = GetSlideWidget())
+        m_slideWatch = new GeometryWatch(slide, [this] {
+            if (m_scaleSet)
+                PlaceScaleLabels(m_scaleValues);
+        });
 }
 
 void CPlayControlTab::OnDestroy() {
     m_slideEvents.Disconnect();
+    delete m_slideWatch;
     CTabDlg::OnDestroy();
 }
 
@@ -298,7 +323,9 @@ void CPlayControlTab::UpdateScaleLabels(int rate, int offset) {
     const bool shortRange = n < kShortRange;
 
     const int frames[] = {-offset, third - offset, 2 * third - offset, n - offset - 1};
-    PlaceScaleLabels({minimum, minimum + third, minimum + 2 * third, maximum});
+    m_scaleValues = {minimum, minimum + third, minimum + 2 * third, maximum};
+    m_scaleSet = true;
+    PlaceScaleLabels(m_scaleValues);
     for (int i = 0; i < 4; ++i) {
         const bool middle = i == 1 || i == 2;
         SetDlgItemText(kFrameLabels[i],

@@ -118,4 +118,9 @@ private:
     int m_seenCount = 0;
     int m_listedCount = 0;
     CWnd* m_ownerWnd = nullptr;
+    // The values the scale labels stand under, placed again whenever the slide moves or
+    // changes size: the first layout of the page sizes the slide after the labels are set.
+    std::array<int, 4> m_scaleValues{};
+    bool m_scaleSet = false;
+    QPointer<QObject> m_slideWatch;
 };

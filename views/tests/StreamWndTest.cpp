@@ -11,7 +11,9 @@
 #include "views/AnnotateView.h"
 #include "views/DrawCalipersB.h"
 #include "views/DrawInfo.h"
+#include "views/DrawJumpNote.h"
 #include "views/DrawLine.h"
+#include "views/MeasurePointNote.h"
 #include "views/StreamWnd.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -200,34 +203,52 @@ TEST_F(StreamWndTest, InfoBoxText) {
     }
 }
 
-// The "Video Information." object numbers the frame the window shows, the last one for a frame
-// past the end, and gives the recording's shutter speed.
-TEST_F(StreamWndTest, InformationObjectNumbersTheFrameOnScreen) {
-    const Timing triggered{100, -20, 5000000, false};
-    const Timing plain{100, 0, 250000, false};
+// Every window and object over the picture gives the frame on screen one number, the recorded
+// one (0 on the trigger), whatever the recording's first frame number; a frame past the end is
+// the last one; the information object gives the recording's shutter speed.
+TEST_F(StreamWndTest, EveryWindowNumbersTheFrameOnScreenAlike) {
+    const Timing beforeTrigger{100, -20, 5000000, false};
+    const Timing fromTrigger{100, 0, 250000, false};
+    const Timing afterTrigger{100, 5, 5000000, false};
     const struct {
         const Timing* timing;
         int frame;
-        int number;  // frame on screen - first frame number
+        int number;  // the recorded number: frame + first frame number
         const char* shutter;
     } cases[] = {
-        {&triggered, 0, 20, "Shutter Speed: 5000 usec"},
-        {&triggered, 50, 70, "Shutter Speed: 5000 usec"},
-        {&triggered, CSampleRecording::kFrames + 50, CSampleRecording::kFrames - 1 + 20,
+        {&beforeTrigger, 0, -20, "Shutter Speed: 5000 usec"},
+        {&beforeTrigger, 50, 30, "Shutter Speed: 5000 usec"},
+        {&beforeTrigger, CSampleRecording::kFrames + 50, CSampleRecording::kFrames - 1 - 20,
          "Shutter Speed: 5000 usec"},
-        {&plain, 50, 50, "Shutter Speed: 250 usec"},
+        {&fromTrigger, 0, 0, "Shutter Speed: 250 usec"},
+        {&fromTrigger, 50, 50, "Shutter Speed: 250 usec"},
+        {&afterTrigger, 0, 5, "Shutter Speed: 5000 usec"},
+        {&afterTrigger, 50, 55, "Shutter Speed: 5000 usec"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(::testing::Message()
+                     << "first " << c.timing->firstFrame << ", frame " << c.frame);
         CStreamWnd wnd;
         auto* info = new CDrawInfo;
-        wnd.GetAnnotateDoc()->GetObjectList()->push_back(info);
+        auto* note = new CDrawJumpNote;
+        auto* point = new CMeasurePointNote;
+        for (CDrawObject* object : std::initializer_list<CDrawObject*>{info, note, point})
+            wnd.GetAnnotateDoc()->GetObjectList()->push_back(object);
         wnd.SetFrameSource(OpenSource(c.timing));
         wnd.ShowFrame(c.frame);
+        const int onScreen = wnd.GetCurrentFrame();
+        note->SetFrame(onScreen);
+        point->SetFrame(onScreen);
+        point->SetPoint(0, {12.0, 34.0}, FALSE, FALSE);
+
+        EXPECT_TRUE(wnd.GetInfoText().startsWith(QStringLiteral("Frame: %1\n").arg(c.number)))
+            << wnd.GetInfoText().toStdString();
         const QStringList lines = info->BuildLines();
         ASSERT_GE(lines.size(), 4);
         EXPECT_EQ(lines[0], QStringLiteral("Frame: %1").arg(c.number));
         EXPECT_EQ(lines[3], QString(c.shutter));
+        EXPECT_EQ(note->DisplayedFrame(), c.number);
+        EXPECT_EQ(point->PointLabel(), QStringLiteral("(12, 34). Frame %1.").arg(c.number));
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
         EXPECT_EQ(fields[0].trimmed().toInt(), f);
         EXPECT_DOUBLE_EQ(fields[1].trimmed().toDouble(), f / 250.0) << fields[1].toStdString();
     }
-    EXPECT_EQ(opened.paths, QStringList({text}));
+    EXPECT_EQ(opened.Paths(), QStringList({text}));
 
     // The user quits and lets the tracking work go.
     Prompter().ExpectMessageBox(

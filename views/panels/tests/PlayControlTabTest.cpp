@@ -510,6 +510,36 @@ TEST_F(PlayControlTabTest, ScaleLabelsDivideTheRangeInThirds) {
     }
 }
 
+// The labels stand under their places on the slide as wide as it is now, not as it was when
+// they were written: the page's first layout sizes the slide after the scale is set.
+TEST_F(PlayControlTabTest, ScaleLabelsFollowTheSlideWhenItIsSizedAfterThem) {
+    QWidget* page = m_tab.GetQWidget();
+    const QRect wide = Slide()->geometry();
+    const int values[] = {0, 100, 200, 299};
+    const int frameIds[] = {1019, 1006, 1007, 1013};
+    const int timeIds[] = {1135, 1008, 1009, 1015};
+    m_tab.SetRange(0, 299);
+    for (const int width : {wide.width() / 3, wide.width()}) {
+        SCOPED_TRACE(width);
+        if (width != wide.width())
+            Slide()->resize(width, wide.height());
+        m_tab.UpdateScaleLabels(25, 0);
+        Slide()->resize(width == wide.width() ? wide.width() / 3 : wide.width(), wide.height());
+        for (int i = 0; i < 4; ++i) {
+            const int marker = Slide()->mapTo(page, QPoint(Slide()->PositionOf(values[i]), 0)).x();
+            for (const int id : {frameIds[i], timeIds[i]}) {
+                QWidget* label = Item(id);
+                const int left = label->mapTo(page, QPoint(0, 0)).x();
+                const int at = i == 0   ? left
+                               : i == 3 ? left + label->width() - 1
+                                        : left + label->width() / 2;
+                EXPECT_NEAR(at, marker, 2) << id;
+            }
+        }
+    }
+    Slide()->setGeometry(wide);
+}
+
 TEST_F(PlayControlTabTest, FieldOperationsWriteTheirItems) {
     m_tab.SetFrameField(-12);
     m_tab.SetTimeField(-0.5);

@@ -1,0 +1,127 @@
+#include "app/tests/e2e/E2eSupport.h"
+#include "groups/FrameParentingView.h"
+#include "groups/MeasurementFormDoc.h"
+#include "groups/MeasurementView.h"
+#include "platform/media/tests/TestAviWriter.h"
+#include "shell/MainFrame.h"
+#include "shell/ViewChildedFrame.h"
+#include "views/PlaybackView.h"
+#include "views/StreamWnd.h"
+#include "views/VidView.h"
+#include "views/panels/PlayControlTab.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+// A user has two videos in one play group and closes the one in front with Ctrl+W: it leaves
+// the group as a close from the group's own list does, so the list, the windows over the
+// picture and the play control's range are those of the video that stays.
+
+namespace {
+
+constexpr UINT kStepForward = 2005;
+
+using CloseMemberFlow = ProgramTest;
+
+TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRange) {
+    const QString stays = WorkPath(QStringLiteral("stays.avi"));
+    const QString goes = WorkPath(QStringLiteral("goes.avi"));
+    ASSERT_TRUE(WriteTestAvi(stays, {TestAviKind::RawBgr24, 32, 24, 40, 0}));
+    ASSERT_TRUE(WriteTestAvi(goes, {TestAviKind::RawBgr24, 32, 24, 70, 0}));
+    CMainFrame* frame = StartProgram({stays});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    CMeasurementView* group = FindWindowOf<CMeasurementView>();
+    CPlayControlTab* page = FindWindowOf<CPlayControlTab>();
+    ASSERT_TRUE(group && page);
+    auto* doc = dynamic_cast<CMeasurementFormDoc*>(group->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    const auto range = [&] {
+        int low = -1;
+        int high = -1;
+        page->GetRange(&low, &high);
+        return std::pair(low, high);
+    };
+    ASSERT_TRUE(WaitFor([&] { return range() == std::pair(0, 39); }))
+        << range().first << ".." << range().second;
+
+    frame->OnDropFiles({goes});
+    ASSERT_TRUE(WaitFor([&] {
+        return doc->GetVideoCount() == 2 && group->GetMemberCount() == 2 &&
+               page->GetListedCount() == 2;
+    })) << doc->GetVideoCount()
+        << " videos, " << group->GetMemberCount() << " members, " << page->GetListedCount()
+        << " listed";
+    CPlaybackView* kept = group->GetMemberPlayback(0);
+    auto* front = dynamic_cast<CVidView*>(group->GetActivePlaybackView());
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front, kept) << "the video opened last is not in front";
+    CFrameWnd* keptFrame = kept->GetParentFrame();
+    auto* container = dynamic_cast<CFrameParentingView*>(
+        dynamic_cast<CViewChildedFrame*>(keptFrame)->GetParentView());
+    ASSERT_NE(container, nullptr);
+    const auto shownFrames = [&] {
+        std::vector<CWnd*> shown;
+        for (CWnd* child = container->GetWindow(GW_CHILD); child;
+             child = child->GetWindow(GW_HWNDNEXT))
+            if (dynamic_cast<CFrameWnd*>(child) && child->IsWindowVisible())
+                shown.push_back(child);
+        return shown;
+    };
+    const std::vector<CWnd*> before = shownFrames();
+    // The video in front is a few frames on when the user closes it.
+    auto* step = qobject_cast<QAbstractButton*>(page->GetDlgItem(kStepForward)->GetQWidget());
+    ASSERT_NE(step, nullptr);
+    for (int n = 0; n < 5; ++n)
+        QTest::mouseClick(step, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return front->GetCurrentFrame() == 5; })) << front->GetCurrentFrame();
+    const int keptAt = kept->GetCurrentFrame();
+
+    // Ctrl+W over the picture in front.
+    window->activateWindow();
+    QWidget* area = front->GetStreamWnd()->GetQWidget();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return group->GetMemberCount() == 1; })) << "Ctrl+W closed nothing";
+
+    EXPECT_EQ(group->GetMemberPlayback(0), kept);
+    EXPECT_EQ(doc->GetVideoCount(), 1);
+    EXPECT_TRUE(WaitFor([&] { return page->GetListedCount() == 1; }))
+        << "Playback Sources lists " << page->GetListedCount();
+    // Nothing but the video that stays is shown in the container where both were.
+    std::vector<CWnd*> after;
+    EXPECT_TRUE(WaitFor([&] {
+        after = shownFrames();
+        return after.size() + 1 == before.size();
+    })) << after.size()
+        << " frames shown, " << before.size() << " before";
+    for (CWnd* shown : after)
+        EXPECT_NE(std::find(before.begin(), before.end(), shown), before.end());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), keptFrame) << "another window stands over the video that stays";
+    EXPECT_EQ(group->GetActivePlaybackView(), kept);
+    EXPECT_TRUE(WaitFor([&] { return range() == std::pair(0, 39); }))
+        << range().first << ".." << range().second;
+    // The counter and the slide stay on the frame the picture shows.
+    int position = -1;
+    page->GetPosition(&position);
+    EXPECT_EQ(position, kept->GetCurrentFrame());
+    EXPECT_EQ(page->GetDlgItemText(CPlayControlTab::kFrameField).toInt(), kept->GetCurrentFrame());
+    EXPECT_EQ(kept->GetCurrentFrame(), keptAt);
+
+    // The user quits and lets the changed group go.
+    Prompter().ExpectMessageBox(QStringLiteral("Save changes to stays?"), IDNO);
+    FindItem(window, QStringLiteral("File/Exit"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
+}
+
+}  // namespace
