@@ -305,12 +305,12 @@ TEST_F(RawStreamTest, MutatedHeadersRunClean) {
 
 TEST_F(RawStreamTest, FramesStillHeldReadTheirBytesAfterOthersAreShown) {
     // Frames of 64 KiB, so that giving back a shown frame's memory reaches whole pages.
-    RawSpec spec;
-    spec.frames = 40;
-    spec.width = 1024;
-    spec.height = 64;
-    spec.offset = 1024;
-    const QByteArray file = MakeRaw(spec);
+    RawSpec layout;
+    layout.frames = 40;
+    layout.width = 1024;
+    layout.height = 64;
+    layout.offset = 1024;
+    const QByteArray file = MakeRaw(layout);
     StreamHolder h(OpenRawStream(Write(file)));
     auto* raw = dynamic_cast<CRawStream*>(h.stream);
     ASSERT_NE(raw, nullptr);
@@ -328,7 +328,7 @@ TEST_F(RawStreamTest, FramesStillHeldReadTheirBytesAfterOthersAreShown) {
         held.push_back(shown);
     }
     for (const Held& shown : held) {
-        const QByteArray expected = file.mid(spec.offset + shown.frame * frameBytes, frameBytes);
+        const QByteArray expected = file.mid(layout.offset + shown.frame * frameBytes, frameBytes);
         EXPECT_EQ(std::memcmp(shown.top, expected.constData(), static_cast<size_t>(frameBytes)), 0)
             << shown.frame;
     }
