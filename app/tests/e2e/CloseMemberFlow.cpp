@@ -118,8 +118,8 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
     EXPECT_EQ(page->GetDlgItemText(CPlayControlTab::kFrameField).toInt(), kept->GetCurrentFrame());
     EXPECT_EQ(kept->GetCurrentFrame(), keptAt);
 
-    // The user quits and lets the changed group go.
-    Prompter().ExpectMessageBox(QStringLiteral("Save changes to stays?"), IDNO);
+    // The video added and closed again leaves the group as it was opened: the user quits
+    // without a question.
     FindItem(window, QStringLiteral("File/Exit"))->trigger();
     EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
 }
