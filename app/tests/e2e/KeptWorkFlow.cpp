@@ -238,11 +238,12 @@ TEST_F(KeptWorkFlow, DeletingAFeatureKeepsALineBetweenLaterFeaturesOnItsPoints) 
     setOn(kSpots[1]);
     setOn(kSpots[2]);
     ASSERT_EQ(selected(), 0);
-    // Set Feature stays on its frame: the line joins its two points on that frame.
+    // The line's two features, each with the points it was set on (Set Feature stays on its
+    // frame, so each was set on the one frame shown).
     const LinePoints joined = PointsOfLine(*analysis, 0);
-    ASSERT_FALSE(joined.empty());
-    for (const auto& points : joined)
-        ASSERT_EQ(points.size(), 2u);
+    ASSERT_EQ(joined.size(), 2u);
+    ASSERT_FALSE(joined[0].empty());
+    ASSERT_FALSE(joined[1].empty());
     ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Tracking/Delete Feature")));
     set.GetFeaturesInUse(&count);
     ASSERT_EQ(count, 2);
