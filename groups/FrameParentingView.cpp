@@ -75,6 +75,11 @@ CFrameWnd* CFrameParentingView::GetNextChildFrame() {
             std::find(frames.begin(), frames.end(), CWnd::FromHandle(m_childFrameCursor));
         next = at == frames.end() ? at : at + 1;
     }
+    // Only a frame its own handle leads back to can be the cursor: one still being made or
+    // taken down (no handle yet, or a handle not yet its own) would send the next call back to
+    // an earlier frame, and a walk would never end.
+    while (next != frames.end() && CWnd::FromHandle((*next)->GetSafeHwnd()) != *next)
+        ++next;
     auto* frame = next == frames.end() ? nullptr : static_cast<CFrameWnd*>(*next);
     m_childFrameCursor = frame ? frame->GetSafeHwnd() : nullptr;
     return frame;
