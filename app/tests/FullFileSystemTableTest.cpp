@@ -12,6 +12,7 @@
 #include "groups/NotesFile.h"
 #include "groups/RecordingNotes.h"
 #include "sensordata/model/SensorDataSet.h"
+#include "testsupport/FolderSnapshot.h"
 #include "testsupport/FullFileSystem.h"
 #include "tracking/AnalysisSettings.h"
 #include "tracking/VideoAnalysis.h"
@@ -59,18 +60,6 @@ struct Case {
 constexpr qint64 kSideFileRoom = 8192;
 // Room for the side file and two frames of 256 × 192 bytes as BMP files (13 pages each).
 constexpr qint64 kTwoFramesRoom = 4096 + 2 * 13 * 4096 + 4096;
-
-// Content hashes of every file of the folder.
-std::map<QString, QByteArray> Snapshot(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            files[info.fileName()] =
-                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-    return files;
-}
 
 class FullFileSystemTableTest : public ProgramFolderTest,
                                 public ::testing::WithParamInterface<Case> {
@@ -204,7 +193,7 @@ TEST_P(FullFileSystemTableTest, FailsWithAMessageAndLeavesTheOldFileAndNoNewOne)
         ASSERT_EQ(old.write("the older file"), 14);
     }
     ASSERT_TRUE(full.Fill(c.roomLeft)) << full.Error().toStdString();
-    const auto before = Snapshot(folder);
+    const auto before = FolderSnapshot(folder);
 
     const QString destination = folder + "/" + QString::fromLatin1(c.destination);
     if (c.asksForTheFile)
@@ -216,7 +205,7 @@ TEST_P(FullFileSystemTableTest, FailsWithAMessageAndLeavesTheOldFileAndNoNewOne)
     Save(c.writer, destination);
     Pump();
 
-    EXPECT_TRUE(Snapshot(folder) == before) << "a file changed or appeared";
+    EXPECT_TRUE(FolderSnapshot(folder) == before) << "a file changed or appeared";
     QFile old(folder + "/" + QString::fromLatin1(c.oldFile));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the older file"));

@@ -19,6 +19,7 @@
 #include "platform/framework/View.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "sensordata/model/SensorDataSet.h"
+#include "testsupport/FolderSnapshot.h"
 #include "views/AnnotateDoc.h"
 #include "views/DrawRect.h"
 
@@ -73,18 +74,6 @@ QString Refusal(const QString& path) {
                "The file %1 is open as a recording or one of its files and cannot be "
                "written.\nChoose another file name.")
         .arg(path);
-}
-
-// Content hashes of every file of the folder.
-std::map<QString, QByteArray> Snapshot(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            files[info.fileName()] =
-                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-    return files;
 }
 
 class WriteDestinationTableTest : public ProgramFolderTest,
@@ -208,7 +197,7 @@ TEST_P(WriteDestinationTableTest, IsRefusedAndNoFileChanges) {
     ASSERT_EQ(last[0], CMeasurementFormDoc::kTypeData);
     m_dataId = last[2];
     Pump();
-    const auto before = Snapshot(m_folder);
+    const auto before = FolderSnapshot(m_folder);
 
     if (c.target == Target::BesideOther)
         Prompter().ExpectMessageBox(OtherSideFileQuestion(m_folder), IDNO);
@@ -220,7 +209,7 @@ TEST_P(WriteDestinationTableTest, IsRefusedAndNoFileChanges) {
     Save(c.writer, destination);
     Pump();
 
-    EXPECT_TRUE(Snapshot(m_folder) == before) << "a file changed or appeared";
+    EXPECT_TRUE(FolderSnapshot(m_folder) == before) << "a file changed or appeared";
     // What a close asks about the group it opened is no part of this table.
     m_group->SetModifiedFlag(FALSE);
 }

@@ -1,6 +1,7 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "frames/SampleRecording.h"
 #include "shell/MainFrame.h"
+#include "testsupport/FolderSnapshot.h"
 #include "views/VidView.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,6 @@
 // it was.
 
 namespace {
-
-// Content hashes of every file of the folder.
-std::map<QString, QByteArray> Snapshot(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            files[info.fileName()] =
-                QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-    }
-    return files;
-}
 
 // Clicks the title of the menu-bar menu, then its item, as a user does.
 void ChooseFromMenuBar(QMainWindow* window, const QString& title, const QString& item) {
@@ -68,7 +57,7 @@ TEST_F(SideFileQuestionFlow, ABmpSetNamedLikeAnotherRecordingAsksAndNoKeepsItsSi
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     ASSERT_TRUE(WaitFor([] { return FindWindowOf<CVidView>() != nullptr; })) << "no video";
-    const auto before = Snapshot(WorkDir());
+    const auto before = FolderSnapshot(WorkDir());
 
     // The set "run" as BMP files: the question before a new set, then the one about run.cfg.
     Prompter().AnswerFileDialog({WorkPath(QStringLiteral("run.bmp"))}, 2);
@@ -83,7 +72,7 @@ TEST_F(SideFileQuestionFlow, ABmpSetNamedLikeAnotherRecordingAsksAndNoKeepsItsSi
         return !Prompter().Prompts().empty() && Prompter().Prompts().back().text == question;
     })) << "not asked about run.cfg";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Snapshot(WorkDir()) == before) << "a file changed or appeared";
+    EXPECT_TRUE(FolderSnapshot(WorkDir()) == before) << "a file changed or appeared";
 
     ChooseFromMenuBar(window, QStringLiteral("File"), QStringLiteral("Exit"));
     EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
