@@ -162,6 +162,35 @@ const std::map<QString, Glyph>& Glyphs() {
              NoteSheet(p);
              p.drawPolygon(QPolygonF({{6, 4}, {6, 12}, {12, 8}}));
          }},
+        // The transport buttons are drawn in full ink: the stand-in theme's media pictures are
+        // pale grey and read as disabled on a light button.
+        {QStringLiteral("play"),
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawPolygon(QPolygonF({{3, 2}, {3, 14}, {13, 8}}));
+         }},
+        {QStringLiteral("stop"),
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(3, 3, 10, 10));
+         }},
+        {QStringLiteral("step-forward"),
+         [](QPainter& p) {
+             // One triangle against a bar: a single frame on.
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawPolygon(QPolygonF({{3, 3}, {3, 13}, {10, 8}}));
+             p.drawRect(QRectF(11, 3, 2, 10));
+         }},
+        {QStringLiteral("step-backward"),
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(3, 3, 2, 10));
+             p.drawPolygon(QPolygonF({{13, 3}, {13, 13}, {6, 8}}));
+         }},
         {QStringLiteral("play-backward"),
          [](QPainter& p) {
              p.setPen(Qt::NoPen);
