@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* kCaption = "Vidra Player";
 // The type codes of the objects the view treats apart.
+constexpr int kTextType = 6;
 constexpr int kCalibrationType = 11;
 constexpr int kMeasurePointType = 15;
 constexpr COLORREF kCalibrationColour = 0x0000FF;
@@ -585,13 +586,19 @@ void CAnnotateView::BeginCreate(CDoublePoint window, CDoublePoint image,
         case kFilledText:
         case kJumpNote:
         case kMeasurePoint: {
+            const BOOL modifiedBefore = m_annotateDoc->IsModified();
             CDrawObject* object = CreateObjectOfType(m_tool, m_currentFrame);
             if (!object)
                 return;
             object->SetPointInSpace(0, image, window, TRUE, TRUE);
+            const bool plainText = m_tool == kText || m_tool == kFilledText;
             if (auto* text = dynamic_cast<CDrawText*>(object))
-                text->SetText(m_tool == kText || m_tool == kFilledText ? QStringLiteral(" ")
-                                                                       : QStringLiteral("Goto"));
+                text->SetText(plainText ? QStringLiteral(" ") : QStringLiteral("Goto"));
+            if (plainText) {
+                // The release asks for its text.
+                m_current = object;
+                m_modifiedBeforePlacement = modifiedBefore;
+            }
             Redraw();
             return;
         }
@@ -700,9 +707,16 @@ void CAnnotateView::OnLButtonUp(UINT nFlags, CPoint point) {
             EndTrackCaliper(window, image);
         if (m_tool == kLengthCalibration && m_current && m_current->GetType() == kCalibrationType)
             m_current->ShowProperties();
+        CDrawObject* placedText = m_tool == kText || m_tool == kFilledText ? m_current : nullptr;
         if (!IsMultiClickTool(m_tool)) {
             m_tool = kSelect;
             ResetMouse();
+        }
+        if (placedText) {
+            // A text is written as it is placed; one given no text was never there.
+            placedText->ShowProperties();
+            DropIfBlankText(placedText, m_modifiedBeforePlacement);
+            Redraw();
         }
     }
     CPZView::OnLButtonUp(nFlags, point);
@@ -739,10 +753,26 @@ void CAnnotateView::OnLButtonDblClk(UINT, CPoint point) {
     m_mouse = point;
     if (!m_list || m_tool != kSelect || !m_annotationsShown)
         return;
-    HitVisible(ToDouble(point), ToImage(point), nullptr, TRUE, FALSE);
-    // The object's properties may have changed it.
+    CDrawObject* hit = HitVisible(ToDouble(point), ToImage(point), nullptr, TRUE, FALSE);
+    // The object's properties may have changed it; a text emptied there goes.
     ResetMouse();
+    DropIfBlankText(hit, TRUE);
     Redraw();
+}
+
+void CAnnotateView::DropIfBlankText(CDrawObject* object, BOOL changesDocument) {
+    auto* text = dynamic_cast<CDrawText*>(object);
+    if (!text || text->GetType() != kTextType || !text->GetText().trimmed().isEmpty())
+        return;
+    const auto it = std::find(m_list->begin(), m_list->end(), object);
+    if (it == m_list->end())
+        return;
+    m_list->erase(it);
+    delete object;
+    if (changesDocument)
+        m_annotateDoc->SetModifiedFlag();
+    else
+        m_annotateDoc->ClearAllModified();
 }
 
 void CAnnotateView::OnKeyDown(UINT nChar, UINT, UINT) {

@@ -238,6 +238,10 @@ private:
     // distance and units of the recording's calibration when it has one.
     void CalibrateLoaded(size_t first);
     int AskYesNo(const QString& text) const;
+    // A plain text object whose text is blank writes nothing: it leaves the list. With
+    // changesDocument the document counts that as a change; without, the document goes back
+    // to unmodified (the object was new and everything else unchanged).
+    void DropIfBlankText(CDrawObject* object, BOOL changesDocument);
 
     CAnnotateDoc* m_annotateDoc = nullptr;
     CDrawObjectList* m_list = nullptr;
@@ -258,6 +262,8 @@ private:
     CalibrationSource m_recordingCalibration;
     ImageMapping m_imageMapping;
     int m_currentFrame = 0;
+    // Whether the document had changes before the text being placed was made.
+    BOOL m_modifiedBeforePlacement = FALSE;
     // Where the mouse was last seen (window pixels): the place of Insert and Delete.
     CPoint m_mouse;
 };

@@ -17,6 +17,7 @@
 #include "views/PleaseWaitDlg.h"
 
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -338,6 +339,13 @@ BOOL CDrawPropsDlg::OnInitDialog() {
     ShowColour(kLineColour, m_lineColour);
     ShowColour(kFillColour, m_fillColour);
     ShowColour(kTextColour, m_textColour);
+    // A text's dialog is where it is written: the typing replaces what the field holds.
+    CWnd* field = m_type == 6 && IsControlEnabled(kText) ? GetDlgItem(kText) : nullptr;
+    if (auto* edit = field ? qobject_cast<QLineEdit*>(field->GetQWidget()) : nullptr) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return FALSE;
+    }
     return result;
 }
 

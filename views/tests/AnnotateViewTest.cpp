@@ -32,8 +32,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -197,15 +199,87 @@ TEST_F(AnnotateViewTest, MultiClickToolsBuildVertexByVertex) {
     EXPECT_FALSE(dynamic_cast<CDrawBSpline*>(List()[2])->GetClosed());
 }
 
-TEST_F(AnnotateViewTest, TextToolsPlaceAtOnce) {
+// The text properties dialog that opens while `act` runs, answered by `answer` with the dialog
+// and its text field; false when none opened.
+bool AnswerTextDialog(const std::function<void()>& act,
+                      const std::function<void(CDrawPropsDlg&, QLineEdit&)>& answer) {
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog =
+            dynamic_cast<CDrawPropsDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        if (!dialog)
+            return;
+        poll.stop();
+        auto* field =
+            qobject_cast<QLineEdit*>(dialog->GetDlgItem(CDrawPropsDlg::kText)->GetQWidget());
+        ASSERT_NE(field, nullptr);
+        answered = true;
+        answer(*dialog, *field);
+    });
+    poll.start();
+    act();
+    poll.stop();
+    return answered;
+}
+
+void ClickButton(CDrawPropsDlg& dialog, int id) {
+    QTest::mouseClick(dialog.GetDlgItem(id)->GetQWidget(), Qt::LeftButton);
+}
+
+class AnnotateTextTest : public AnnotateViewTest {
+protected:
+    void SetUp() override {
+        AnnotateViewTest::SetUp();
+        m_templates.name = QStringLiteral("properties");
+        m_templates.dialogs = DrawPropsTemplates();
+        CResourceChain::AddModule(&m_templates);
+    }
+    void TearDown() override {
+        CResourceChain::RemoveModule(&m_templates);
+        AnnotateViewTest::TearDown();
+    }
+    // A click with the text tool at (x, y), its dialog answered by `answer`.
+    bool PlaceText(int tool, int x, int y,
+                   const std::function<void(CDrawPropsDlg&, QLineEdit&)>& answer) {
+        m_view->SetTool(tool);
+        return AnswerTextDialog(
+            [&] {
+                Press(x, y);
+                Release(x, y);
+            },
+            answer);
+    }
+    std::vector<CDrawText*> Texts() {
+        std::vector<CDrawText*> texts;
+        for (CDrawObject* o : List())
+            if (auto* text = dynamic_cast<CDrawText*>(o))
+                texts.push_back(text);
+        return texts;
+    }
+
+    CResourceModule m_templates;
+};
+
+// A click with a text tool places the text and opens its properties at once, its blank text
+// selected, so that what the user types is the whole text.
+TEST_F(AnnotateTextTest, TextToolsPlaceAtOnceAndAskForTheText) {
     for (int tool : {int(V::kText), int(V::kFilledText)}) {
         SCOPED_TRACE(tool);
-        m_view->SetTool(tool);
-        Press(20, 30);
-        Release(20, 30);
+        m_doc.DeleteAllObjects();
+        CDrawText* asked = nullptr;
+        ASSERT_TRUE(PlaceText(tool, 20, 30, [&](CDrawPropsDlg& dialog, QLineEdit& field) {
+            asked = dynamic_cast<CDrawText*>(List().back());
+            EXPECT_EQ(field.text(), " ");
+            QTest::keyClicks(&field, "Gate");
+            ClickButton(dialog, IDOK);
+        })) << "no properties dialog";
+        ASSERT_EQ(List().size(), 1u);
         auto* text = dynamic_cast<CDrawText*>(List().back());
         ASSERT_TRUE(text);
-        EXPECT_EQ(text->GetText(), " ");
+        EXPECT_EQ(text, asked);
+        EXPECT_EQ(text->GetText(), "Gate");
         EXPECT_EQ(text->GetFilled(), tool == V::kFilledText);
         EXPECT_EQ(text->GetPoint(0, FALSE), CDoublePoint(20, 30));
         QString face;
@@ -217,44 +291,80 @@ TEST_F(AnnotateViewTest, TextToolsPlaceAtOnce) {
     }
 }
 
-// The text of a text box is typed in the properties dialog a double-click on it opens, and
-// the annotation file keeps it.
-TEST_F(AnnotateViewTest, TextIsTypedInItsPropertiesAndKeptInTheFile) {
-    CResourceModule module;
-    module.name = QStringLiteral("properties");
-    module.dialogs = DrawPropsTemplates();
-    CResourceChain::AddModule(&module);
-    m_view->SetTool(V::kText);
-    Press(20, 30);
-    Release(20, 30);
+// A text given no text when it is placed is not kept, and the document is as it was: the other
+// objects stay and a document without changes still has none.
+TEST_F(AnnotateTextTest, TextPlacedWithoutTextIsNotKept) {
+    using Answer = std::function<void(CDrawPropsDlg&, QLineEdit&)>;
+    const struct {
+        const char* name;
+        Answer answer;
+    } answers[] = {
+        {"Escape",
+         [](CDrawPropsDlg&, QLineEdit& field) { QTest::keyClick(&field, Qt::Key_Escape); }},
+        {"Cancel", [](CDrawPropsDlg& dialog, QLineEdit&) { ClickButton(dialog, IDCANCEL); }},
+        {"OK on the blank", [](CDrawPropsDlg& dialog, QLineEdit&) { ClickButton(dialog, IDOK); }},
+        {"OK on an emptied field",
+         [](CDrawPropsDlg& dialog, QLineEdit& field) {
+             QTest::keyClick(&field, Qt::Key_Backspace);
+             ClickButton(dialog, IDOK);
+         }},
+        {"OK on blanks only",
+         [](CDrawPropsDlg& dialog, QLineEdit& field) {
+             QTest::keyClicks(&field, "   ");
+             ClickButton(dialog, IDOK);
+         }},
+        {"Apply on blanks, then Cancel",
+         [](CDrawPropsDlg& dialog, QLineEdit& field) {
+             QTest::keyClicks(&field, "  ");
+             ClickButton(dialog, CDrawPropsDlg::kApply);
+             ClickButton(dialog, IDCANCEL);
+         }},
+    };
+    for (const auto& a : answers) {
+        for (const bool changedBefore : {false, true}) {
+            SCOPED_TRACE(testing::Message() << a.name << (changedBefore ? ", changed" : ""));
+            m_doc.DeleteAllObjects();
+            CDrawObject* line = AddLine({10, 10}, {100, 10}, -1);
+            m_doc.ClearAllModified();
+            if (changedBefore)
+                m_doc.SetModifiedFlag();
+            ASSERT_TRUE(PlaceText(V::kText, 20, 30, a.answer)) << "no properties dialog";
+            ASSERT_EQ(List().size(), 1u);
+            EXPECT_EQ(List().front(), line);
+            EXPECT_EQ(m_doc.IsModified() != FALSE, changedBefore);
+            EXPECT_EQ(m_view->GetTool(), V::kSelect);
+            EXPECT_EQ(m_view->GetCurrentObject(), nullptr);
+        }
+    }
+}
+
+// The text of a text box is typed when it is placed and changed in the properties dialog a
+// double-click on it opens; the annotation file keeps it. Emptied there, the text goes.
+TEST_F(AnnotateTextTest, TextIsTypedInItsPropertiesAndKeptInTheFile) {
+    ASSERT_TRUE(PlaceText(V::kText, 20, 30, [](CDrawPropsDlg& dialog, QLineEdit& field) {
+        QTest::keyClicks(&field, "Runway");
+        ClickButton(dialog, IDOK);
+    }));
     auto* text = dynamic_cast<CDrawText*>(List().back());
     ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), "Runway");
     // Drawn once, as the window's paint does: the box reaches to the end of the text.
     QImage image(200, 200, QImage::Format_RGB32);
-    CDC dc(&image);
-    m_view->DrawObjects(&dc, 0, &m_transform);
-
-    bool typed = false;
-    QTimer typist;
-    typist.setInterval(5);
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        auto* dialog =
-            dynamic_cast<CDrawPropsDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
-        if (!dialog)
-            return;
-        typist.stop();
-        auto* field =
-            qobject_cast<QLineEdit*>(dialog->GetDlgItem(CDrawPropsDlg::kText)->GetQWidget());
-        ASSERT_NE(field, nullptr);
-        EXPECT_TRUE(field->isEnabled());
-        field->setText(QStringLiteral("Runway 2"));
-        typed = true;
-        dialog->SendMessage(WM_COMMAND, IDOK);
-    });
-    typist.start();
-    m_view->OnLButtonDblClk(0, {20, 30});
-    CResourceChain::RemoveModule(&module);
-    ASSERT_TRUE(typed) << "no properties dialog";
+    {
+        CDC dc(&image);
+        m_view->DrawObjects(&dc, 0, &m_transform);
+    }
+    ASSERT_TRUE(AnswerTextDialog(
+        [&] {
+            m_view->OnLButtonDblClk(0, {20, 30});
+        },
+        [](CDrawPropsDlg& dialog, QLineEdit& field) {
+            EXPECT_TRUE(field.isEnabled());
+            QTest::keyClick(&field, Qt::Key_End);
+            QTest::keyClicks(&field, " 2");
+            ClickButton(dialog, IDOK);
+        }))
+        << "no properties dialog";
     EXPECT_EQ(text->GetText(), "Runway 2");
 
     const QString path = WorkPath("text.ant");
@@ -265,6 +375,23 @@ TEST_F(AnnotateViewTest, TextIsTypedInItsPropertiesAndKeptInTheFile) {
     auto* loaded = dynamic_cast<CDrawText*>(reloaded.GetObjectList()->front());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->GetText(), "Runway 2");
+
+    // Saved, then emptied: the text goes, and that is a change to save.
+    CDrawObject* line = AddLine({10, 100}, {100, 100}, -1);
+    m_doc.ClearAllModified();
+    ASSERT_TRUE(AnswerTextDialog(
+        [&] {
+            m_view->OnLButtonDblClk(0, {20, 30});
+        },
+        [](CDrawPropsDlg& dialog, QLineEdit& field) {
+            field.selectAll();
+            QTest::keyClick(&field, Qt::Key_Delete);
+            ClickButton(dialog, IDOK);
+        }));
+    EXPECT_TRUE(Texts().empty());
+    ASSERT_EQ(List().size(), 1u);
+    EXPECT_EQ(List().front(), line);
+    EXPECT_TRUE(m_doc.IsModified());
 }
 
 TEST_F(AnnotateViewTest, SelectMoveAndEditPoints) {
