@@ -120,22 +120,32 @@ TEST_F(ClicksAndKeysFlow, FieldsInsideGroupBoxesTakeClicksAndTypedText) {
     calibration.GetDistance(&distance);
     EXPECT_EQ(distance, 10.0);
 
-    // A text box gets its text in the properties a double-click on it opens.
+    // A text box gets its text in the properties that open as it is placed, and changes it in
+    // those a double-click on it opens.
     ASSERT_TRUE(Choose(window, "Annotate/Text"));
     const QPoint place(w / 3, h / 2);
+    const auto typeText = [&](const char* typed) {
+        return [&answered, typed](CDrawPropsDlg* dialog) {
+            QWidget* field = dialog->GetDlgItem(CDrawPropsDlg::kText)->GetQWidget();
+            ClickThroughWindow(field);
+            TypeIntoWindow(field, typed);
+            ClickThroughWindow(dialog->GetDlgItem(IDOK)->GetQWidget());
+            answered = true;
+        };
+    };
+    QTimer placing;
+    answered = false;
+    WhenModal<CDrawPropsDlg>(placing, typeText("gat"));
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, place);
+    placing.stop();
+    ASSERT_TRUE(answered) << "placing the text asked for nothing";
     ASSERT_EQ(objects.size(), 2u);
     auto* text = dynamic_cast<CDrawText*>(objects[1]);
     ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "gat");
     QTimer type;
     answered = false;
-    WhenModal<CDrawPropsDlg>(type, [&](CDrawPropsDlg* dialog) {
-        QWidget* field = dialog->GetDlgItem(CDrawPropsDlg::kText)->GetQWidget();
-        ClickThroughWindow(field);
-        TypeIntoWindow(field, "gate");
-        ClickThroughWindow(dialog->GetDlgItem(IDOK)->GetQWidget());
-        answered = true;
-    });
+    WhenModal<CDrawPropsDlg>(type, typeText("gate"));
     QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, place);
     type.stop();
     ASSERT_TRUE(answered) << "a double-click on the text opened nothing";
