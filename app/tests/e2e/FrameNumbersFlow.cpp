@@ -3,12 +3,16 @@
 #include "frames/FileNames.h"
 #include "frames/FrameImage.h"
 #include "frames/FrameSource.h"
+#include "groups/MeasurementView.h"
+#include "groups/NoteEditDlg.h"
 #include "groups/NotesBasicView.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "sensordata/DataDisplayDlg.h"
 #include "sensordata/DataPlayView.h"
+#include "sensordata/DataQNPlayFrameVCF.h"
 #include "sensordata/model/SensorDataSet.h"
 #include "sensordata/model/VidraData.h"
+#include "sensorres/SensorResourceIds.h"
 #include "shell/MainFrame.h"
 #include "tracking/TrackFeatureSet.h"
 #include "tracking/VideoAnalysis.h"
@@ -47,6 +51,9 @@ constexpr int kScanRate = kRate * kScansPerFrame;
 constexpr int kDataZero = 80;  // the trigger's scan: 20 frames of data before it
 constexpr int kScans = 400;
 constexpr double kRadius = 6.0;
+// The play-control page's scale under the slide: its first and its last frame number.
+constexpr UINT kFirstScaleLabel = 1019;
+constexpr UINT kLastScaleLabel = 1013;
 
 // Each frame has a grey level of its own; a white disc crosses the upper left part slowly.
 int Background(int f) {
@@ -68,6 +75,8 @@ void Picture(int f, int x, int y, BYTE bgr[3]) {
 // Places of the picture away from the disc, the corner boxes and the object drawn over the
 // picture, upright or upside down alike.
 constexpr CPoint kProbes[] = {{70, 30}, {88, 36}, {60, 40}, {80, 50}};
+// Where a click brings the video to the front: the reticle it moves there crosses no probe.
+constexpr CPoint kBackClick{44, 64};
 
 // Grey levels of frame index of the recording at the probes, as the program's source reads it.
 std::vector<int> SourceLevels(const QString& path, int index) {
@@ -113,6 +122,7 @@ TEST_P(FrameNumbersFlow, EveryWindowNumbersTheFrameOnScreenAndThePictureIsThatFr
     timing.m_firstFrame = first;
     timing.m_exposureNs = 2000000;
     ASSERT_EQ(timing.Save(GetConfigStem(path) + ".cfg"), 1);
+    // Named as the video: the group plays the two in step from their triggers.
     const QString data = WorkPath(QStringLiteral("grey.mdat"));
     ASSERT_TRUE(WriteDataFile(data));
 
@@ -167,8 +177,15 @@ TEST_P(FrameNumbersFlow, EveryWindowNumbersTheFrameOnScreenAndThePictureIsThatFr
     ASSERT_EQ(dataView->GetGroupDocument(), video->GetGroupDocument());
     CDataDisplayDlg* display = dataView->GetPanelHost().GetDataDisplay();
     ASSERT_NE(display, nullptr);
+    auto* dataFrame = dynamic_cast<CDataQNPlayFrameVCF*>(dataView->GetParentFrame());
+    ASSERT_NE(dataFrame, nullptr);
+    CDataPlayBar& dataBar = dataFrame->GetPlayBar();
+    CMeasurementView* group = FindWindowOf<CMeasurementView>();
+    ASSERT_NE(group, nullptr);
+    QWidget* notePane = notes->GetEditor().GetDlgItem(CNoteEditDlg::kEditIds[1])->GetQWidget();
     // The video in front again, as a click on it brings it.
-    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, windowPoint(80, 60));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
+                      windowPoint(kBackClick.x, kBackClick.y));
 
     const auto typeJump = [&](int number) {
         auto* jump =
@@ -231,14 +248,26 @@ TEST_P(FrameNumbersFlow, EveryWindowNumbersTheFrameOnScreenAndThePictureIsThatFr
         int position = -1;
         page->GetPosition(&position);
         EXPECT_EQ(position, index) << "the slide";
+        EXPECT_EQ(page->GetDlgItemText(kFirstScaleLabel).toInt(), first);
+        EXPECT_EQ(page->GetDlgItemText(kLastScaleLabel).toInt(), last);
         EXPECT_TRUE(stream->GetInfoText().startsWith(QStringLiteral("Frame: %1\n").arg(number)))
             << stream->GetInfoText().toStdString();
-        EXPECT_EQ(object->BuildLines().value(0), QStringLiteral("Frame: %1").arg(number));
+        // The object reads as the box does: frame, time, rate and shutter speed (the box
+        // keeps a place for the time's sign).
+        const auto firstLines = [](QStringList lines) {
+            lines = lines.mid(0, 4);
+            lines.replaceInStrings(QStringLiteral(" "), QString());
+            return lines;
+        };
+        EXPECT_EQ(firstLines(object->BuildLines()), firstLines(stream->GetInfoText().split('\n')));
         EXPECT_EQ(notes->GetCurrentFrame(), index) << "the Notes window";
         EXPECT_TRUE(WaitFor([&] {
             return display->GetCursorIndex() == kDataZero + number * kScansPerFrame;
         })) << "the data cursor is on scan "
             << display->GetCursorIndex();
+        EXPECT_EQ(dataBar.GetDlgItemInt(DataPlayBarId::kFrameField, nullptr, TRUE),
+                  number * kScansPerFrame)
+            << "the data window's counter";
 
         // The painted picture is the frame the source reads at that index.
         const std::vector<int> wanted = SourceLevels(path, index);
@@ -252,7 +281,21 @@ TEST_P(FrameNumbersFlow, EveryWindowNumbersTheFrameOnScreenAndThePictureIsThatFr
             return std::equal(shown.begin(), shown.end(), wanted.begin(),
                               [](int a, int b) { return std::abs(a - b) <= 1; });
         })) << "painted "
-            << shown.front() << ", frame " << index << " holds " << wanted.front();
+            << ::testing::PrintToString(shown) << ", frame " << index << " holds "
+            << ::testing::PrintToString(wanted);
+
+        // The Notes window brought to the front by a click steps the video: the counter and
+        // the slide stay on the video's frame; a click on the video brings it back.
+        QTest::mouseClick(notePane, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return group->GetActivePlaybackView() == notes; }))
+            << "the Notes window stays behind";
+        EXPECT_TRUE(WaitFor([&] { return counter() == number; }))
+            << "with the Notes window in front the counter reads " << counter();
+        page->GetPosition(&position);
+        EXPECT_EQ(position, index) << "the slide with the Notes window in front";
+        EXPECT_EQ(stream->GetCurrentFrame(), index);
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
+                          windowPoint(kBackClick.x, kBackClick.y));
     }
 
     // The user quits and lets the tracking work, the grown play group and the object go.
