@@ -518,7 +518,10 @@ HRESULT CVideoAnalysis::GetCurrentFrame(int* frame) {
 HRESULT CVideoAnalysis::GoToFrame(int frame) {
     if (!m_view)
         return E_FAIL;
-    m_view->SetCurrentFrame(frame, 0);
+    // The tracking tools (a run's steps among them) move the video as its play bar does: the
+    // play group moves its other members and its idea of the frame shown with it, so a data
+    // cursor or Rewind starts from this frame.
+    m_view->MovieSetFrame(frame);
     return S_OK;
 }
 
