@@ -162,12 +162,12 @@ TEST_F(RecordAgainAsksFlow, EveryArmPathAsksAndNoKeepsTheRecordingAndItsPlayback
                         ASSERT_EQ(group->RecordAllDevices(), S_OK);
                     }
                     group->Trigger();
-                    // Ended for the group too, which learns of it by polling its devices: its
-                    // Record button is back.
+                    // Ended for the group too, which takes the end in as its poll does (the
+                    // download a controller engaged meanwhile would otherwise start on it).
                     ASSERT_TRUE(WaitFor(
                         [&] {
                             return device->HoldsUnsavedRecording() != 0 &&
-                                   group->GetState() != CRecordGroup::kRecord;
+                                   group->GetMasterRecordState() != CRecordGroup::kRecord;
                         },
                         20000))
                         << "the recording did not end";
