@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 // A user's session with a camera, as it reaches the program: the built program (with the
 // sanitizers of this build) runs as a child process on the test's X server with the simulated
@@ -95,8 +97,8 @@ TEST_F(RecordSaveExitFlow, RecordsAgainSavesAndEndsCleanlyWithEveryFrameInPlace)
         ASSERT_TRUE(program.FocusMainWindow());
         ASSERT_TRUE(program.Keys(Keys({"alt+r", "b"})));
     };
-    recordAndPlay(false);
-    recordAndPlay(true);
+    ASSERT_NO_FATAL_FAILURE(recordAndPlay(false));
+    ASSERT_NO_FATAL_FAILURE(recordAndPlay(true));
 
     // Playback/Save Active Playback As...: the new recording, uncompressed, into a new file.
     ASSERT_TRUE(program.FocusMainWindow());
