@@ -1,9 +1,16 @@
 #include "app/tests/e2e/ChildProgram.h"
 
+#include "devices/core/DriverLoader.h"
+
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // Xlib last: its macros would otherwise rename what the Qt headers declare.
 #include <X11/Xlib.h>
@@ -30,7 +37,46 @@ bool SendDeleteWindow(unsigned long window) {
     return sent;
 }
 
+// The top-left corner of the first place, row by row, where screen shows every opaque pixel of
+// picture (both 32-bit).
+std::optional<QPoint> Find(const QImage& screen, const QImage& picture) {
+    std::vector<QPoint> opaque;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 255)
+                opaque.emplace_back(x, y);
+        }
+    }
+    if (opaque.empty())
+        return std::nullopt;
+    const auto rgb = [](QRgb pixel) { return pixel & RGB_MASK; };
+    for (int y = 0; y + picture.height() <= screen.height(); ++y) {
+        for (int x = 0; x + picture.width() <= screen.width(); ++x) {
+            const bool found = std::all_of(opaque.begin(), opaque.end(), [&](const QPoint& at) {
+                return rgb(screen.pixel(x + at.x(), y + at.y())) ==
+                       rgb(picture.pixel(at.x(), at.y()));
+            });
+            if (found)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+QProcessEnvironment ChildProgram::SimulatedDevicesEnvironment(const QString& work) {
+    // The registry and runtime folders of this test, its X server and the sanitizer options
+    // come with the test's own environment.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kDriverPathVariable), QStringLiteral(RM_SIM_DRIVER_DIR));
+    environment.insert(QStringLiteral("REELMARK_SIM_CAMERAS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("REELMARK_SIM_COLOUR_CAMERAS"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("REELMARK_SIM_CARDS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), work + QStringLiteral("/xdg"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
 
 ChildProgram::ChildProgram(QString path, QProcessEnvironment environment)
     : m_path(std::move(path)) {
@@ -108,6 +154,34 @@ bool ChildProgram::Keys(const QStringList& keys) {
         QThread::msleep(150);
     }
     return true;
+}
+
+bool ChildProgram::Type(const QString& text) {
+    return Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text},
+               10000 + 50 * static_cast<int>(text.size()))
+        .has_value();
+}
+
+std::optional<QPoint> ChildProgram::WaitForPicture(const QImage& picture, int milliseconds) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || picture.isNull())
+        return std::nullopt;
+    const QImage wanted = picture.convertToFormat(QImage::Format_ARGB32);
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        if (const std::optional<QPoint> at = Find(shot, wanted))
+            return *at + QPoint(wanted.width() / 2, wanted.height() / 2);
+        QThread::msleep(100);
+    }
+    return std::nullopt;
+}
+
+bool ChildProgram::ClickOnPicture(const QImage& picture, int milliseconds) {
+    const std::optional<QPoint> middle = WaitForPicture(picture, milliseconds);
+    return middle &&
+           Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle->x()),
+                QString::number(middle->y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool ChildProgram::CloseMainWindow() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -7,9 +9,9 @@
 #include <optional>
 
 // The built program started as a child process on the test's X server and driven as a user
-// drives it: real key presses and the window's close (XTest through xdotool, the close as a
-// window manager sends it). What the test then sees is the program's own end: its exit code
-// and what it wrote to its standard error.
+// drives it: real key presses, mouse clicks and the window's close (XTest through xdotool, the
+// close as a window manager sends it). What the test then sees is the program's own end: its
+// exit code and what it wrote to its standard error.
 class ChildProgram {
 public:
     // The program at path, started with environment.
@@ -18,6 +20,10 @@ public:
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
+
+    // The test's own environment with the simulated driver (one camera, one data card), the
+    // data folder inside work and the X server of the test.
+    static QProcessEnvironment SimulatedDevicesEnvironment(const QString& work);
 
     // Starts the program with arguments and waits until its main window shows; false when it
     // does not.
@@ -31,6 +37,13 @@ public:
     bool FocusMainWindow();
     // Presses the keys (xdotool's key names, "alt+f", "Return") one after the other.
     bool Keys(const QStringList& keys);
+    // Types text into the window that has the keyboard.
+    bool Type(const QString& text);
+    // Waits until the screen shows picture (its opaque pixels exactly, as an icon shows on an
+    // enabled button): the middle of the first place, row by row, that shows it.
+    static std::optional<QPoint> WaitForPicture(const QImage& picture, int milliseconds = 30000);
+    // Waits for picture and clicks its middle with the left button.
+    bool ClickOnPicture(const QImage& picture, int milliseconds = 30000);
     // Asks the main window to close, as the close button of its title bar does.
     bool CloseMainWindow();
     // Waits for the program to end by itself; false when it still runs after milliseconds.

@@ -1,5 +1,4 @@
 #include "app/tests/e2e/ChildProgram.h"
-#include "devices/core/DriverLoader.h"
 #include "testsupport/IsolatedTest.h"
 #include "testsupport/UpdateCheckOff.h"
 
@@ -90,26 +89,13 @@ protected:
         IsolatedTest::SetUp();
         TurnStartupUpdateCheckOff();
     }
-
-    static QProcessEnvironment ProgramEnvironment(const QString& work) {
-        // The registry and runtime folders of this test, its X server and the sanitizer options
-        // come with the test's own environment.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kDriverPathVariable),
-                           QStringLiteral(RM_SIM_DRIVER_DIR));
-        environment.insert(QStringLiteral("REELMARK_SIM_CAMERAS"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("REELMARK_SIM_COLOUR_CAMERAS"), QStringLiteral("0"));
-        environment.insert(QStringLiteral("REELMARK_SIM_CARDS"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), work + QStringLiteral("/xdg"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
-    }
 };
 
 TEST_P(ProgramExitFlow, EndsWithExitCodeZeroAndNoSanitizerReport) {
     const Use use = Uses()[std::get<0>(GetParam())];
     const Exit exit = std::get<1>(GetParam());
-    ChildProgram program(QStringLiteral(REELMARK_BINARY), ProgramEnvironment(WorkDir()));
+    ChildProgram program(QStringLiteral(REELMARK_BINARY),
+                         ChildProgram::SimulatedDevicesEnvironment(WorkDir()));
     ASSERT_TRUE(program.Start(use.withSample ? QStringList{QStringLiteral(SAMPLE_RECORDING_PATH)}
                                              : QStringList()))
         << "the main window did not show\n"

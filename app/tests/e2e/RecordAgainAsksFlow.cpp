@@ -10,6 +10,7 @@
 #include "devices/core/Device.h"
 #include "devices/core/RecordGroup.h"
 #include "platform/com/Variant.h"
+#include "platform/framework/QtPrompter.h"
 #include "shell/MainFrame.h"
 #include "views/PlaybackView.h"
 
@@ -17,12 +18,15 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 
 // Every way a user arms the devices again asks before the recording they hold, not yet saved,
-// is lost, with the question Live asks: No keeps the recording and the playbacks of it; Yes
-// closes those playbacks first and arms.
+// is lost, with the question Live asks: No (or Escape) keeps the recording and the playbacks of
+// it; Yes closes those playbacks first and arms.
 
 namespace {
 
@@ -36,6 +40,39 @@ int DevicePlaybackCount() {
     }
     return count;
 }
+
+// The program's own message boxes, which the user leaves with the Escape key; keeps the texts
+// they asked.
+class EscapeFromMessageBoxes : public IPrompter {
+public:
+    EscapeFromMessageBoxes() : m_previous(AfxSetPrompter(this)) {}
+    ~EscapeFromMessageBoxes() override { AfxSetPrompter(m_previous); }
+    int MessageBox(const MessageBoxPrompt& prompt) override {
+        texts << prompt.text;
+        auto* press = new QTimer;
+        press->setInterval(10);
+        QObject::connect(press, &QTimer::timeout, [press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            press->stop();
+            press->deleteLater();
+            // The key goes where the keyboard is, as the user's does.
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Escape);
+        });
+        press->start();
+        return m_real.MessageBox(prompt);
+    }
+    FileDialogAnswer FileDialog(const FileDialogPrompt&) override { return {}; }
+    std::optional<QString> BrowseForFolder(const FolderPrompt&) override { return {}; }
+    std::optional<COLORREF> ChooseColor(const ColorPrompt&) override { return {}; }
+    QStringList texts;
+
+private:
+    CQtPrompter m_real;
+    IPrompter* m_previous;
+};
 
 class RecordAgainAsksFlow : public SimulatedDeviceTest {
 protected:
@@ -104,21 +141,35 @@ TEST_F(RecordAgainAsksFlow, EveryArmPathAsksAndNoKeepsTheRecordingAndItsPlayback
         {"Close Playbacks and Rearm", menu("Record/Close Playbacks and Rearm")},
     };
 
+    // How the user answers; Escape leaves the box as No does.
+    struct Answer {
+        const char* name;
+        int answer;
+        bool escape;
+    };
+    const Answer answers[] = {{"No", IDNO, false}, {"Escape", IDNO, true}, {"Yes", IDYES, false}};
+
     int recorded = 0;
     for (const Path& path : paths) {
         for (const bool withPlayback : {false, true}) {
-            for (const int answer : {IDNO, IDYES}) {
+            for (const auto& [answerName, answer, escape] : answers) {
                 SCOPED_TRACE(testing::Message()
-                             << path.name << (withPlayback ? ", with a playback" : "")
-                             << (answer == IDYES ? ", Yes" : ", No"));
+                             << path.name << (withPlayback ? ", with a playback" : "") << ", "
+                             << answerName);
                 // A recording not yet saved, in the camera's memory.
                 if (!device->HoldsUnsavedRecording()) {
                     if (device->GetMode() != kModeArmed) {
                         ASSERT_EQ(group->RecordAllDevices(), S_OK);
                     }
                     group->Trigger();
-                    ASSERT_TRUE(
-                        WaitFor([&] { return device->HoldsUnsavedRecording() != 0; }, 20000))
+                    // Ended for the group too, which takes the end in as its poll does (the
+                    // download a controller engaged meanwhile would otherwise start on it).
+                    ASSERT_TRUE(WaitFor(
+                        [&] {
+                            return device->HoldsUnsavedRecording() != 0 &&
+                                   group->GetMasterRecordState() != CRecordGroup::kRecord;
+                        },
+                        20000))
                         << "the recording did not end";
                 }
                 ASSERT_EQ(device->Driver()->GetRecordedFrames(&recorded), 0);
@@ -126,10 +177,17 @@ TEST_F(RecordAgainAsksFlow, EveryArmPathAsksAndNoKeepsTheRecordingAndItsPlayback
                     menu("Record/Open Device Playback")();
                     ASSERT_TRUE(WaitFor([] { return DevicePlaybackCount() == 1; }));
                 }
-                const size_t asked = Prompter().Prompts().size();
-                Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), answer);
-                path.arm();
-                ASSERT_EQ(Prompter().Prompts().size(), asked + 1) << "asked once";
+                if (escape) {
+                    EscapeFromMessageBoxes boxes;
+                    path.arm();
+                    ASSERT_EQ(boxes.texts, QStringList{QStringLiteral("Erase device memory?")})
+                        << "asked once";
+                } else {
+                    const size_t asked = Prompter().Prompts().size();
+                    Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), answer);
+                    path.arm();
+                    ASSERT_EQ(Prompter().Prompts().size(), asked + 1) << "asked once";
+                }
                 if (answer == IDNO) {
                     EXPECT_EQ(device->GetMode(), kModeStopped);
                     int kept = 0;

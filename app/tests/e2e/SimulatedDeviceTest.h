@@ -22,6 +22,21 @@
 #include <cstring>
 #include <vector>
 
+// The frame number the simulated camera writes at the start of a frame's first row (the last
+// row of the bitmap); ~0 when the frame cannot be read.
+inline uint32_t FrameNumberOf(const CFrameImage& frame) {
+    CFrameImage image;
+    imaging::BitmapData data;
+    if (!image.CopyFrom(frame) || !image.LockBits(nullptr, imaging::ImageLockModeRead,
+                                                  imaging::PixelFormat8bppIndexed, &data))
+        return ~0u;
+    uint32_t number = 0;
+    std::memcpy(&number,
+                static_cast<const BYTE*>(data.Scan0) + int64_t{data.Stride} * (data.Height - 1), 4);
+    image.UnlockBits(&data);
+    return number;
+}
+
 // A program test on the simulated driver (RM_SIM_DRIVER_DIR, given by each flow's target) with
 // the numbers of mono cameras, colour cameras and data cards it offers.
 class SimulatedDeviceTest : public ProgramTest {
@@ -146,22 +161,6 @@ protected:
             return session && selected && camera && camera->GetDevice();
         });
         return shown ? camera : nullptr;
-    }
-
-    // The frame number the simulated camera writes at the start of a frame's first row (the last
-    // row of the bitmap); ~0 when the frame cannot be read.
-    static uint32_t FrameNumberOf(const CFrameImage& frame) {
-        CFrameImage image;
-        imaging::BitmapData data;
-        if (!image.CopyFrom(frame) || !image.LockBits(nullptr, imaging::ImageLockModeRead,
-                                                      imaging::PixelFormat8bppIndexed, &data))
-            return ~0u;
-        uint32_t number = 0;
-        std::memcpy(&number,
-                    static_cast<const BYTE*>(data.Scan0) + int64_t{data.Stride} * (data.Height - 1),
-                    4);
-        image.UnlockBits(&data);
-        return number;
     }
 
     // The names of the controller's device windows, in the order they were added.
