@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -748,6 +749,42 @@ bool CFrameImage::FillFromDib(const CDib* dib) {
         SetPaletteOnBitmap();
     } else {
         TakeBitmap(std::move(bitmap));
+    }
+    return true;
+}
+
+bool CFrameImage::FillIndexed(int width, int height, const RGBQUAD* colours,
+                              const std::function<void(BYTE* top, ptrdiff_t stride)>& fill) {
+    if (width <= 0 || height <= 0 || !colours)
+        return false;
+    // The held bitmap is written over when it has the size and its rows are its own and not
+    // locked; otherwise a new one takes the rows.
+    Bitmap* into = m_bitmap.get();
+    std::unique_ptr<Bitmap> fresh;
+    BitmapData rows;
+    if (!into || into->GetPixelFormat() != PixelFormat8bppIndexed ||
+        into->GetWidth() != static_cast<UINT>(width) ||
+        into->GetHeight() != static_cast<UINT>(height) || into->RowsShared() ||
+        into->LockBits(nullptr, ImageLockModeWrite, PixelFormat8bppIndexed, &rows) != Ok) {
+        fresh = std::make_unique<Bitmap>(width, height, PixelFormat8bppIndexed);
+        if (fresh->GetWidth() == 0 ||
+            fresh->LockBits(nullptr, ImageLockModeWrite, PixelFormat8bppIndexed, &rows) != Ok)
+            return false;
+        into = fresh.get();
+    }
+    auto* top = static_cast<BYTE*>(rows.Scan0);
+    fill(top, rows.Stride);
+    // Row padding stays zero, as in a bitmap made from a DIB's rows.
+    for (int y = 0; y < height; ++y)
+        std::memset(top + static_cast<ptrdiff_t>(y) * rows.Stride + width, 0,
+                    static_cast<size_t>(rows.Stride - width));
+    into->UnlockBits(&rows);
+    TakeColours(colours, kMaxPaletteEntries, &m_palette);
+    if (fresh) {
+        TakeBitmap(std::move(fresh));
+    } else {
+        m_bufferSize = -1;
+        SetPaletteOnBitmap();
     }
     return true;
 }
