@@ -78,7 +78,8 @@ public:
 
     size_t Blocks() const { return m_blocks; }
     // Asks for block's share of the cache lines that the columns cover in ahead, a row drawn
-    // later: the row's blocks then wait on memory for no line of their own.
+    // later, spread over the row's blocks: a frame just read lies in memory, not in the cache,
+    // and its lines then arrive while earlier rows are drawn.
     void Fetch(const uchar* ahead, size_t block) const {
         const int first = m_firstLine + 64 * static_cast<int>(block * m_fetchLines);
         const int end = std::min(first + 64 * static_cast<int>(m_fetchLines), m_lastLine + 64);
@@ -462,6 +463,7 @@ bool ScaleIndexedInto(const QImage& source, const QRect& to, const QRect& bounds
         QRgb* out = rowOut(y);
         size_t i = 0;
 #if defined(__x86_64__)
+        // As with the gather below, the row after next is on its way from memory meanwhile.
         const uchar* ahead = sourceRow(y + 2);
         for (size_t block = 0; shuffler && block < shuffler->Blocks(); ++block) {
             shuffler->Fetch(ahead, block);
