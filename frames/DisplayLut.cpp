@@ -1,6 +1,11 @@
 #include "frames/DisplayLut.h"
 
+#include "frames/ByteShuffles.h"
 #include "frames/ClampedInt.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -68,6 +73,43 @@ void BuildExpLog(BYTE* table, LONG e) {
             table[i] = CurveByte(n * std::log(i * (1.0 / 255.0) * scale + 1.0));
     }
 }
+
+#if defined(__x86_64__)
+// GCC 12's AVX-512 headers start some vectors from themselves ("undefined" values the
+// instructions then overwrite), which its flow analysis takes for uninitialised reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// CDisplayLut::LookUpRow 64 pixels at a time: each half of the table sits in two registers, a
+// byte permute looks every index up in both halves, and the index's top bit picks the half. The
+// last pixels of a row go through masked loads and stores, which touch no byte past its end.
+struct ShuffledLevels {
+    RM_BYTE_SHUFFLES explicit ShuffledLevels(const BYTE* levels)
+        : t0(_mm512_loadu_si512(levels)),
+          t1(_mm512_loadu_si512(levels + 64)),
+          t2(_mm512_loadu_si512(levels + 128)),
+          t3(_mm512_loadu_si512(levels + 192)) {}
+    RM_BYTE_SHUFFLES __m512i operator()(__m512i indices) const {
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(indices),
+                                      _mm512_permutex2var_epi8(t0, indices, t1),
+                                      _mm512_permutex2var_epi8(t2, indices, t3));
+    }
+    __m512i t0, t1, t2, t3;
+};
+
+RM_BYTE_SHUFFLES void LookUpRowShuffled(const BYTE* src, BYTE* dst, const BYTE* levels, int width) {
+    const ShuffledLevels look(levels);
+    int x = 0;
+    for (; x + 64 <= width; x += 64)
+        _mm512_storeu_si512(dst + x, look(_mm512_loadu_si512(src + x)));
+    if (x < width) {
+        const __mmask64 rest = (uint64_t{1} << (width - x)) - 1;
+        _mm512_mask_storeu_epi8(dst + x, rest, look(_mm512_maskz_loadu_epi8(rest, src + x)));
+    }
+}
+
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
@@ -252,6 +294,10 @@ void CDisplayLut::GreyLevels(const RGBQUAD* srcColourTable, int colourCount,
 }
 
 void CDisplayLut::LookUpRow(const BYTE* src, BYTE* dst, const BYTE* levels, int width) {
+#if defined(__x86_64__)
+    if (HasByteShuffles())
+        return LookUpRowShuffled(src, dst, levels, width);
+#endif
     const BYTE* __restrict s = src;
     BYTE* __restrict d = dst;
     int x = 0;

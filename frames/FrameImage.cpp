@@ -1,5 +1,6 @@
 #include "frames/FrameImage.h"
 
+#include "frames/ByteShuffles.h"
 #include "frames/Dib.h"
 #include "platform/com/ComVariant.h"
 #include "platform/framework/DC.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -27,20 +29,10 @@ using namespace imaging;
 namespace {
 
 #if defined(__x86_64__)
-bool HasByteShuffles() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0 &&
-               __builtin_cpu_supports("avx512vbmi") != 0;
-    }();
-    return has;
-}
-
 // GCC 12's AVX-512 headers start some vectors from themselves ("undefined" values the
 // instructions then overwrite), which its flow analysis takes for uninitialised reads.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#define RM_BYTE_SHUFFLES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 // Looks up the scaled rows of an opaque 8-bit image 64 pixels at a time with byte shuffles
 // instead of one load and store per pixel. Each block of 64 output pixels picks its source bytes
@@ -75,9 +67,25 @@ public:
                 }
             }
         }
+        if (m_blocks > 0) {
+            m_firstLine = columns.front() & ~63;
+            const size_t lines =
+                static_cast<size_t>((columns.back() >> 6) - (columns.front() >> 6) + 1);
+            m_fetchLines = (lines + m_blocks - 1) / m_blocks;
+            m_lastLine = m_firstLine + 64 * static_cast<int>(lines - 1);
+        }
     }
 
     size_t Blocks() const { return m_blocks; }
+    // Asks for block's share of the cache lines that the columns cover in ahead, a row drawn
+    // later, spread over the row's blocks: a frame just read lies in memory, not in the cache,
+    // and its lines then arrive while earlier rows are drawn.
+    void Fetch(const uchar* ahead, size_t block) const {
+        const int first = m_firstLine + 64 * static_cast<int>(block * m_fetchLines);
+        const int end = std::min(first + 64 * static_cast<int>(m_fetchLines), m_lastLine + 64);
+        for (int at = first; at < end; at += 64)
+            _mm_prefetch(reinterpret_cast<const char*>(ahead) + at, _MM_HINT_T0);
+    }
     bool Usable(size_t block) const {
         const Run* runs = &m_runs[block * 4];
         return runs[0].usable && runs[1].usable && runs[2].usable && runs[3].usable;
@@ -129,6 +137,9 @@ private:
     }
 
     size_t m_blocks;
+    int m_firstLine = 0;      // start of the cache line of the first column
+    int m_lastLine = 0;       // start of the cache line of the last column
+    size_t m_fetchLines = 0;  // lines of the row ahead asked for with each block
     std::vector<Run> m_runs;
     alignas(64) uint8_t m_blue[256];
     alignas(64) uint8_t m_green[256];
@@ -452,7 +463,10 @@ bool ScaleIndexedInto(const QImage& source, const QRect& to, const QRect& bounds
         QRgb* out = rowOut(y);
         size_t i = 0;
 #if defined(__x86_64__)
+        // As with the gather below, the row after next is on its way from memory meanwhile.
+        const uchar* ahead = sourceRow(y + 2);
         for (size_t block = 0; shuffler && block < shuffler->Blocks(); ++block) {
+            shuffler->Fetch(ahead, block);
             if (shuffler->Usable(block)) {
                 shuffler->Block(row, block, out + 64 * block);
             } else {
@@ -737,6 +751,42 @@ bool CFrameImage::FillFromDib(const CDib* dib) {
         SetPaletteOnBitmap();
     } else {
         TakeBitmap(std::move(bitmap));
+    }
+    return true;
+}
+
+bool CFrameImage::FillIndexed(int width, int height, const RGBQUAD* colours,
+                              const std::function<void(BYTE* top, ptrdiff_t stride)>& fill) {
+    if (width <= 0 || height <= 0 || !colours)
+        return false;
+    // The held bitmap is written over when it has the size and its rows are its own and not
+    // locked; otherwise a new one takes the rows.
+    Bitmap* into = m_bitmap.get();
+    std::unique_ptr<Bitmap> fresh;
+    BitmapData rows;
+    if (!into || into->GetPixelFormat() != PixelFormat8bppIndexed ||
+        into->GetWidth() != static_cast<UINT>(width) ||
+        into->GetHeight() != static_cast<UINT>(height) || into->RowsShared() ||
+        into->LockBits(nullptr, ImageLockModeWrite, PixelFormat8bppIndexed, &rows) != Ok) {
+        fresh = std::make_unique<Bitmap>(width, height, PixelFormat8bppIndexed);
+        if (fresh->GetWidth() == 0 ||
+            fresh->LockBits(nullptr, ImageLockModeWrite, PixelFormat8bppIndexed, &rows) != Ok)
+            return false;
+        into = fresh.get();
+    }
+    auto* top = static_cast<BYTE*>(rows.Scan0);
+    fill(top, rows.Stride);
+    // Row padding stays zero, as in a bitmap made from a DIB's rows.
+    for (int y = 0; y < height; ++y)
+        std::memset(top + static_cast<ptrdiff_t>(y) * rows.Stride + width, 0,
+                    static_cast<size_t>(rows.Stride - width));
+    into->UnlockBits(&rows);
+    TakeColours(colours, kMaxPaletteEntries, &m_palette);
+    if (fresh) {
+        TakeBitmap(std::move(fresh));
+    } else {
+        m_bufferSize = -1;
+        SetPaletteOnBitmap();
     }
     return true;
 }

@@ -41,6 +41,12 @@ public:
     // The same from a bitmap in memory (8, 24 or 32 bits; either row order). False for a
     // missing or empty DIB or another depth.
     bool FillFromDib(const CDib* dib);
+    // The same as FillFromDib of an 8-bit DIB of that size with 256 colours whose rows fill
+    // writes straight into the bitmap: fill gets the upright rows (top row first, stride bytes
+    // apart) and writes width bytes of each. False, the image unchanged, for a size <= 0 or
+    // when no bitmap can be made.
+    bool FillIndexed(int width, int height, const RGBQUAD* colours,
+                     const std::function<void(BYTE* top, ptrdiff_t stride)>& fill);
     // A copy of other's bitmap and palette: 1, or 0 (this unchanged) when other holds no bitmap
     // or the copy fails. colours, when given, stands for the palette of an 8-bit bitmap (256
     // entries).

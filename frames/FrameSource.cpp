@@ -640,31 +640,39 @@ int CFrameSource::GetFrameDib(int n, CFrameImage* image, const CLutParamSet& col
         m_greyLevelsValid = m_greyLevelsValid && i != 0;
         rebuilt = true;
     }
+    if (colourMode && m_cacheIndexed) {
+        // The grey pixels of an 8-bit frame are looked up straight into the caller's image,
+        // one pass over the frame; nothing is kept for a later call, which looks them up again
+        // instead of copying them.
+        m_displayValid = false;
+        if (!image)
+            return 0;
+        const int width = static_cast<int>(m_readImage.GetWidth());
+        const int height = static_cast<int>(m_readImage.GetHeight());
+        BitmapData data;
+        if (!m_readImage.LockBits(nullptr, ImageLockModeRead, PixelFormat8bppIndexed, &data))
+            return 0;
+        // One grey level per colour, derived again only when the colours or the table change.
+        if (!m_greyLevelsValid ||
+            std::memcmp(m_greyColours, m_cachedColours, sizeof m_greyColours) != 0) {
+            m_luts[0].GreyLevels(m_cachedColours, 256, m_greyLevels);
+            std::copy_n(m_cachedColours, 256, m_greyColours);
+            m_greyLevelsValid = true;
+        }
+        const bool filled = image->FillIndexed(
+            width, height, m_luts[1].Palette(),
+            [&data, this, width, height](BYTE* top, ptrdiff_t stride) {
+                for (int y = 0; y < height; ++y)
+                    CDisplayLut::LookUpRow(static_cast<const BYTE*>(data.Scan0) +
+                                               static_cast<ptrdiff_t>(y) * data.Stride,
+                                           top + static_cast<ptrdiff_t>(y) * stride, m_greyLevels,
+                                           width);
+            });
+        m_readImage.UnlockBits(&data);
+        return filled ? 1 : 0;
+    }
     if (reread || rebuilt || !m_displayValid || m_displayColourMode != (colourMode != 0)) {
-        if (colourMode && m_cacheIndexed) {
-            const int width = static_cast<int>(m_readImage.GetWidth());
-            const int height = static_cast<int>(m_readImage.GetHeight());
-            BitmapData data;
-            if (!ReuseOrCreateDib(&m_displayFrame, width, height, 8) ||
-                !m_readImage.LockBits(nullptr, ImageLockModeRead, PixelFormat8bppIndexed, &data))
-                return 0;
-            // One grey level per colour, derived again only when the colours or the table
-            // change; the read rows run top to bottom, the grey bitmap's bottom to top.
-            if (!m_greyLevelsValid ||
-                std::memcmp(m_greyColours, m_cachedColours, sizeof m_greyColours) != 0) {
-                m_luts[0].GreyLevels(m_cachedColours, 256, m_greyLevels);
-                std::copy_n(m_cachedColours, 256, m_greyColours);
-                m_greyLevelsValid = true;
-            }
-            const size_t stride = DibRowBytes(width, 8);
-            for (int y = 0; y < height; ++y)
-                CDisplayLut::LookUpRow(
-                    static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                    m_displayFrame.GetBits() + stride * (height - 1 - y), m_greyLevels, width);
-            m_readImage.UnlockBits(&data);
-            std::memcpy(m_displayFrame.GetColourTable(), m_luts[1].Palette(),
-                        256 * sizeof(RGBQUAD));
-        } else if (colourMode) {
+        if (colourMode) {
             const BITMAPINFOHEADER& header = *m_cachedFrame.GetHeader();
             if (!ReuseOrCreateDib(&m_displayFrame, header.biWidth, header.biHeight, 8))
                 return 0;

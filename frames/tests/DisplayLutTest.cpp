@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -203,6 +204,36 @@ TEST(DisplayLutTest, MapsColourTablesAndPixels) {
     BYTE untouched[4] = {1, 2, 3, 4};
     lut.MapPixels(untouched, untouched, 8, false, 4, 1);
     EXPECT_EQ(untouched[3], 4);
+}
+
+// Every pixel of an 8-bit row goes through its own level, whatever the row's width and where it
+// starts: rows shorter and longer than a vector of pixels, ending inside one, and not aligned.
+// No byte past the row's end is written.
+TEST(DisplayLutTest, RowsOfEveryWidthGoThroughTheirLevels) {
+    struct Case {
+        int width;
+        int offset;  // bytes from an aligned start
+    };
+    const Case cases[] = {{1, 0},   {7, 3},   {8, 0},   {63, 1},   {64, 0},    {65, 5},
+                          {127, 0}, {128, 7}, {200, 2}, {1024, 0}, {1030, 13}, {0, 0}};
+    // Levels that differ from their index in both halves of the table and in the top bit.
+    BYTE levels[256];
+    for (int i = 0; i < 256; ++i)
+        levels[i] = static_cast<BYTE>((i * 37 + 11) ^ 0xA5);
+    for (const Case& c : cases) {
+        constexpr int kGuard = 80;
+        alignas(64) BYTE src[1030 + 16 + kGuard];
+        alignas(64) BYTE dst[sizeof src];
+        for (size_t i = 0; i < sizeof src; ++i)
+            src[i] = static_cast<BYTE>(i * 131 + 7);
+        std::fill_n(dst, sizeof dst, BYTE{0xEE});
+        CDisplayLut::LookUpRow(src + c.offset, dst + c.offset, levels, c.width);
+        for (int i = 0; i < static_cast<int>(sizeof dst); ++i) {
+            const bool inRow = i >= c.offset && i < c.offset + c.width;
+            ASSERT_EQ(dst[i], inRow ? levels[src[i]] : 0xEE)
+                << "width " << c.width << " from " << c.offset << ", byte " << i;
+        }
+    }
 }
 
 TEST(DisplayLutTest, GreyConversionWeights) {

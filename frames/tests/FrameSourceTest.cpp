@@ -550,6 +550,57 @@ TEST_F(FrameSourceTest, IndexedDisplayFramesMatchTheirWidenedColours) {
     }
 }
 
+// Grey frames stepped into one image, as a video window shows them, are each frame's own
+// colours through the tables of the moment, in rows wider than a vector of pixels whose padding
+// stays zero. An image that shares the rows of the one shown keeps its picture.
+TEST_F(FrameSourceTest, GreyFramesSteppedIntoOneImageShowEachFrame) {
+    const TestAviLayout layout{TestAviKind::RawPal8, 70, 3, 4, 0};
+    CFrameSource source;
+    ASSERT_EQ(source.Open(Avi("grey8.avi", layout)), 1);
+    struct Step {
+        int frame;
+        int brightness;
+        bool shared;  // another image shares the rows shown before this step
+    };
+    const Step steps[] = {{0, 0, false}, {1, 0, false},  {1, 30, false},
+                          {2, 30, true}, {3, -20, true}, {0, -20, false}};
+    CFrameImage image;
+    CFrameImage kept;
+    QImage keptPicture;
+    for (const Step& step : steps) {
+        CLutParamSet colour = NeutralLutParams();
+        const CLutParamSet bw = NeutralLutParams();
+        colour.SetColor2BW(1);
+        colour.SetBrightness(0, step.brightness);
+        colour.SetBrightness(1, step.brightness);
+        if (step.shared) {
+            ASSERT_EQ(kept.ShareFrom(image), 1);
+            keptPicture = kept.GetBitmap()->AsQImage().copy();
+        }
+        ASSERT_EQ(source.GetFrameDib(step.frame, &image, colour, bw, 0), 1) << step.frame;
+        CDisplayLut lut;
+        lut.Build(colour, 0);
+        BitmapData rows;
+        ASSERT_TRUE(image.LockBits(nullptr, ImageLockModeRead, PixelFormat8bppIndexed, &rows));
+        for (int y = 0; y < layout.height; ++y) {
+            const BYTE* row = static_cast<const BYTE*>(rows.Scan0) + y * rows.Stride;
+            for (int x = 0; x < rows.Stride; ++x) {
+                BYTE widened[4] = {};
+                TestAviPaletteColour(TestAviIndex(step.frame, x, y), widened);
+                BYTE grey[4] = {};
+                lut.ConvertToGrey(widened, grey, 24, true, 1, 1, nullptr);
+                ASSERT_EQ(row[x], x < layout.width ? grey[0] : 0)
+                    << "frame " << step.frame << " brightness " << step.brightness << " at " << x
+                    << ", " << y;
+            }
+        }
+        image.UnlockBits(&rows);
+        if (step.shared) {
+            EXPECT_TRUE(kept.GetBitmap()->AsQImage() == keptPicture) << step.frame;
+        }
+    }
+}
+
 // Stepping one image through 8-bit frames hands each frame over as read: the image and the
 // source's read buffer trade bitmaps, so two buffers serve frame after frame without a copy,
 // and a frame asked for again comes back, shown with the tables of the moment.
