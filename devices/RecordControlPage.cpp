@@ -349,7 +349,7 @@ void CRecordControlPage::OnClockSourceCloseUp() {
                                 GetQWidget()};
         prompt.detail = device->GetName() +
                         QStringLiteral(" did not take the clock source %1 (%2 Hz); it keeps %3.")
-                            .arg(name(selection), QFormatC("%g", frequency), name(kept));
+                            .arg(name(selection), QFormatC("%.0f", frequency), name(kept));
         AfxPrompter().MessageBox(prompt);
         OnDeviceUpdate();
         return;
@@ -546,6 +546,9 @@ void CRecordControlPage::OnResolutionCloseUp() {
         OnDeviceUpdate();
         return;
     }
+    // Larger frames leave room for fewer of them.
+    if (IDriverDevice* driver = device->Driver())
+        KeepTriggerWithinLimit(driver);
     Send(device, kCmdResolution);
     NotifyDeviceLinks();
 }
@@ -671,14 +674,20 @@ void CRecordControlPage::OnMaxFrames() {
         OnDeviceUpdate();
         return;
     }
-    // Frames after the trigger beyond the new limit would leave fewer than none before it: the
-    // trigger moves to the first frame the limit keeps.
-    DriverTriggerSetting setting;
-    if (driver->GetTriggerSetting(&setting) == 0 && setting.postTriggerFrames > frames - 1)
-        driver->SetTriggerSetting({setting.type, frames - 1, setting.third});
+    KeepTriggerWithinLimit(driver);
     Send(device, kCmdFrameLimit);
     Send(device, kCmdTriggerPosition);
     NotifyDeviceLinks();
+}
+
+void CRecordControlPage::KeepTriggerWithinLimit(IDriverDevice* driver) {
+    // Frames after the trigger beyond the limit would leave fewer than none before it: the
+    // trigger moves to the first frame the limit keeps.
+    int frames = 0;
+    DriverTriggerSetting setting;
+    if (driver->GetMaxFrames(&frames) == 0 && driver->GetTriggerSetting(&setting) == 0 &&
+        setting.postTriggerFrames > frames - 1)
+        driver->SetTriggerSetting({setting.type, frames - 1, setting.third});
 }
 
 void CRecordControlPage::ApplyPostTrigger(CDevice* device, IDriverDevice* driver, int post) {
