@@ -460,14 +460,16 @@ HRESULT CRecordGroup::RecordAllDevices() {
     QStringList lines;
     if (!RatesAgree()) {
         for (CDevice* device : GetDevices())
-            lines << RateLine(device);
+            if (device)
+                lines << RateLine(device);
         AfxMessageBox(QStringLiteral("Inconsistent record rates detected."),
                       MB_OK | MB_ICONINFORMATION, lines.join(QLatin1Char('\n')));
         return E_FAIL;
     }
     if (!TriggerPositionsAgree()) {
         for (CDevice* device : GetDevices())
-            lines << TriggerLine(device);
+            if (device)
+                lines << TriggerLine(device);
         AfxMessageBox(QStringLiteral("Inconsistent trigger percentages detected."),
                       MB_OK | MB_ICONINFORMATION, lines.join(QLatin1Char('\n')));
         return E_FAIL;
