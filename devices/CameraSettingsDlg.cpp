@@ -47,6 +47,12 @@ QString SizeText(int width, int height) {
     return QFormatC("%d x %d", width, height);
 }
 
+// The end of a refusal's line: what the camera offers, when it says.
+QString Offered(const QStringList& entries) {
+    return (entries.isEmpty() ? QString() : QStringLiteral("; it offers ") + entries.join(", ")) +
+           QLatin1Char('.');
+}
+
 }  // namespace
 
 CCameraSettingsDlg::CCameraSettingsDlg(CDevice& device, CWnd* pParentWnd)
@@ -148,9 +154,7 @@ void CCameraSettingsDlg::OnOK() {
         detail << camera +
                       QFormatC(" did not take the record rate %g and keeps %g", wanted.m_recordRate,
                                taken.m_recordRate) +
-                      (offered.isEmpty() ? QString()
-                                         : QStringLiteral("; it offers ") + offered.join(", ")) +
-                      QLatin1Char('.');
+                      Offered(offered);
     }
     if (taken.m_width != wanted.m_width || taken.m_height != wanted.m_height) {
         refused << QStringLiteral("resolution");
@@ -163,9 +167,7 @@ void CCameraSettingsDlg::OnOK() {
                       QStringLiteral(" did not take the resolution %1 and keeps %2")
                           .arg(SizeText(wanted.m_width, wanted.m_height),
                                SizeText(taken.m_width, taken.m_height)) +
-                      (offered.isEmpty() ? QString()
-                                         : QStringLiteral("; it offers ") + offered.join(", ")) +
-                      QLatin1Char('.');
+                      Offered(offered);
     }
     // Cameras keep exposures to their own step; within a microsecond it is taken.
     if (std::llabs(taken.m_exposureNs - wanted.m_exposureNs) >= 1000) {
