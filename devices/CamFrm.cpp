@@ -3,7 +3,7 @@
 #include "devices/CamRecordPanel.h"
 #include "devices/CamView.h"
 #include "devices/DeviceSelectionDlg.h"
-#include "platform/framework/IPrompter.h"
+#include "devices/core/Device.h"
 #include "platform/framework/MessageMap.h"
 
 #include <QMdiSubWindow>
@@ -32,8 +32,7 @@ void CCamFrm::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     auto* view = dynamic_cast<CCamView*>(GetActiveView());
     // A camera another window has attached gets no second window.
     if (view && view->GetDevice() && !m_recordPanel->AttachCamera(view)) {
-        AfxMessageBox(QString::fromLatin1(CDeviceSelectionDlg::kDeviceInUse),
-                      MB_OK | MB_ICONWARNING);
+        CDeviceSelectionDlg::RefuseAttached(view->GetDevice()->GetName());
         PostMessage(WM_CLOSE, 0, 0);
         return;
     }

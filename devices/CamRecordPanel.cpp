@@ -123,8 +123,7 @@ void CCamRecordPanel::AddDeviceOfKind(int kind) {
     int handle = -1;
     device->GetHandle(&handle);
     if (m_group.AddDevice(handle) < 0) {
-        AfxMessageBox(QString::fromLatin1(CDeviceSelectionDlg::kDeviceInUse),
-                      MB_OK | MB_ICONWARNING);
+        CDeviceSelectionDlg::RefuseAttached(device->GetName());
         return;
     }
     NotifyDeviceLinks();

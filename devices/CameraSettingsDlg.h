@@ -3,8 +3,9 @@
 // CCameraSettingsDlg: "Camera Settings" (template 30120): a camera's record rate and resolution
 // from the lists the camera offers, its exposure, its trigger and the frames it records after a
 // trigger. The values are read from the camera when the dialog opens and given to it on OK; a
-// value the camera refuses is named, the camera's own values are shown again and the dialog
-// stays open.
+// value the camera refuses is named (the detail says what the camera allows), the camera's own
+// values are shown again and the dialog stays open. The frames after the trigger are bounded by
+// what a recording holds at the resolution chosen in the dialog.
 
 #include "devices/DlgOptionsBaseTab_Camera.h"
 #include "platform/framework/ComboBox.h"
@@ -37,10 +38,14 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    void OnResolutionChosen();
+    DECLARE_MESSAGE_MAP()
 
 private:
     // Takes the camera's present values and fills the controls with them.
     void ShowDeviceValues();
+    // The frames a recording holds at entry sizeIndex of the resolution list.
+    int FramesAt(int sizeIndex) const;
 
     CDevice& m_device;
     CDlgOptionsBaseTab_Camera m_values;

@@ -1,6 +1,7 @@
 #include "devices/DeviceSelectionDlg.h"
 
 #include "devices/DeviceScan.h"
+#include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
 #include "devices/core/OpenDeviceList.h"
 #include "platform/com/ComVariant.h"
@@ -146,6 +147,12 @@ void CDeviceSelectionDlg::OnScan() {
     UpdateData(FALSE);
 }
 
+void CDeviceSelectionDlg::RefuseAttached(const QString& deviceName) {
+    AfxMessageBox(QString::fromLatin1(kDeviceInUse), MB_OK | MB_ICONWARNING,
+                  deviceName + QStringLiteral(" is attached to another window; a device has one "
+                                              "window at a time."));
+}
+
 void CDeviceSelectionDlg::OnOK() {
     m_chosenRow = -1;
     const int row = m_deviceList.GetCurSel();
@@ -157,7 +164,8 @@ void CDeviceSelectionDlg::OnOK() {
     m_chosenRow = m_rowValues[static_cast<size_t>(row)];
     m_chosen = *reinterpret_cast<const CDeviceId*>(m_deviceList.GetItemData(row));
     if (OpenDevices::GetOwnerFlagById(m_chosen) > 0) {
-        Inform(kDeviceInUse, MB_ICONWARNING);
+        const CDevice* attached = OpenDevices::FindOpenDeviceById(m_chosen);
+        RefuseAttached(attached ? attached->GetName() : m_deviceList.GetText(row));
         return;
     }
     UpdateData(TRUE);

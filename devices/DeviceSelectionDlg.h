@@ -32,6 +32,8 @@ public:
     // Said whenever a window is refused a device another one has attached.
     static constexpr const char* kDeviceInUse =
         "This device is currently in use.  You cannot select an already attached device.";
+    // Says kDeviceInUse, naming the device in the detail.
+    static void RefuseAttached(const QString& deviceName);
 
     explicit CDeviceSelectionDlg(CWnd* pParentWnd = nullptr);
     ~CDeviceSelectionDlg() override;

@@ -332,11 +332,25 @@ void CRecordControlPage::OnClockSourceCloseUp() {
     driver->GetRecordRate(&rate);
     if (selection < 0 || selection >= static_cast<int>(frequencies.size()))
         return;
-    params.SetClockFrequency(frequencies[static_cast<size_t>(selection)]);
+    const int kept = params.ClockSource();
+    const double frequency = frequencies[static_cast<size_t>(selection)];
+    params.SetClockFrequency(frequency);
     params.SetClockSource(selection);
     if (driver->SetRecordParams(params, m_fromClock, m_recordModeOption) != 0) {
-        MessageBox(QStringLiteral("Unable to change Clock Source"),
-                   QStringLiteral("Camera Must be in Advance Record Mode."));
+        std::vector<std::string> sources;
+        driver->GetClockSources(&sources);
+        const auto name = [&sources](int index) {
+            return index >= 0 && index < static_cast<int>(sources.size())
+                       ? QString::fromStdString(sources[static_cast<size_t>(index)])
+                       : QString::number(index + 1);
+        };
+        MessageBoxPrompt prompt{QStringLiteral("Unable to change Clock Source"),
+                                QStringLiteral("Camera Must be in Advance Record Mode."), MB_OK,
+                                GetQWidget()};
+        prompt.detail = device->GetName() +
+                        QStringLiteral(" did not take the clock source %1 (%2 Hz); it keeps %3.")
+                            .arg(name(selection), QFormatC("%.0f", frequency), name(kept));
+        AfxPrompter().MessageBox(prompt);
         OnDeviceUpdate();
         return;
     }
@@ -386,8 +400,12 @@ void CRecordControlPage::ChangeCounter(int counter, int step) {
     driver->GetRecordParams(&params);
     params.SetCounter(counter, value);
     if (driver->SetRecordParams(params, 0, m_recordModeOption) != 0) {
-        AfxMessageBox(QStringLiteral(
-            "The camera must be in advanced mode to set the Record Rate counters directly"));
+        AfxMessageBox(
+            QStringLiteral(
+                "The camera must be in advanced mode to set the Record Rate counters directly"),
+            MB_OK,
+            device->GetName() + QFormatC(" did not take %d for counter %d; it takes %d to %d.",
+                                         value, counter, minimum, maximum));
         OnDeviceUpdate();
         return;
     }
@@ -431,7 +449,15 @@ void CRecordControlPage::ChangeExposureTicks(int step) {
         ticks = dialog.GetValue();
     }
     if (driver->SetExposureTicks(ticks) != 0) {
-        AfxMessageBox(QStringLiteral("Error setting exposure ticks."));
+        int64_t minimum = 0;
+        int64_t maximum = 0;
+        QString detail = device->GetName() + QFormatC(" did not take %lld exposure ticks",
+                                                      static_cast<long long>(ticks));
+        if (driver->GetExposureTickRange(&minimum, &maximum) == 0)
+            detail += QFormatC("; it takes %lld to %lld", static_cast<long long>(minimum),
+                               static_cast<long long>(maximum));
+        AfxMessageBox(QStringLiteral("Error setting exposure ticks."), MB_OK,
+                      detail + QLatin1Char('.'));
         OnDeviceUpdate();
         return;
     }
@@ -520,6 +546,9 @@ void CRecordControlPage::OnResolutionCloseUp() {
         OnDeviceUpdate();
         return;
     }
+    // Larger frames leave room for fewer of them.
+    if (IDriverDevice* driver = device->Driver())
+        KeepTriggerWithinLimit(driver);
     Send(device, kCmdResolution);
     NotifyDeviceLinks();
 }
@@ -619,9 +648,12 @@ void CRecordControlPage::OnMaxFrames() {
     }
     const int available = total;
     if (available <= 0) {
-        MessageBox(QStringLiteral("Camera memory is full.  You must clear at least one buffer in "
-                                  "order to set a valid record duration."),
-                   QString::fromLatin1(kVidraPlayer));
+        MessageBoxPrompt prompt{
+            QStringLiteral("Camera memory is full.  You must clear at least one buffer in "
+                           "order to set a valid record duration."),
+            QString::fromLatin1(kVidraPlayer), MB_OK, GetQWidget()};
+        prompt.detail = device->GetName() + QStringLiteral(" has room for no more frames.");
+        AfxPrompter().MessageBox(prompt);
         return;
     }
     CSliderNumberDlg dialog(IDD_JPEG_QUALITY, this);
@@ -635,18 +667,27 @@ void CRecordControlPage::OnMaxFrames() {
         return;
     if (const int answer = driver->SetMaxFrames(frames); answer != 0) {
         if (answer == kDeviceError)
-            AfxMessageBox(QStringLiteral("Error setting maximum frames for camera."));
+            AfxMessageBox(
+                QStringLiteral("Error setting maximum frames for camera."), MB_OK,
+                device->GetName() + QFormatC(" did not take %d frames; its memory holds %d frames.",
+                                             frames, available));
         OnDeviceUpdate();
         return;
     }
-    // Frames after the trigger beyond the new limit would leave fewer than none before it: the
-    // trigger moves to the first frame the limit keeps.
-    DriverTriggerSetting setting;
-    if (driver->GetTriggerSetting(&setting) == 0 && setting.postTriggerFrames > frames - 1)
-        driver->SetTriggerSetting({setting.type, frames - 1, setting.third});
+    KeepTriggerWithinLimit(driver);
     Send(device, kCmdFrameLimit);
     Send(device, kCmdTriggerPosition);
     NotifyDeviceLinks();
+}
+
+void CRecordControlPage::KeepTriggerWithinLimit(IDriverDevice* driver) {
+    // Frames after the trigger beyond the limit would leave fewer than none before it: the
+    // trigger moves to the first frame the limit keeps.
+    int frames = 0;
+    DriverTriggerSetting setting;
+    if (driver->GetMaxFrames(&frames) == 0 && driver->GetTriggerSetting(&setting) == 0 &&
+        setting.postTriggerFrames > frames - 1)
+        driver->SetTriggerSetting({setting.type, frames - 1, setting.third});
 }
 
 void CRecordControlPage::ApplyPostTrigger(CDevice* device, IDriverDevice* driver, int post) {

@@ -220,6 +220,9 @@ private:
     void ChangeCounter(int counter, int step);
     void ChangeExposureTicks(int step);
     void ApplyPostTrigger(CDevice* device, IDriverDevice* driver, int post);
+    // Moves the trigger to the first frame the camera's frame limit keeps when more frames
+    // follow it than the limit holds.
+    static void KeepTriggerWithinLimit(IDriverDevice* driver);
     void Refresh();
     static int ComboSelection(const CComboBox& combo);
 

@@ -228,11 +228,11 @@ CView* CRecordControllerDoc::AdoptDeviceWindow(CView* view) {
     // A device another window has attached gets no second window.
     const bool refused = device && frame && m_group.AddDevice(handle) < 0;
     if (!device || !frame || refused) {
+        const QString name = device ? device->GetName() : QString();
         if (CDocument* doc = view ? view->GetDocument() : nullptr)
             doc->OnCloseDocument();
         if (refused)
-            AfxMessageBox(QString::fromLatin1(CDeviceSelectionDlg::kDeviceInUse),
-                          MB_OK | MB_ICONWARNING);
+            CDeviceSelectionDlg::RefuseAttached(name);
         return nullptr;
     }
     CDeviceDescriptor descriptor;

@@ -13,7 +13,6 @@
 #include "platform/framework/Archive.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
-#include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
@@ -113,11 +112,11 @@ CView* CRecordControllerDoc2::AddDevice(const CDeviceId& id) {
     // A camera another window has attached gets no second window.
     const bool refused = frame && device && m_group.AddDevice(handle) < 0;
     if (!frame || !device || refused) {
+        const QString name = device ? device->GetName() : QString();
         if (doc)
             doc->OnCloseDocument();
         if (refused)
-            AfxMessageBox(QString::fromLatin1(CDeviceSelectionDlg::kDeviceInUse),
-                          MB_OK | MB_ICONWARNING);
+            CDeviceSelectionDlg::RefuseAttached(name);
         return nullptr;
     }
     CViewChildedFrame::AttachToParentView(container, frame);

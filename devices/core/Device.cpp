@@ -86,9 +86,11 @@ int CDevice::SetName(const QString& name) {
     static const QString kForbidden = QStringLiteral("/\\*?:\"<>|");
     for (QChar c : trimmed) {
         if (kForbidden.contains(c)) {
-            AfxMessageBox(
-                QStringLiteral("Unable to set camera name.\nA camera name cannot contain "
-                               "any of the following characters: /\\*?:\"<>|"));
+            AfxMessageBox(QStringLiteral("Unable to set camera name.\nA camera name cannot contain "
+                                         "any of the following characters: /\\*?:\"<>|"),
+                          MB_OK,
+                          QStringLiteral("%1 keeps its name: \"%2\" holds \"%3\".")
+                              .arg(m_descriptor.m_name, trimmed, c));
             return 2;
         }
     }

@@ -70,6 +70,7 @@ public:
     int GetSecondDeviceId(int* id) const;
     int GetDeviceIdHr(CDeviceId* id) const;
     const CDeviceId& GetId() const { return m_descriptor; }
+    const QString& GetName() const { return m_descriptor.m_name; }
     // Trims the name; blank gives 2 silently, one of /\*?:"<>| gives 2 after a message.
     int SetName(const QString& name);
 

@@ -259,6 +259,13 @@ public:
     // Sets the frame limit; a limit beyond the memory keeps what the memory holds. Refused
     // while armed.
     virtual int SetMaxFrames(int count) = 0;
+    // What GetMaxFrames would answer after SetResolution(width, height), without changing it.
+    virtual int GetMaxFramesAt(int width, int height, int* count) {
+        (void)width;
+        (void)height;
+        (void)count;
+        return kDriverUnsupported;
+    }
     // The frames (scans) the memory has room for at the present frame size; 0 when it is full.
     virtual int GetTotalFrames(int* count) = 0;
     virtual int GetMemoryBytes(int64_t* total, int64_t* used) = 0;

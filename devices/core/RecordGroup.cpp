@@ -8,6 +8,9 @@
 #include "devices/core/RecordGroupListener.h"
 #include "platform/com/ISettingsStore.h"
 #include "platform/framework/IPrompter.h"
+#include "platform/wintypes/CLocale.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -175,6 +178,36 @@ long PreTriggerPercent(CDevice* device) {
     return std::lround(100.0 * (maxFrames - setting.postTriggerFrames) / maxFrames);
 }
 
+// A device's record rate and the rates it takes, for a refusal's detail.
+QString RateLine(CDevice* device) {
+    double rate = 0;
+    QString line = device->GetName() + QStringLiteral(": ");
+    line += ReadFrameRate(device, &rate) ? QFormatC("%g frames per second", rate)
+                                         : QStringLiteral("no record rate");
+    double minimum = 0;
+    double maximum = 0;
+    const int scans = ScansPerFrame(device);
+    if (device->Driver() && device->Driver()->GetRateRange(&minimum, &maximum) == 0)
+        line += QFormatC("; it takes %g to %g", minimum / scans, maximum / scans);
+    return line + QLatin1Char('.');
+}
+
+// How a device's recording splits at the trigger and the most its memory holds, for a
+// refusal's detail.
+QString TriggerLine(CDevice* device) {
+    int maxFrames = 0;
+    DriverTriggerSetting setting;
+    if (!ReadTrigger(device, &maxFrames, &setting))
+        return device->GetName() + QStringLiteral(": no frame limit or trigger setting.");
+    QString line = device->GetName() +
+                   QFormatC(": %ld %% before the trigger, %d of %d frames after it",
+                            PreTriggerPercent(device), setting.postTriggerFrames, maxFrames);
+    int total = 0;
+    if (device->Driver()->GetTotalFrames(&total) == 0)
+        line += QFormatC("; its memory holds %d frames", total / ScansPerFrame(device));
+    return line + QLatin1Char('.');
+}
+
 void Pause(int milliseconds) {
     if (s_host)
         s_host->Wait(milliseconds);
@@ -287,23 +320,27 @@ int CRecordGroup::ReadOption(const char* key, int absent) const {
     return SUCCEEDED(converted) ? static_cast<int>(number.lVal) : absent;
 }
 
-bool CRecordGroup::ApplyRecordOptions(const RecordChoices& choices) {
+QString CRecordGroup::ApplyRecordOptions(const RecordChoices& choices) {
     // Live display while recording needs both the controller's and the program's consent.
     const int liveData = ReadOption("Record:UseLiveData", 1) && choices.liveData ? 1 : 0;
     const int liveVideo = ReadOption("Record:UseLiveVideo", 1) && choices.liveVideo ? 1 : 0;
+    const auto refusal = [](CDevice* device, const char* what, int on) {
+        return device->GetName() +
+               QFormatC(" did not take live %s while recording: %s.", what, on ? "on" : "off");
+    };
     for (int i = 0; i < GetDeviceCount(); ++i) {
         CDevice* device = GetDeviceAt(i);
         int type = 0;
         if (!device || device->GetType(&type) != 0)
-            return false;
+            return QFormatC("Device %d of the group is not open.", i + 1);
         if (type == kDeviceTypeDataCard && device->SetFeatureOn(0, liveData) != 0)
-            return false;
+            return refusal(device, "data", liveData);
         if (type == kDeviceTypeDataCard)
             device->SetLiveDataFixedScale(choices.liveDataFixedScale != 0);
         if (type == kDeviceTypeCamera && device->SetFeatureOn(0, liveVideo) != 0)
-            return false;
+            return refusal(device, "video", liveVideo);
     }
-    return true;
+    return QString();
 }
 
 bool CRecordGroup::RatesAgree() {
@@ -414,19 +451,27 @@ HRESULT CRecordGroup::RecordAllDevices() {
     if (!MayEraseMemory(GetDevices()))
         return E_ABORT;
     const RecordChoices choices = s_host ? s_host->ReadRecordChoices() : RecordChoices();
-    if (!ApplyRecordOptions(choices)) {
+    if (const QString refused = ApplyRecordOptions(choices); !refused.isEmpty()) {
         AfxMessageBox(QStringLiteral("Unable to set record options for all devices."),
-                      MB_OK | MB_ICONWARNING);
+                      MB_OK | MB_ICONWARNING, refused);
         return E_FAIL;
     }
+    // The details list every device, so the one that differs shows against the others.
+    QStringList lines;
     if (!RatesAgree()) {
+        for (CDevice* device : GetDevices())
+            if (device)
+                lines << RateLine(device);
         AfxMessageBox(QStringLiteral("Inconsistent record rates detected."),
-                      MB_OK | MB_ICONINFORMATION);
+                      MB_OK | MB_ICONINFORMATION, lines.join(QLatin1Char('\n')));
         return E_FAIL;
     }
     if (!TriggerPositionsAgree()) {
+        for (CDevice* device : GetDevices())
+            if (device)
+                lines << TriggerLine(device);
         AfxMessageBox(QStringLiteral("Inconsistent trigger percentages detected."),
-                      MB_OK | MB_ICONINFORMATION);
+                      MB_OK | MB_ICONINFORMATION, lines.join(QLatin1Char('\n')));
         return E_FAIL;
     }
     CDevice* master = GetDeviceAt(0);
@@ -460,10 +505,9 @@ HRESULT CRecordGroup::RecordAllDevices() {
             device->SetRole(kRoleMaster);
             device->SetMode(kModeLive);
         }
-        CDeviceDescriptor descriptor;
-        GetDeviceAt(armed)->GetDescriptor(&descriptor);
-        AfxMessageBox(QStringLiteral("Unable to arm %1 for recording.").arg(descriptor.m_name),
-                      MB_OK | MB_ICONWARNING);
+        CDevice* refused = GetDeviceAt(armed);
+        AfxMessageBox(QStringLiteral("Unable to arm %1 for recording.").arg(refused->GetName()),
+                      MB_OK | MB_ICONWARNING, TriggerLine(refused));
     }
     SetState(result == 0 ? kRecord : kUnknown);
     m_stopRequested = 0;
@@ -542,7 +586,8 @@ void CRecordGroup::Stop() {
     if (master->GetStopSupport() == kNoSoftwareStop) {
         AfxMessageBox(QStringLiteral("Software Stop is not supported by the current device.\n"
                                      "You must Trigger the device to complete the recording."),
-                      MB_OK | MB_ICONINFORMATION);
+                      MB_OK | MB_ICONINFORMATION,
+                      master->GetName() + QStringLiteral(" stops only on a trigger."));
         return;
     }
     master->Stop();

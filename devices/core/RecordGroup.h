@@ -143,7 +143,8 @@ public:
 private:
     void SetState(int state);
     void BindLinks(int handle, IDeviceCommandTarget* target, IDeviceCommandTarget* from);
-    bool ApplyRecordOptions(const RecordChoices& choices);
+    // Empty when every device took the options, else which device refused what.
+    QString ApplyRecordOptions(const RecordChoices& choices);
     // The store's value of key; absent without a store or the key.
     int ReadOption(const char* key, int absent) const;
     bool RatesAgree();

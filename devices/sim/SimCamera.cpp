@@ -140,9 +140,15 @@ int64_t CSimCamera::FrameBytes() const {
     return static_cast<int64_t>(DriverRowBytes(m_width, m_colour ? 24 : 8)) * m_height;
 }
 
-int CSimCamera::RingCapacity() const {
-    const int64_t fit = std::min<int64_t>(m_memoryBytes / FrameBytes(), 1 << 30);
+int CSimCamera::CapacityAt(int width, int height) const {
+    const int64_t frameBytes =
+        static_cast<int64_t>(DriverRowBytes(width, m_colour ? 24 : 8)) * height;
+    const int64_t fit = std::min<int64_t>(m_memoryBytes / frameBytes, 1 << 30);
     return static_cast<int>(m_frameLimit > 0 ? std::min<int64_t>(fit, m_frameLimit) : fit);
+}
+
+int CSimCamera::RingCapacity() const {
+    return CapacityAt(m_width, m_height);
 }
 
 std::string CSimCamera::GetInfoText() {
@@ -591,6 +597,13 @@ int CSimCamera::GetMaxFrames(int* count) {
     if (!count)
         return 1;
     *count = RingCapacity();
+    return 0;
+}
+
+int CSimCamera::GetMaxFramesAt(int width, int height, int* count) {
+    if (!count || width < 1 || height < 1)
+        return 1;
+    *count = CapacityAt(width, height);
     return 0;
 }
 

@@ -86,6 +86,7 @@ public:
     int GetResolutionList(std::vector<std::pair<int, int>>* sizes) override;
     int GetImageFormat(DriverImageFormat* format) override;
     int GetMaxFrames(int* count) override;
+    int GetMaxFramesAt(int width, int height, int* count) override;
     int SetMaxFrames(int count) override;
     int GetTotalFrames(int* count) override;
     int GetMemoryBytes(int64_t* total, int64_t* used) override;
@@ -134,6 +135,8 @@ private:
     // changes: its frames cannot be read at the new size. Called under m_memoryMutex.
     void ForgetRecordingOfOtherSize(int width, int height);
     int64_t FrameBytes() const;
+    // The frames a recording holds at that size: as many as fit the memory, at most the limit.
+    int CapacityAt(int width, int height) const;
     int RingCapacity() const override;
     int LastTriggerType() const override { return kTriggerEitherEdge; }
     void OnArmed() override;

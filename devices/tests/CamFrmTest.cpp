@@ -98,8 +98,13 @@ protected:
         window.camera = camera;
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(window.token.expired(), refused) << "camera " << camera;
-        if (!refused)
-            m_windows[slot] = window;
+        if (refused) {
+            EXPECT_EQ(Prompter().Prompts().back().detail.toStdString(),
+                      "Simulated camera " + std::to_string(camera + 1) +
+                          " is attached to another window; a device has one window at a time.");
+            return;
+        }
+        m_windows[slot] = window;
     }
     void Close(int slot) {
         Window& window = m_windows.at(slot);

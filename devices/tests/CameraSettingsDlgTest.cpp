@@ -4,12 +4,19 @@
 #include "devices/core/DeviceManager.h"
 #include "devices/core/DriverLoader.h"
 #include "devices/core/OpenDeviceList.h"
+#include "devices/sim/SimDeviceBase.h"
 #include "devices/sim/SimDriver.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/WinApp.h"
 #include "resources/ProgramResources.h"
 #include "testsupport/IsolatedTest.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 #include <memory>
 
@@ -45,6 +52,44 @@ protected:
         const int row = Combo(id).FindStringExact(-1, text);
         ASSERT_GE(row, 0) << text.toStdString();
         Combo(id).SetCurSel(row);
+    }
+    CSimScript& Script() { return dynamic_cast<CSimDeviceBase*>(m_device->Driver())->Script(); }
+    // A click opens the list of combo id, a click on the entry picks it.
+    void PickWithMouse(int id, const QString& text) {
+        auto* combo = qobject_cast<QComboBox*>(m_dialog->GetDlgItem(id)->GetQWidget());
+        ASSERT_NE(combo, nullptr);
+        QAbstractItemView* list = combo->view();
+        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "no list";
+        const int row = combo->findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        const QPoint at = list->visualRect(combo->model()->index(row, 0)).center();
+        // A list that has only just opened lets a release pass; the user clicks again.
+        for (int tries = 0; list->isVisible() && tries < 100; ++tries) {
+            QTest::mouseMove(list->viewport(), at);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            if (list->isVisible())
+                QTest::qWait(20);
+        }
+        ASSERT_FALSE(list->isVisible()) << "the list stayed open";
+    }
+    // Replaces the text of edit id by typing.
+    void Type(int id, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(m_dialog->GetDlgItem(id)->GetQWidget());
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+    void ClickOk() {
+        QWidget* ok = m_dialog->GetDlgItem(IDOK)->GetQWidget();
+        QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+    }
+    std::pair<int, int> Resolution() {
+        int width = 0;
+        int height = 0;
+        m_device->GetResolution(&width, &height);
+        return {width, height};
     }
 
     SimHostClock m_clock;
@@ -132,6 +177,102 @@ TEST_F(CameraSettingsDlgTest, RefusedValuesAreNamedAndTheDialogStaysOpen) {
     m_dialog->OnOK();
     EXPECT_EQ(m_dialog->GetDlgItemText(CCameraSettingsDlg::kExposure),
               QString::number(before * 1e6));
+}
+
+// The frames after the trigger are bounded by what a recording holds at the resolution the user
+// picks in the dialog, not at the camera's present one: the memory's frames at that size, at
+// most the camera's frame limit.
+TEST_F(CameraSettingsDlgTest, TheFramesAfterTheTriggerFollowThePickedResolution) {
+    int post = 0;
+    const auto postTrigger = [this] {
+        DriverTriggerSetting trigger;
+        m_device->Driver()->GetTriggerSetting(&trigger);
+        return trigger.postTriggerFrames;
+    };
+    post = postTrigger();
+    // Two gigabytes of 8-bit frames.
+    const struct {
+        int frameLimit;
+        const char* size;
+        const char* typed;
+        const char* memory;   // what the dialog shows once the size is picked
+        const char* refusal;  // empty: taken
+    } cases[] = {
+        // The camera's limit holds a recording to 500 frames whatever the size.
+        {500, "640 x 480", "600", "Frames in memory: 500",
+         "Please enter an integer between 0 and 500."},
+        {100000, "800 x 600", "5000", "Frames in memory: 4473",
+         "Please enter an integer between 0 and 4473."},
+        {100000, "1280 x 1024", "3000", "Frames in memory: 1638",
+         "Please enter an integer between 0 and 1638."},
+        {100000, "320 x 240", "7000", "Frames in memory: 27962", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(m_device->Driver()->SetMaxFrames(c.frameLimit), 0);
+        PickWithMouse(CCameraSettingsDlg::kResolution, c.size);
+        EXPECT_EQ(m_dialog->GetDlgItemText(CCameraSettingsDlg::kMemory).toStdString(), c.memory);
+        Type(CCameraSettingsDlg::kPostTrigger, c.typed);
+        if (*c.refusal)
+            Prompter().ExpectMessageBox(c.refusal, IDOK);
+        ClickOk();
+        if (*c.refusal) {
+            // Nothing reached the camera; the dialog keeps what was typed.
+            EXPECT_TRUE(m_dialog->IsWindowVisible());
+            EXPECT_EQ(Resolution(), std::make_pair(1280, 1024));
+            EXPECT_EQ(postTrigger(), post);
+            EXPECT_EQ(m_dialog->GetDlgItemText(CCameraSettingsDlg::kPostTrigger).toStdString(),
+                      c.typed);
+        }
+    }
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
+    EXPECT_EQ(Resolution(), std::make_pair(320, 240));
+    EXPECT_EQ(postTrigger(), 7000);
+}
+
+// A refused setting is named in the message; the detail names the camera, what it was asked,
+// what it kept and what it allows.
+TEST_F(CameraSettingsDlgTest, ARefusalsDetailNamesTheCameraAndWhatItAllows) {
+    const QString message = QStringLiteral(
+        "The camera did not take these settings: %1.\nIt keeps the values shown now.");
+    const struct {
+        const char* refused;  // the driver operation that refuses, or none
+        std::function<void()> choose;
+        const char* setting;
+        const char* detail;
+    } cases[] = {
+        {"SetRecordRate", [this] { Choose(CCameraSettingsDlg::kRate, "250"); }, "record rate",
+         "Simulated camera 1 did not take the record rate 250 and keeps 1000; it offers 25, 30, "
+         "50, 60, 100, 125, 250, 500, 1000, 2000."},
+        {"SetResolution", [this] { Choose(CCameraSettingsDlg::kResolution, "640 x 480"); },
+         "resolution",
+         "Simulated camera 1 did not take the resolution 640 x 480 and keeps 1280 x 1024; it "
+         "offers 1280 x 1024, 1024 x 1024, 1024 x 768, 800 x 600, 640 x 480, 320 x 240."},
+        // Longer than a frame at 1000 frames/s.
+        {nullptr, [this] { m_dialog->SetDlgItemText(CCameraSettingsDlg::kExposure, "1500"); },
+         "exposure",
+         "Simulated camera 1 did not take an exposure of 1500 us and keeps 500 us; it takes 1 to "
+         "1000 us."},
+        {"SetTriggerSetting",
+         [this] {
+             Choose(CCameraSettingsDlg::kTrigger, "Video Trigger");
+             m_dialog->SetDlgItemText(CCameraSettingsDlg::kPostTrigger, "40");
+         },
+         "trigger",
+         "Simulated camera 1 did not take the trigger Video Trigger with 40 frames after it and "
+         "keeps Software with 250; it records at most 500 frames."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        if (c.refused)
+            Script().Refuse(c.refused, 1);
+        c.choose();
+        Prompter().ExpectMessageBox(message.arg(c.setting), IDOK);
+        m_dialog->OnOK();
+        EXPECT_TRUE(m_dialog->IsWindowVisible());
+        ASSERT_FALSE(Prompter().Prompts().empty());
+        EXPECT_EQ(Prompter().Prompts().back().detail.toStdString(), c.detail);
+    }
 }
 
 }  // namespace

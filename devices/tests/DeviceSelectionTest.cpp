@@ -158,6 +158,9 @@ TEST_F(DeviceSelectionTest, AttachedDeviceIsMarkedAndRefused) {
     Prompter().ExpectMessageBox(
         "This device is currently in use.  You cannot select an already attached device.", IDOK);
     dialog.OnOK();
+    EXPECT_EQ(Prompter().Prompts().back().detail,
+              "Simulated camera 2 is attached to another window; a device has one window at a "
+              "time.");
     EXPECT_EQ(dialog.GetResult(), -1);
     EXPECT_EQ(Rows().size(), 2);
 

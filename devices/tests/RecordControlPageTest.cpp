@@ -525,6 +525,30 @@ TEST_F(RecordControlPageTest, AFrameLimitBelowTheFramesAfterTheTriggerMovesTheTr
     EXPECT_EQ(Trigger(camera).postTriggerFrames, 99);
     EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPreFrames), "0");
     EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPostFrames), "99");
+    // The shares shown follow: one frame in a hundred before the trigger.
+    EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPercent), "1");
+    EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPreTrigger), "1 %");
+}
+
+// Larger frames leave room for fewer of them: a resolution whose recording cannot hold the
+// frames after the trigger moves the trigger as a lower limit does.
+TEST_F(RecordControlPageTest, AResolutionThatHoldsFewerFramesMovesTheTrigger) {
+    CTestCamera* camera = AddCamera();
+    ASSERT_EQ(camera->SetMaxFrames(2000), 0);
+    ASSERT_EQ(camera->SetTriggerSetting({1, 1500, 0}), 0);
+    Choose(CRecordControlPage::kResolution, 4);
+    int width = 0;
+    int height = 0;
+    camera->GetResolution(&width, &height);
+    ASSERT_EQ(std::make_pair(width, height), std::make_pair(640, 480));
+    // The memory of 2000 frames of 320 x 240 holds 500 of 640 x 480.
+    int frames = 0;
+    camera->GetMaxFrames(&frames);
+    EXPECT_EQ(frames, 500);
+    EXPECT_EQ(Trigger(camera).postTriggerFrames, 499);
+    EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPreFrames), "0");
+    EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPostFrames), "499");
+    EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPreTrigger), "0 %");
 }
 
 TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
@@ -715,6 +739,73 @@ TEST_F(RecordControlPageTest, RefusalsLeaveCameraAndPageAsTheyWere) {
     int frames = 0;
     camera->GetMaxFrames(&frames);
     EXPECT_EQ(frames, 1000);
+}
+
+// Each refusal keeps its message; its detail names the camera, what it did not take and the
+// limit it keeps to.
+TEST_F(RecordControlPageTest, EachRefusalNamesTheCameraAndItsLimitInTheDetail) {
+    CTestCamera* camera = AddCamera();
+    const auto maxFrames = [this](const char* frames) {
+        WhenModal<CSliderNumberDlg> modal([frames](CSliderNumberDlg* dialog) {
+            Answer(dialog, CSliderNumberDlg::kValueId, frames);
+        });
+        Click(CRecordControlPage::kMaxFrames);
+    };
+    struct Case {
+        const char* message;
+        std::function<void()> act;
+        const char* detail;
+    };
+    const Case cases[] = {
+        // The standard record mode keeps its clock and takes no counter set by hand.
+        {"Unable to change Clock Source",
+         [&] {
+             Choose(CRecordControlPage::kRecordMode, 0);
+             Choose(CRecordControlPage::kClockSource, 1);
+         },
+         "Cam did not take the clock source External (2000000 Hz); it keeps Internal."},
+        {"The camera must be in advanced mode to set the Record Rate counters directly",
+         [&] { Click(CRecordControlPage::kCounter1Up); },
+         "Cam did not take 501 for counter 1; it takes 2 to 65535."},
+        // 500 microseconds on a clock of a megahertz; a frame of 1000 ticks at 1000 frames/s.
+        {"Error setting exposure ticks.",
+         [&] {
+             Choose(CRecordControlPage::kRecordMode, 1);
+             camera->Script().Refuse("SetExposureTicks", 1);
+             Click(CRecordControlPage::kTicksUp);
+         },
+         "Cam did not take 501 exposure ticks; it takes 1 to 1000."},
+        {"Error setting maximum frames for camera.",
+         [&] {
+             camera->Script().Refuse("SetMaxFrames", 2);
+             maxFrames("500");
+         },
+         "Cam did not take 500 frames; its memory holds 2000 frames."},
+        {"Camera memory is full.  You must clear at least one buffer in order to set a valid "
+         "record duration.",
+         [&] {
+             camera->SetMemoryBytes(0);
+             Click(CRecordControlPage::kMaxFrames);
+             camera->SetMemoryBytes(int64_t(2000) * 320 * 240);
+         },
+         "Cam has room for no more frames."},
+        {"Unable to set camera name.\nA camera name cannot contain any of the following "
+         "characters: /\\*?:\"<>|",
+         [&] {
+             WhenModal<CDlgTextInput> modal([](CDlgTextInput* dialog) {
+                 Answer(dialog, CDlgTextInput::kTextId, "Left:Right");
+             });
+             Click(CRecordControlPage::kDeviceName);
+         },
+         "Cam keeps its name: \"Left:Right\" holds \":\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Prompter().ExpectMessageBox(c.message, IDOK);
+        c.act();
+        ASSERT_FALSE(Prompter().Prompts().empty());
+        EXPECT_EQ(Prompter().Prompts().back().detail.toStdString(), c.detail);
+    }
 }
 
 TEST_F(RecordControlPageTest, TooltipsGaugeAndDisabling) {

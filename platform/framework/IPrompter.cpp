@@ -40,8 +40,9 @@ QString AfxGetAppTitle() {
     return QGuiApplication::applicationDisplayName();
 }
 
-int AfxMessageBox(const QString& text, UINT nType) {
-    return AfxPrompter().MessageBox(MessageBoxPrompt{text, AfxGetAppTitle(), nType, nullptr});
+int AfxMessageBox(const QString& text, UINT nType, const QString& detail) {
+    return AfxPrompter().MessageBox(
+        MessageBoxPrompt{text, AfxGetAppTitle(), nType, nullptr, detail});
 }
 
 QString AfxBrowseForFolder(const QString& title, QWidget* owner, const QString& initialDir) {
@@ -74,7 +75,7 @@ int MessageBoxDefaultAnswer(UINT type) {
 }
 
 RecordedPrompt Describe(const MessageBoxPrompt& prompt) {
-    return {PromptKind::MessageBox, prompt.text, prompt.caption, prompt.type, QString()};
+    return {PromptKind::MessageBox, prompt.text, prompt.caption, prompt.type, prompt.detail};
 }
 
 RecordedPrompt Describe(const FileDialogPrompt& prompt) {

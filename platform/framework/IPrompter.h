@@ -25,6 +25,8 @@ struct MessageBoxPrompt {
     QString caption;    // already resolved: the program's title when the caller gave none
     UINT type = MB_OK;  // MB_ buttons, icon and default button
     QWidget* owner = nullptr;
+    // Shown on request below the text: the particulars behind it (which device, which limit).
+    QString detail;
 };
 
 struct FileDialogPrompt {
@@ -101,8 +103,9 @@ IPrompter* AfxSetPrompter(IPrompter* prompter);
 void AfxSetAppTitle(const QString& title);
 QString AfxGetAppTitle();
 
-// A message box without owner window, captioned with the program's title.
-int AfxMessageBox(const QString& text, UINT nType = MB_OK);
+// A message box without owner window, captioned with the program's title; detail, when given,
+// is shown on request below the text.
+int AfxMessageBox(const QString& text, UINT nType = MB_OK, const QString& detail = QString());
 // The folder browser; an empty text when cancelled.
 QString AfxBrowseForFolder(const QString& title, QWidget* owner = nullptr,
                            const QString& initialDir = QString());

@@ -55,6 +55,8 @@ QMessageBox::Icon QtIcon(UINT type) {
 int CQtPrompter::MessageBox(const MessageBoxPrompt& prompt) {
     QMessageBox box(QtIcon(prompt.type), prompt.caption, prompt.text, QMessageBox::NoButton,
                     prompt.owner);
+    if (!prompt.detail.isEmpty())
+        box.setDetailedText(prompt.detail);
     const std::vector<int> answers = MessageBoxButtons(prompt.type);
     for (int answer : answers)
         box.addButton(QtButton(answer));

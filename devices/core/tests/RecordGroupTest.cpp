@@ -429,6 +429,58 @@ TEST_F(RecordGroupTest, RecordAllDevicesRefusesDisagreeingDevicesWithTheirMessag
     }
 }
 
+// A refusal keeps its message; its detail names each device with the value and the limit that
+// made the group refuse, so the one that differs shows against the others.
+TEST_F(RecordGroupTest, ARefusalNamesTheDevicesAndTheirLimitsInItsDetail) {
+    struct Case {
+        const char* message;
+        int secondMemory;  // frames the second camera's memory holds
+        std::function<void(RecordGroupTest&)> spoil;
+        bool stop;  // the refusal comes from Stop, not from Record
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"Inconsistent record rates detected.", 1000,
+         [](RecordGroupTest& t) { ASSERT_EQ(t.Driver(1)->SetRecordRate(500), 0); }, false,
+         "cam1: 1000 frames per second; it takes 25 to 2000.\n"
+         "cam2: 500 frames per second; it takes 25 to 2000."},
+        // The group's frame limit of 1000 in a memory of 300 frames.
+        {"Inconsistent trigger percentages detected.", 300, [](RecordGroupTest&) {}, false,
+         "cam1: 90 % before the trigger, 100 of 1000 frames after it; its memory holds 1000 "
+         "frames.\n"
+         "cam2: 67 % before the trigger, 100 of 300 frames after it; its memory holds 300 "
+         "frames."},
+        {"Unable to set record options for all devices.", 1000,
+         [](RecordGroupTest& t) {
+             OpenDevices::CloseAt(OpenDevices::FindByHandle(t.m_group->GetDeviceHandle(1)));
+         },
+         false, "Device 2 of the group is not open."},
+        {"Unable to arm cam2 for recording.", 1000,
+         [](RecordGroupTest& t) { t.m_camerasByName[1]->Script().Refuse("SetMode", 5); }, false,
+         "cam2: 90 % before the trigger, 100 of 1000 frames after it; its memory holds 1000 "
+         "frames."},
+        {"Software Stop is not supported by the current device.\n"
+         "You must Trigger the device to complete the recording.",
+         1000,
+         [](RecordGroupTest& t) { t.m_camerasByName[0]->Script().Refuse("GetStopSupport", 1); },
+         true, "cam1 stops only on a trigger."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Restart();
+        AddCamera();
+        AddCamera(c.secondMemory);
+        c.spoil(*this);
+        Prompter().ExpectMessageBox(c.message, IDOK);
+        if (c.stop)
+            m_group->Stop();
+        else
+            EXPECT_NE(m_group->RecordAllDevices(), 0);
+        ASSERT_FALSE(Prompter().Prompts().empty());
+        EXPECT_EQ(Prompter().Prompts().back().detail.toStdString(), c.detail);
+    }
+}
+
 TEST_F(RecordGroupTest, RecordOptionsSwitchFeatureZeroOfCamerasAndCards) {
     struct Case {
         std::optional<int> liveVideo;

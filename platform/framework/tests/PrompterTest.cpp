@@ -2,6 +2,7 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/FileFilter.h"
 #include "platform/framework/IPrompter.h"
+#include "platform/framework/QtPrompter.h"
 #include "platform/framework/RecordingPrompter.h"
 #include "platform/framework/Wnd.h"
 #include "testsupport/IsolatedTest.h"
@@ -9,8 +10,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -42,6 +47,39 @@ TEST_F(PrompterTest, ScriptedYesNoQuestionIsAnsweredAndRecordedExactly) {
     EXPECT_EQ(p.caption, "Vidra Player");
     EXPECT_EQ(p.type & MB_TYPEMASK, MB_YESNO);
     EXPECT_EQ(p.type & MB_ICONMASK, MB_ICONQUESTION);
+}
+
+// The program's own box keeps its text and offers the detail below it on request; a box given
+// none offers no details. Test prompters see the detail as it was given.
+TEST_F(PrompterTest, AMessageBoxOffersItsDetailBelowTheText) {
+    const QString text = QStringLiteral("Inconsistent record rates detected.");
+    for (const QString& detail : {QString(), QStringLiteral("cam2: 500 frames per second.")}) {
+        SCOPED_TRACE(detail.toStdString());
+        CQtPrompter qt;
+        QString shownText;
+        QString shownDetail = QStringLiteral("no box");
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            timer.stop();
+            shownText = box->text();
+            shownDetail = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+        EXPECT_EQ(
+            qt.MessageBox({text, "Vidra Player", MB_OK | MB_ICONINFORMATION, nullptr, detail}),
+            IDOK);
+        EXPECT_EQ(shownText, text);
+        EXPECT_EQ(shownDetail, detail);
+
+        Prompter().ExpectMessageBox(text, IDOK);
+        AfxMessageBox(text, MB_OK, detail);
+        EXPECT_EQ(Prompter().Prompts().back().detail, detail);
+    }
 }
 
 struct CaptionCase {
