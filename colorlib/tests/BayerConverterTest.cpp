@@ -167,10 +167,11 @@ TEST_F(BayerConverterTest, GoldenInteriorPixelsInEveryMode) {
 
 TEST_F(BayerConverterTest, MatchesLiteralModelOnRandomFrames) {
     std::mt19937 random(20261209);
-    // The wide frames reach every vector path with tails of every length beside it.
-    const std::pair<int, int> sizes[] = {{1, 1},   {1, 7},  {7, 1},   {2, 2},   {6, 2},
-                                         {3, 3},   {4, 5},  {9, 3},   {8, 8},   {17, 6},
-                                         {31, 11}, {64, 4}, {40, 33}, {130, 4}, {197, 5}};
+    // The wide frames reach every vector path with tails of every length beside it; 34 and 66
+    // pixels are the narrowest rows of the 32-pixel steps and of those that hand sums on.
+    const std::pair<int, int> sizes[] = {{1, 1},  {1, 7},  {7, 1},   {2, 2},   {6, 2},   {3, 3},
+                                         {4, 5},  {9, 3},  {8, 8},   {17, 6},  {31, 11}, {34, 3},
+                                         {64, 4}, {66, 4}, {40, 33}, {130, 4}, {197, 5}};
     std::uniform_real_distribution<float> coeff(-8, 8);
     int frames = 0;
     for (auto [w, h] : sizes) {

@@ -94,30 +94,45 @@ std::vector<Rows> Matrices(std::mt19937& random) {
     return matrices;
 }
 
-TEST(ColourOutputTest, VectorPathMatchesPlainPathByteForByte) {
+TEST(ColourOutputTest, VectorPathsMatchPlainPathByteForByte) {
+    using Path =
+        std::size_t (*)(const std::int16_t* const*, std::size_t, const Rows&, std::uint8_t*);
+    const struct {
+        const char* name;
+        Path write;
+    } paths[] = {{"AVX2", colour_output::WriteColourAvx2},
+                 {"AVX-512", colour_output::WriteColourAvx512}};
     std::mt19937 random(2029);
     const auto planes = Planes(3 * 32768 + 1000, random);
-    for (const Rows& m : Matrices(random)) {
-        // Lengths around the 32-pixel step, then the whole set.
-        for (std::size_t count : {std::size_t{32}, std::size_t{33}, std::size_t{63},
-                                  std::size_t{95}, planes[0].size()}) {
-            const std::int16_t* p[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
-            std::vector<std::uint8_t> plain(3 * count + 64, kGuard);
-            std::vector<std::uint8_t> vector(3 * count + 64, kGuard);
-            colour_output::WriteColourPlain(p, count, m, plain.data());
-            if (colour_output::WriteColourAvx2(p, count, m, vector.data()) == 0)
-                GTEST_SKIP() << "no AVX2 on this processor";
-            for (std::size_t i = 0; i < vector.size(); ++i) {
-                if (vector[i] != plain[i]) {
-                    const std::size_t px = std::min(i / 3, count - 1);
-                    FAIL() << "byte " << i << " of " << count << " pixels: " << int{vector[i]}
-                           << " against " << int{plain[i]} << "; planes " << p[0][px] << " "
-                           << p[1][px] << " " << p[2][px] << "; matrix row " << m[2 - i % 3][0]
-                           << " " << m[2 - i % 3][1] << " " << m[2 - i % 3][2];
+    const std::vector<Rows> matrices = Matrices(random);
+    int ran = 0;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        for (const Rows& m : matrices) {
+            // Lengths around the 32-pixel step, then the whole set.
+            for (std::size_t count : {std::size_t{32}, std::size_t{33}, std::size_t{63},
+                                      std::size_t{95}, planes[0].size()}) {
+                const std::int16_t* p[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+                std::vector<std::uint8_t> plain(3 * count + 64, kGuard);
+                std::vector<std::uint8_t> vector(3 * count + 64, kGuard);
+                colour_output::WriteColourPlain(p, count, m, plain.data());
+                if (path.write(p, count, m, vector.data()) == 0)
+                    break;
+                ++ran;
+                for (std::size_t i = 0; i < vector.size(); ++i) {
+                    if (vector[i] != plain[i]) {
+                        const std::size_t px = std::min(i / 3, count - 1);
+                        FAIL() << "byte " << i << " of " << count << " pixels: " << int{vector[i]}
+                               << " against " << int{plain[i]} << "; planes " << p[0][px] << " "
+                               << p[1][px] << " " << p[2][px] << "; matrix row " << m[2 - i % 3][0]
+                               << " " << m[2 - i % 3][1] << " " << m[2 - i % 3][2];
+                    }
                 }
             }
         }
     }
+    if (ran == 0)
+        GTEST_SKIP() << "neither AVX2 nor AVX-512 on this processor";
 }
 
 // The converter's filter in its plain form: 0.75 c + (sum of the 8 neighbours) / 32, truncated.
@@ -258,6 +273,7 @@ TEST(ColourOutputTest, ShortRunsGoThePlainWay) {
     const std::int16_t* p[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
     std::vector<std::uint8_t> out(3 * 31 + 8, kGuard);
     EXPECT_EQ(colour_output::WriteColourAvx2(p, 31, CColorMatrix::DefaultRows(), out.data()), 0u);
+    EXPECT_EQ(colour_output::WriteColourAvx512(p, 31, CColorMatrix::DefaultRows(), out.data()), 0u);
     WriteColour(p, 31, CColorMatrix::DefaultRows(), out.data());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::uint8_t expected = i < 3 * 31
