@@ -188,8 +188,7 @@ TINTORA_AVX512_TARGET int DemosaicRowAvx512(const std::uint8_t* up, const std::u
 
 // The interior of a smoothed row from x on, thirty-two pixels a step, with the values of
 // SmoothRowAvx2 (see SmoothedAvx2). Each step loads the column sums of the next 32 pixels once and
-// shifts them by a pixel either way, as byte permutes across two vectors: one micro-op each, where
-// the word permute takes three. Returns where it stopped.
+// shifts them by a pixel either way (see SumShiftsAvx512). Returns where it stopped.
 TINTORA_AVX512_TARGET int SmoothRowAvx512(const std::int16_t* up, const std::int16_t* mid,
                                           const std::int16_t* down, std::int16_t* out, int x,
                                           int end) {
@@ -205,21 +204,8 @@ TINTORA_AVX512_TARGET int SmoothRowAvx512(const std::int16_t* up, const std::int
     };
     // While the next step's columns lie within the row, a step hands their sums on.
     if (x + 64 <= end + 1) {
-        // Byte b of the 128 of this step's sums and the next's: columns x + 1 ... x + 32 start at
-        // byte 2, columns x + 31 ... x + 62 at byte 62.
-        static constexpr auto kOrders = [] {
-            struct {
-                alignas(64) std::uint8_t right[64];
-                alignas(64) std::uint8_t left[64];
-            } t{};
-            for (int b = 0; b < 64; ++b) {
-                t.right[b] = static_cast<std::uint8_t>(b + 2);
-                t.left[b] = static_cast<std::uint8_t>(b + 62);
-            }
-            return t;
-        }();
-        const __m512i toRight = _mm512_load_si512(kOrders.right);
-        const __m512i toLeft = _mm512_load_si512(kOrders.left);
+        const __m512i toRight = _mm512_load_si512(kSumShiftsAvx512.right);
+        const __m512i toLeft = _mm512_load_si512(kSumShiftsAvx512.left);
         __m512i centre = _mm512_loadu_si512(mid + x);
         __m512i sums = sumsAt(x);
         __m512i left = sumsAt(x - 1);
@@ -396,20 +382,23 @@ void CBayerConverter::ConvertColourByRows(const std::uint8_t* src, int phase, bo
     };
     const auto smoothAndWrite = [&](int y) {
         std::uint8_t* const out = dst + 3 * w * static_cast<std::size_t>(y);
-#ifdef TINTORA_AVX2
-        // Interior rows smooth as they are written. The AVX-512 paths below are wider.
-        if (y > 0 && y + 1 < h && !HasAvx512()) {
+        // Interior rows smooth as they are written, on the widest path the processor offers.
+        if (y > 0 && y + 1 < h) {
             const PlaneRows mid = demosaicRows(y);
             // The three planes' rings have the same layout.
             const std::ptrdiff_t up = demosaicRows(y - 1)[0] - mid[0];
             const std::ptrdiff_t down = demosaicRows(y + 1)[0] - mid[0];
-            if (colour_output::WriteSmoothedColourAvx2(mid.data(), up, down, w, matrix, out,
-                                                       false) == w) {
+            std::size_t done = colour_output::WriteSmoothedColourAvx512(mid.data(), up, down, w,
+                                                                        matrix, out, false);
+            if (done == 0) {
+                done = colour_output::WriteSmoothedColourAvx2(mid.data(), up, down, w, matrix, out,
+                                                              false);
+            }
+            if (done == w) {
                 addEnds(mid, out);
                 return;
             }
         }
-#endif
         for (int p = 0; p < 3; ++p) {
             SmoothRow(y > 0 ? demosaicRows(y - 1)[p] : nullptr, demosaicRows(y)[p],
                       y + 1 < h ? demosaicRows(y + 1)[p] : nullptr, smoothed[p]);

@@ -49,6 +49,12 @@ std::size_t WriteSmoothedColourAvx2(const std::int16_t* const* planes, std::ptrd
                                     const CColorMatrix::Rows& matrix, std::uint8_t* dst,
                                     bool withEnds = true);
 
+// The same where the processor has the AVX-512 subsets the library uses.
+std::size_t WriteSmoothedColourAvx512(const std::int16_t* const* planes, std::ptrdiff_t up,
+                                      std::ptrdiff_t down, std::size_t count,
+                                      const CColorMatrix::Rows& matrix, std::uint8_t* dst,
+                                      bool withEnds = true);
+
 // The longest row WriteDemosaicedColourAvx2 takes, so that its pixel positions fit an int.
 inline constexpr std::size_t kMaxDemosaicedRow = 65535;
 
