@@ -195,7 +195,6 @@ TINTORA_AVX512_TARGET int SmoothRowAvx512(const std::int16_t* up, const std::int
     static_assert(kMaxPlane <= kMaxLevel);
     if (x + 32 > end)
         return x;
-    const __m512i nine = _mm512_set1_epi16(9);
     const auto sumsAt =
         [ up, mid, down ](int col) __attribute__((always_inline)) TINTORA_AVX512_TARGET {
         return _mm512_add_epi16(
@@ -216,8 +215,7 @@ TINTORA_AVX512_TARGET int SmoothRowAvx512(const std::int16_t* up, const std::int
                                  _mm512_loadu_si512(down + x + 32));
             const __m512i right = _mm512_permutex2var_epi8(sums, toRight, next);
             const __m512i box = _mm512_add_epi16(_mm512_add_epi16(left, sums), right);
-            const __m512i spread = _mm512_sub_epi16(box, _mm512_mullo_epi16(centre, nine));
-            _mm512_storeu_si512(out + x, _mm512_add_epi16(centre, _mm512_srai_epi16(spread, 5)));
+            _mm512_storeu_si512(out + x, SmoothedAvx512(centre, box));
             left = _mm512_permutex2var_epi8(sums, toLeft, next);
             sums = next;
             centre = nextCentre;
@@ -227,11 +225,9 @@ TINTORA_AVX512_TARGET int SmoothRowAvx512(const std::int16_t* up, const std::int
     // again.
     while (x < end) {
         const int at = std::min(x, end - 32);
-        const __m512i c = _mm512_loadu_si512(mid + at);
         const __m512i box =
             _mm512_add_epi16(_mm512_add_epi16(sumsAt(at - 1), sumsAt(at)), sumsAt(at + 1));
-        const __m512i spread = _mm512_sub_epi16(box, _mm512_mullo_epi16(c, nine));
-        _mm512_storeu_si512(out + at, _mm512_add_epi16(c, _mm512_srai_epi16(spread, 5)));
+        _mm512_storeu_si512(out + at, SmoothedAvx512(_mm512_loadu_si512(mid + at), box));
         x = at + 32;
     }
     return x;

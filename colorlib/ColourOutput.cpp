@@ -596,7 +596,6 @@ TINTORA_AVX512_TARGET void WriteSmoothedColour32Avx512(const std::int16_t* const
     static_assert(8 * kMaxPlane < 32768);
     CoefficientsAvx512<kScaled> coeff;
     SetCoefficientsAvx512(matrix, &coeff);
-    const __m512i nine = _mm512_set1_epi16(9);
     // Local copies: the byte stores could otherwise alias the pointer array and force reloads.
     const std::int16_t* const p[3] = {planes[0], planes[1], planes[2]};
     const std::size_t end = count - 1;
@@ -605,11 +604,6 @@ TINTORA_AVX512_TARGET void WriteSmoothedColour32Avx512(const std::int16_t* const
         return _mm512_add_epi16(
             _mm512_add_epi16(_mm512_loadu_si512(mid + up + col), _mm512_loadu_si512(mid + col)),
             _mm512_loadu_si512(mid + down + col));
-    };
-    const auto smoothed = [nine](__m512i c, __m512i box) __attribute__((always_inline))
-    TINTORA_AVX512_TARGET {
-        return _mm512_add_epi16(
-            c, _mm512_srai_epi16(_mm512_sub_epi16(box, _mm512_mullo_epi16(c, nine)), 5));
     };
     std::size_t next = 1;
     // While the next step's columns lie within the row, a step hands their sums on.
@@ -628,8 +622,8 @@ TINTORA_AVX512_TARGET void WriteSmoothedColour32Avx512(const std::int16_t* const
             for (int k = 0; k < 3; ++k) {
                 const __m512i following = sumsAt(p[k], x + 32);
                 const __m512i right = _mm512_permutex2var_epi8(sums[k], toRight, following);
-                v[k] = smoothed(_mm512_loadu_si512(p[k] + x),
-                                _mm512_add_epi16(_mm512_add_epi16(left[k], sums[k]), right));
+                v[k] = SmoothedAvx512(_mm512_loadu_si512(p[k] + x),
+                                      _mm512_add_epi16(_mm512_add_epi16(left[k], sums[k]), right));
                 left[k] = _mm512_permutex2var_epi8(sums[k], toLeft, following);
                 sums[k] = following;
             }
@@ -643,7 +637,7 @@ TINTORA_AVX512_TARGET void WriteSmoothedColour32Avx512(const std::int16_t* const
         for (int k = 0; k < 3; ++k) {
             const __m512i box = _mm512_add_epi16(
                 _mm512_add_epi16(sumsAt(p[k], x - 1), sumsAt(p[k], x)), sumsAt(p[k], x + 1));
-            v[k] = smoothed(_mm512_loadu_si512(p[k] + x), box);
+            v[k] = SmoothedAvx512(_mm512_loadu_si512(p[k] + x), box);
         }
         StoreValues32Avx512(v, coeff, dst + 3 * x);
         next = static_cast<std::size_t>(x) + 32;
