@@ -1,7 +1,7 @@
 #pragma once
 
-// The smoothing of the planes in 16-bit AVX2 lanes, shared by the smoothing of whole rows and by
-// the colour output that smooths as it writes.
+// The smoothing of the planes in 16-bit AVX2 and AVX-512 lanes, shared by the smoothing of whole
+// rows and by the colour output that smooths as it writes.
 
 #include "colorlib/CpuFeatures.h"
 
