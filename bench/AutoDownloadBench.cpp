@@ -61,6 +61,9 @@ struct Recording {
         clock.nowNs = int64_t{700} * 1000000;
         camera->Trigger();
         clock.nowNs = int64_t{2000} * 1000000;
+        // The camera takes in the post-trigger frames, and with them holds the recording, when
+        // it is next asked; the plain writer reads the held frames without asking.
+        camera->GetMode();
         auto* device =
             new CDevice(CDeviceDescriptor(CDeviceId(kDeviceTypeCamera, 1, 0)), std::move(driver));
         OpenDevices::Add(device);
@@ -121,6 +124,10 @@ void PlainBmp(benchmark::State& state) {
     for (int i = 0; i < 256; ++i)
         put32(54 + 4 * static_cast<size_t>(i), static_cast<uint32_t>(i * 0x010101));
     const std::vector<int64_t>& held = recording.camera->HeldFrames();
+    if (held.size() < static_cast<size_t>(kFrames)) {
+        state.SkipWithError("no recording held");
+        return;
+    }
     for (auto _ : state) {
         for (int n = 0; n < kFrames; ++n) {
             CSimCamera::RenderFrame(held[static_cast<size_t>(n)], kSide, kSide, kSide, false,

@@ -153,68 +153,82 @@ TINTORA_AVX512_TARGET int DemosaicRowAvx512(const std::uint8_t* up, const std::u
                                             const std::uint8_t* down, __mmask32 site,
                                             std::int16_t* sitePlane, std::int16_t* greenPlane,
                                             std::int16_t* otherPlane, int x, int end) {
-    for (; x + 32 <= end; x += 32) {
-        const __m512i c = _mm512_loadu_si512(mid + 2 * x);
-        const __m512i horizontal = _mm512_add_epi16(_mm512_loadu_si512(mid + 2 * (x - 1)),
-                                                    _mm512_loadu_si512(mid + 2 * (x + 1)));
+    const auto step = [&](int at, __mmask32 sites) __attribute__((always_inline))
+    TINTORA_AVX512_TARGET {
+        const __m512i c = _mm512_loadu_si512(mid + 2 * at);
+        const __m512i horizontal = _mm512_add_epi16(_mm512_loadu_si512(mid + 2 * (at - 1)),
+                                                    _mm512_loadu_si512(mid + 2 * (at + 1)));
         const __m512i vertical =
-            _mm512_add_epi16(_mm512_loadu_si512(up + 2 * x), _mm512_loadu_si512(down + 2 * x));
+            _mm512_add_epi16(_mm512_loadu_si512(up + 2 * at), _mm512_loadu_si512(down + 2 * at));
         const __m512i diagonal =
-            _mm512_add_epi16(_mm512_add_epi16(_mm512_loadu_si512(up + 2 * (x - 1)),
-                                              _mm512_loadu_si512(up + 2 * (x + 1))),
-                             _mm512_add_epi16(_mm512_loadu_si512(down + 2 * (x - 1)),
-                                              _mm512_loadu_si512(down + 2 * (x + 1))));
+            _mm512_add_epi16(_mm512_add_epi16(_mm512_loadu_si512(up + 2 * (at - 1)),
+                                              _mm512_loadu_si512(up + 2 * (at + 1))),
+                             _mm512_add_epi16(_mm512_loadu_si512(down + 2 * (at - 1)),
+                                              _mm512_loadu_si512(down + 2 * (at + 1))));
         const __m512i own = _mm512_slli_epi16(c, 2);
-        _mm512_storeu_si512(sitePlane + x,
-                            _mm512_mask_blend_epi16(site, _mm512_slli_epi16(horizontal, 1), own));
-        _mm512_storeu_si512(greenPlane + x, _mm512_mask_blend_epi16(
-                                                site, own, _mm512_add_epi16(horizontal, vertical)));
-        _mm512_storeu_si512(otherPlane + x, _mm512_mask_blend_epi16(
-                                                site, _mm512_slli_epi16(vertical, 1), diagonal));
+        _mm512_storeu_si512(sitePlane + at,
+                            _mm512_mask_blend_epi16(sites, _mm512_slli_epi16(horizontal, 1), own));
+        _mm512_storeu_si512(
+            greenPlane + at,
+            _mm512_mask_blend_epi16(sites, own, _mm512_add_epi16(horizontal, vertical)));
+        _mm512_storeu_si512(otherPlane + at, _mm512_mask_blend_epi16(
+                                                 sites, _mm512_slli_epi16(vertical, 1), diagonal));
+    };
+    for (; x + 32 <= end; x += 32)
+        step(x, site);
+    // The rest as one more step over the last 32 interior pixels, some again; the sites of a step
+    // that starts an odd number of pixels on lie in the other lanes.
+    if (x < end && end - 32 >= 1) {
+        const int at = end - 32;
+        step(at, (at - x) % 2 == 0 ? site : static_cast<__mmask32>(~site));
+        x = end;
     }
     return x;
 }
 
 // The interior of a smoothed row from x on, thirty-two pixels a step, with the values of
-// SmoothRowAvx2: the eight neighbours are the 3x3 box less the centre, which in 16-bit lanes
-// wraps exactly as their sum does. Each step loads the column sums of the next 32 pixels
-// once and shifts them by a pixel either way. Returns where it stopped.
+// SmoothRowAvx2 (see SmoothedAvx2). Each step loads the column sums of the next 32 pixels once and
+// shifts them by a pixel either way (see SumShiftsAvx512). Returns where it stopped.
 TINTORA_AVX512_TARGET int SmoothRowAvx512(const std::int16_t* up, const std::int16_t* mid,
                                           const std::int16_t* down, std::int16_t* out, int x,
                                           int end) {
-    // The column sums of the next 32 pixels are loaded ahead, so the loop stops a step early.
-    if (x + 64 > end + 1)
+    static_assert(kMaxPlane <= kMaxLevel);
+    if (x + 32 > end)
         return x;
-    alignas(64) std::int16_t leftOrder[32];
-    alignas(64) std::int16_t rightOrder[32];
-    for (int i = 0; i < 32; ++i) {
-        leftOrder[i] = static_cast<std::int16_t>(i == 0 ? 31 : 31 + i);
-        rightOrder[i] = static_cast<std::int16_t>(i + 1);
+    const auto sumsAt =
+        [ up, mid, down ](int col) __attribute__((always_inline)) TINTORA_AVX512_TARGET {
+        return _mm512_add_epi16(
+            _mm512_add_epi16(_mm512_loadu_si512(up + col), _mm512_loadu_si512(mid + col)),
+            _mm512_loadu_si512(down + col));
+    };
+    // While the next step's columns lie within the row, a step hands their sums on.
+    if (x + 64 <= end + 1) {
+        const __m512i toRight = _mm512_load_si512(kSumShiftsAvx512.right);
+        const __m512i toLeft = _mm512_load_si512(kSumShiftsAvx512.left);
+        __m512i centre = _mm512_loadu_si512(mid + x);
+        __m512i sums = sumsAt(x);
+        __m512i left = sumsAt(x - 1);
+        for (; x + 64 <= end + 1; x += 32) {
+            const __m512i nextCentre = _mm512_loadu_si512(mid + x + 32);
+            const __m512i next =
+                _mm512_add_epi16(_mm512_add_epi16(_mm512_loadu_si512(up + x + 32), nextCentre),
+                                 _mm512_loadu_si512(down + x + 32));
+            const __m512i right = _mm512_permutex2var_epi8(sums, toRight, next);
+            const __m512i box = _mm512_add_epi16(_mm512_add_epi16(left, sums), right);
+            _mm512_storeu_si512(out + x, SmoothedAvx512(centre, box));
+            left = _mm512_permutex2var_epi8(sums, toLeft, next);
+            sums = next;
+            centre = nextCentre;
+        }
     }
-    const __m512i toLeft = _mm512_load_si512(leftOrder);
-    const __m512i toRight = _mm512_load_si512(rightOrder);
-    const __m512i cap = _mm512_set1_epi16(kMaxLevel);
-    __m512i centre = _mm512_loadu_si512(mid + x);
-    __m512i sums = _mm512_add_epi16(_mm512_add_epi16(_mm512_loadu_si512(up + x), centre),
-                                    _mm512_loadu_si512(down + x));
-    __m512i left = _mm512_add_epi16(
-        _mm512_add_epi16(_mm512_loadu_si512(up + x - 1), _mm512_loadu_si512(mid + x - 1)),
-        _mm512_loadu_si512(down + x - 1));
-    for (; x + 64 <= end + 1; x += 32) {
-        const __m512i nextCentre = _mm512_loadu_si512(mid + x + 32);
-        const __m512i next =
-            _mm512_add_epi16(_mm512_add_epi16(_mm512_loadu_si512(up + x + 32), nextCentre),
-                             _mm512_loadu_si512(down + x + 32));
-        const __m512i right = _mm512_permutex2var_epi16(sums, toRight, next);
-        const __m512i box = _mm512_add_epi16(_mm512_add_epi16(left, sums), right);
-        const __m512i neighbours = _mm512_sub_epi16(box, centre);
-        const __m512i c3 = _mm512_add_epi16(_mm512_add_epi16(centre, centre), centre);
-        const __m512i v =
-            _mm512_srli_epi16(_mm512_add_epi16(c3, _mm512_srli_epi16(neighbours, 3)), 2);
-        _mm512_storeu_si512(out + x, _mm512_min_epi16(v, cap));
-        left = _mm512_permutex2var_epi16(sums, toLeft, next);
-        sums = next;
-        centre = nextCentre;
+    // The rest in steps of their own, the last going over the final 32 interior pixels, some
+    // again.
+    while (x < end) {
+        const int at = std::min(x, end - 32);
+        const __m512i box =
+            _mm512_add_epi16(_mm512_add_epi16(sumsAt(at - 1), sumsAt(at)), sumsAt(at + 1));
+        _mm512_storeu_si512(out + at, SmoothedAvx512(_mm512_loadu_si512(mid + at), box));
+        x = at + 32;
     }
     return x;
 }
@@ -364,20 +378,23 @@ void CBayerConverter::ConvertColourByRows(const std::uint8_t* src, int phase, bo
     };
     const auto smoothAndWrite = [&](int y) {
         std::uint8_t* const out = dst + 3 * w * static_cast<std::size_t>(y);
-#ifdef TINTORA_AVX2
-        // Interior rows smooth as they are written. The AVX-512 paths below are wider.
-        if (y > 0 && y + 1 < h && !HasAvx512()) {
+        // Interior rows smooth as they are written, on the widest path the processor offers.
+        if (y > 0 && y + 1 < h) {
             const PlaneRows mid = demosaicRows(y);
             // The three planes' rings have the same layout.
             const std::ptrdiff_t up = demosaicRows(y - 1)[0] - mid[0];
             const std::ptrdiff_t down = demosaicRows(y + 1)[0] - mid[0];
-            if (colour_output::WriteSmoothedColourAvx2(mid.data(), up, down, w, matrix, out,
-                                                       false) == w) {
+            std::size_t done = colour_output::WriteSmoothedColourAvx512(mid.data(), up, down, w,
+                                                                        matrix, out, false);
+            if (done == 0) {
+                done = colour_output::WriteSmoothedColourAvx2(mid.data(), up, down, w, matrix, out,
+                                                              false);
+            }
+            if (done == w) {
                 addEnds(mid, out);
                 return;
             }
         }
-#endif
         for (int p = 0; p < 3; ++p) {
             SmoothRow(y > 0 ? demosaicRows(y - 1)[p] : nullptr, demosaicRows(y)[p],
                       y + 1 < h ? demosaicRows(y + 1)[p] : nullptr, smoothed[p]);

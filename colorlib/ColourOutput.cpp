@@ -487,49 +487,171 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// One matrix row for sixteen pixels, in the arithmetic of RowBytesAvx2 (vectors by pointer: the
-// rest of the library is built without AVX-512).
-TINTORA_AVX512_TARGET inline void RowBytesAvx512(const __m512* coeff, const __m512* f,
-                                                 __m512i* bytes) {
+// One matrix row for sixteen pixels as 32-bit lanes, in the arithmetic of RowLevelsAvx2 (vectors
+// by pointer: the rest of the library is built without AVX-512).
+template <bool kScaled>
+TINTORA_AVX512_TARGET inline void RowLevelsAvx512(const __m512* coeff, const __m512* f,
+                                                  __m512i* level) {
     const __m512 sum =
         _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(coeff[0], f[0]), _mm512_mul_ps(coeff[1], f[1])),
                       _mm512_mul_ps(coeff[2], f[2]));
-    const __m512 clamped =
-        _mm512_min_ps(_mm512_max_ps(sum, _mm512_setzero_ps()), _mm512_set1_ps(16 * 255));
-    *bytes = _mm512_srli_epi32(_mm512_cvttps_epi32(clamped), 4);
+    if constexpr (kScaled) {
+        *level = _mm512_cvttps_epi32(sum);
+    } else {
+        const __m512 capped = _mm512_min_ps(_mm512_set1_ps(16 * 255), sum);
+        *level = _mm512_srai_epi32(_mm512_cvttps_epi32(capped), 4);
+    }
 }
 
-// The mode-0 output sixteen pixels a step; the last step loads and stores only what is left.
-TINTORA_AVX512_TARGET void WriteColourAvx512(const std::int16_t* const* planes,
-                                             const CColorMatrix::Rows& matrix, std::uint8_t* dst,
-                                             std::size_t count) {
-    __m512 coeff[3][3];
+// The matrix, its rows in output order (blue, green, red) and, with kScaled, divided by 16.
+template <bool kScaled>
+struct CoefficientsAvx512 {
+    __m512 row[3][3];
+};
+
+template <bool kScaled>
+TINTORA_AVX512_TARGET void SetCoefficientsAvx512(const CColorMatrix::Rows& matrix,
+                                                 CoefficientsAvx512<kScaled>* coeff) {
     for (int k = 0; k < 3; ++k) {
         for (int j = 0; j < 3; ++j)
-            coeff[k][j] = _mm512_set1_ps(matrix[2 - k][j]);
+            coeff->row[k][j] = _mm512_set1_ps(kScaled ? matrix[2 - k][j] / 16 : matrix[2 - k][j]);
     }
-    // Sixteen B G R 0 words packed into the first 48 bytes.
-    alignas(64) std::uint8_t order[64];
-    for (int b = 0; b < 64; ++b)
-        order[b] = static_cast<std::uint8_t>(b < 48 ? 4 * (b / 3) + b % 3 : 0);
-    const __m512i pack = _mm512_load_si512(order);
-    for (std::size_t i = 0; i < count; i += 16) {
-        const std::size_t left = std::min<std::size_t>(16, count - i);
-        const __mmask16 lanes = static_cast<__mmask16>((1u << left) - 1);
-        __m512 f[3];
-        for (int p = 0; p < 3; ++p) {
-            const __m256i v = _mm256_maskz_loadu_epi16(lanes, planes[p] + i);
-            f[p] = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(v));
+}
+
+// 96 bytes B G R at out from the red, green and blue values v[0 ... 2] of 32 pixels (0 ... 32767).
+// Each value vector widens in two unpacks, the first taking pixels 8k ... 8k + 3 into 128-bit lane
+// k, the second 8k + 4 ... 8k + 7; the levels then saturate to bytes in two packs, which leave
+// lane k with the blue bytes of pixels 8k ... 8k + 7, then the green ones, and the red ones in a
+// second vector; two byte permutes across both vectors interleave them into the output bytes.
+template <bool kScaled>
+TINTORA_AVX512_TARGET inline void StoreValues32Avx512(const __m512i* v,
+                                                      const CoefficientsAvx512<kScaled>& coeff,
+                                                      std::uint8_t* out) {
+    // Output byte b (of 128; the last 32 are not stored) is channel b % 3 of pixel b / 3.
+    static constexpr auto kOrder = [] {
+        struct {
+            alignas(64) std::uint8_t at[2][64];
+        } t{};
+        for (int b = 0; b < 128; ++b) {
+            const int pixel = std::min(b / 3, 31);
+            const int at = 16 * (pixel / 8) + pixel % 8;
+            const int channel = b % 3;
+            t.at[b / 64][b % 64] =
+                static_cast<std::uint8_t>(channel == 2 ? 64 + at : at + 8 * channel);
         }
-        __m512i blue, green, red;
-        RowBytesAvx512(coeff[0], f, &blue);
-        RowBytesAvx512(coeff[1], f, &green);
-        RowBytesAvx512(coeff[2], f, &red);
-        const __m512i words = _mm512_or_si512(
-            blue, _mm512_or_si512(_mm512_slli_epi32(green, 8), _mm512_slli_epi32(red, 16)));
-        const __mmask64 bytes = (std::uint64_t{1} << (3 * left)) - 1;
-        _mm512_mask_storeu_epi8(dst + 3 * i, bytes, _mm512_permutexvar_epi8(pack, words));
+        return t;
+    }();
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i level[2][3];
+    for (int h = 0; h < 2; ++h) {
+        __m512 f[3];
+        for (int k = 0; k < 3; ++k) {
+            f[k] = _mm512_cvtepi32_ps(h == 0 ? _mm512_unpacklo_epi16(v[k], zero)
+                                             : _mm512_unpackhi_epi16(v[k], zero));
+        }
+        for (int c = 0; c < 3; ++c)
+            RowLevelsAvx512<kScaled>(coeff.row[c], f, &level[h][c]);
     }
+    __m512i words[3];
+    for (int c = 0; c < 3; ++c)
+        words[c] = _mm512_packs_epi32(level[0][c], level[1][c]);
+    const __m512i blueGreen = _mm512_packus_epi16(words[0], words[1]);
+    const __m512i red = _mm512_packus_epi16(words[2], words[2]);
+    const __m512i first = _mm512_load_si512(kOrder.at[0]);
+    const __m512i last = _mm512_load_si512(kOrder.at[1]);
+    _mm512_storeu_si512(out, _mm512_permutex2var_epi8(blueGreen, first, red));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64),
+                        _mm512_castsi512_si256(_mm512_permutex2var_epi8(blueGreen, last, red)));
+}
+
+// 32 pixels a step, the last step going over the final 32 pixels again (count >= 32).
+template <bool kScaled>
+TINTORA_AVX512_TARGET void WriteColour32Avx512(const std::int16_t* const* planes,
+                                               const CColorMatrix::Rows& matrix, std::uint8_t* dst,
+                                               std::size_t count) {
+    CoefficientsAvx512<kScaled> coeff;
+    SetCoefficientsAvx512(matrix, &coeff);
+    // Local copies: the byte stores could otherwise alias the pointer array and force reloads.
+    const std::int16_t* const p[3] = {planes[0], planes[1], planes[2]};
+    for (std::size_t next = 0; next < count;) {
+        const std::size_t i = std::min(next, count - 32);
+        __m512i v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = _mm512_loadu_si512(p[k] + i);
+        StoreValues32Avx512(v, coeff, dst + 3 * i);
+        next = i + 32;
+    }
+}
+
+// Pixels 1 ... count - 2 32 a step, the last step going over the final 32 of them again
+// (count >= 34), each plane smoothed first with the values of SmoothedAvx2 from the 3x3 box of
+// column sums, handed on between steps as SmoothRowAvx512 does; the first and last pixels, which
+// keep their values, with withEnds as the first two of one more step.
+template <bool kScaled>
+TINTORA_AVX512_TARGET void WriteSmoothedColour32Avx512(const std::int16_t* const* planes,
+                                                       std::ptrdiff_t up, std::ptrdiff_t down,
+                                                       const CColorMatrix::Rows& matrix,
+                                                       std::uint8_t* dst, std::size_t count,
+                                                       bool withEnds) {
+    static_assert(8 * kMaxPlane < 32768);
+    CoefficientsAvx512<kScaled> coeff;
+    SetCoefficientsAvx512(matrix, &coeff);
+    // Local copies: the byte stores could otherwise alias the pointer array and force reloads.
+    const std::int16_t* const p[3] = {planes[0], planes[1], planes[2]};
+    const std::size_t end = count - 1;
+    const auto sumsAt = [ up, down ](const std::int16_t* mid, std::ptrdiff_t col)
+        __attribute__((always_inline)) TINTORA_AVX512_TARGET {
+        return _mm512_add_epi16(
+            _mm512_add_epi16(_mm512_loadu_si512(mid + up + col), _mm512_loadu_si512(mid + col)),
+            _mm512_loadu_si512(mid + down + col));
+    };
+    std::size_t next = 1;
+    // While the next step's columns lie within the row, a step hands their sums on.
+    if (next + 63 <= end) {
+        const __m512i toRight = _mm512_load_si512(kSumShiftsAvx512.right);
+        const __m512i toLeft = _mm512_load_si512(kSumShiftsAvx512.left);
+        __m512i sums[3];
+        __m512i left[3];
+        for (int k = 0; k < 3; ++k) {
+            sums[k] = sumsAt(p[k], 1);
+            left[k] = sumsAt(p[k], 0);
+        }
+        for (; next + 63 <= end; next += 32) {
+            const auto x = static_cast<std::ptrdiff_t>(next);
+            __m512i v[3];
+            for (int k = 0; k < 3; ++k) {
+                const __m512i following = sumsAt(p[k], x + 32);
+                const __m512i right = _mm512_permutex2var_epi8(sums[k], toRight, following);
+                v[k] = SmoothedAvx512(_mm512_loadu_si512(p[k] + x),
+                                      _mm512_add_epi16(_mm512_add_epi16(left[k], sums[k]), right));
+                left[k] = _mm512_permutex2var_epi8(sums[k], toLeft, following);
+                sums[k] = following;
+            }
+            StoreValues32Avx512(v, coeff, dst + 3 * x);
+        }
+    }
+    // The rest in steps of their own, the last going over the final 32 pixels again.
+    while (next < end) {
+        const auto x = static_cast<std::ptrdiff_t>(std::min(next, end - 32));
+        __m512i v[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m512i box = _mm512_add_epi16(
+                _mm512_add_epi16(sumsAt(p[k], x - 1), sumsAt(p[k], x)), sumsAt(p[k], x + 1));
+            v[k] = SmoothedAvx512(_mm512_loadu_si512(p[k] + x), box);
+        }
+        StoreValues32Avx512(v, coeff, dst + 3 * x);
+        next = static_cast<std::size_t>(x) + 32;
+    }
+    if (!withEnds)
+        return;
+    __m512i v[3];
+    for (int k = 0; k < 3; ++k) {
+        v[k] = _mm512_mask_set1_epi16(_mm512_set1_epi16(p[k][0]), 0xFFFFFFFEu, p[k][count - 1]);
+    }
+    alignas(64) std::uint8_t bytes[96];
+    StoreValues32Avx512(v, coeff, bytes);
+    std::memcpy(dst, bytes, 3);
+    std::memcpy(dst + 3 * (count - 1), bytes + 3, 3);
 }
 
 #pragma GCC diagnostic pop
@@ -551,7 +673,41 @@ void WriteColourPlain(const std::int16_t* const* planes, std::size_t count,
     }
 }
 
-#ifndef TINTORA_AVX2
+#ifdef TINTORA_AVX2
+std::size_t WriteColourAvx512(const std::int16_t* const* planes, std::size_t count,
+                              const CColorMatrix::Rows& matrix, std::uint8_t* dst) {
+    if (!HasAvx512() || count < 32)
+        return 0;
+    if (ScalesExactly(matrix))
+        WriteColour32Avx512<true>(planes, matrix, dst, count);
+    else
+        WriteColour32Avx512<false>(planes, matrix, dst, count);
+    return count;
+}
+
+std::size_t WriteSmoothedColourAvx512(const std::int16_t* const* planes, std::ptrdiff_t up,
+                                      std::ptrdiff_t down, std::size_t count,
+                                      const CColorMatrix::Rows& matrix, std::uint8_t* dst,
+                                      bool withEnds) {
+    if (!HasAvx512() || count < 34)
+        return 0;
+    if (ScalesExactly(matrix))
+        WriteSmoothedColour32Avx512<true>(planes, up, down, matrix, dst, count, withEnds);
+    else
+        WriteSmoothedColour32Avx512<false>(planes, up, down, matrix, dst, count, withEnds);
+    return count;
+}
+#else
+std::size_t WriteColourAvx512(const std::int16_t* const*, std::size_t, const CColorMatrix::Rows&,
+                              std::uint8_t*) {
+    return 0;
+}
+
+std::size_t WriteSmoothedColourAvx512(const std::int16_t* const*, std::ptrdiff_t, std::ptrdiff_t,
+                                      std::size_t, const CColorMatrix::Rows&, std::uint8_t*, bool) {
+    return 0;
+}
+
 std::size_t WriteColourAvx2(const std::int16_t* const*, std::size_t, const CColorMatrix::Rows&,
                             std::uint8_t*) {
     return 0;
@@ -572,12 +728,8 @@ std::size_t WriteDemosaicedColourAvx2(const std::uint8_t* const*, bool, bool, st
 
 void WriteColour(const std::int16_t* const* planes, std::size_t count,
                  const CColorMatrix::Rows& matrix, std::uint8_t* dst) {
-#ifdef TINTORA_AVX2
-    if (HasAvx512()) {
-        WriteColourAvx512(planes, matrix, dst, count);
+    if (colour_output::WriteColourAvx512(planes, count, matrix, dst) == count)
         return;
-    }
-#endif
     const std::size_t done = colour_output::WriteColourAvx2(planes, count, matrix, dst);
     if (done < count)
         colour_output::WriteColourPlain(planes, count, matrix, dst);

@@ -35,6 +35,9 @@ void WriteColourPlain(const std::int16_t* const* planes, std::size_t count,
 // there are fewer than 32.
 std::size_t WriteColourAvx2(const std::int16_t* const* planes, std::size_t count,
                             const CColorMatrix::Rows& matrix, std::uint8_t* dst);
+// The same where the processor has the AVX-512 subsets the library uses.
+std::size_t WriteColourAvx512(const std::int16_t* const* planes, std::size_t count,
+                              const CColorMatrix::Rows& matrix, std::uint8_t* dst);
 
 // count pixels as B G R at dst, each plane (red, green, blue) smoothed first as the converter's
 // filter does, from its row at planes[p] and the rows up and down elements away; the first and
@@ -45,6 +48,12 @@ std::size_t WriteSmoothedColourAvx2(const std::int16_t* const* planes, std::ptrd
                                     std::ptrdiff_t down, std::size_t count,
                                     const CColorMatrix::Rows& matrix, std::uint8_t* dst,
                                     bool withEnds = true);
+
+// The same where the processor has the AVX-512 subsets the library uses.
+std::size_t WriteSmoothedColourAvx512(const std::int16_t* const* planes, std::ptrdiff_t up,
+                                      std::ptrdiff_t down, std::size_t count,
+                                      const CColorMatrix::Rows& matrix, std::uint8_t* dst,
+                                      bool withEnds = true);
 
 // The longest row WriteDemosaicedColourAvx2 takes, so that its pixel positions fit an int.
 inline constexpr std::size_t kMaxDemosaicedRow = 65535;

@@ -78,29 +78,52 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// The 256-entry table for 32 samples: each pair of registers holds 64 entries, picked by the low
-// six bits; the top two bits choose the pair.
+// 64 samples a step, the last step going over the final 64 again; returns 0 (nothing expanded)
+// for fewer. The table's low and high bytes lie in four registers each, looked up as two halves
+// of 128 entries by byte permutes across two registers, the top bit of the sample choosing the
+// half. The samples are first put in the order that lets the byte interleave of each 128-bit
+// lane give the expanded values in sample order.
 TINTORA_AVX512_TARGET std::size_t ExpandSamplesAvx512(const InputTable& table,
                                                       const std::uint8_t* src, std::size_t count,
                                                       std::uint8_t* mosaic) {
-    __m512i part[8];
-    for (int k = 0; k < 8; ++k)
-        part[k] = _mm512_loadu_si512(table.data() + 32 * k);
-    std::size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m512i index =
-            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
-        const __m512i q0 = _mm512_permutex2var_epi16(part[0], index, part[1]);
-        const __m512i q1 = _mm512_permutex2var_epi16(part[2], index, part[3]);
-        const __m512i q2 = _mm512_permutex2var_epi16(part[4], index, part[5]);
-        const __m512i q3 = _mm512_permutex2var_epi16(part[6], index, part[7]);
-        const __mmask32 second = _mm512_test_epi16_mask(index, _mm512_set1_epi16(0x40));
-        const __mmask32 upper = _mm512_test_epi16_mask(index, _mm512_set1_epi16(0x80));
-        const __m512i low = _mm512_mask_blend_epi16(second, q0, q1);
-        const __m512i high = _mm512_mask_blend_epi16(second, q2, q3);
-        _mm512_storeu_si512(mosaic + 2 * i, _mm512_mask_blend_epi16(upper, low, high));
+    if (count < 64)
+        return 0;
+    // Byte b of the low and of the high bytes of 64 entries from two registers of 32 words each.
+    static constexpr auto kSplit = [] {
+        struct {
+            alignas(64) std::uint8_t at[2][64];
+        } t{};
+        for (int b = 0; b < 64; ++b) {
+            t.at[0][b] = static_cast<std::uint8_t>(2 * b);
+            t.at[1][b] = static_cast<std::uint8_t>(2 * b + 1);
+        }
+        return t;
+    }();
+    __m512i part[2][4];
+    for (int k = 0; k < 2; ++k) {
+        const __m512i split = _mm512_load_si512(kSplit.at[k]);
+        for (int q = 0; q < 4; ++q) {
+            part[k][q] = _mm512_permutex2var_epi8(_mm512_loadu_si512(table.data() + 64 * q), split,
+                                                  _mm512_loadu_si512(table.data() + 64 * q + 32));
+        }
     }
-    return i;
+    // Lane k: samples 8k ... 8k + 7, then 32 + 8k ... 32 + 8k + 7.
+    const __m512i order = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
+    for (std::size_t next = 0; next < count;) {
+        const std::size_t i = std::min(next, count - 64);
+        const __m512i a = _mm512_permutexvar_epi64(order, _mm512_loadu_si512(src + i));
+        const __mmask64 upper = _mm512_movepi8_mask(a);
+        __m512i half[2];
+        for (int k = 0; k < 2; ++k) {
+            half[k] =
+                _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(part[k][0], a, part[k][1]),
+                                       _mm512_permutex2var_epi8(part[k][2], a, part[k][3]));
+        }
+        _mm512_storeu_si512(mosaic + 2 * i, _mm512_unpacklo_epi8(half[0], half[1]));
+        _mm512_storeu_si512(mosaic + 2 * i + 64, _mm512_unpackhi_epi8(half[0], half[1]));
+        next = i + 64;
+    }
+    return count;
 }
 
 #pragma GCC diagnostic pop
@@ -184,7 +207,7 @@ void ExpandSamples(const InputTable& table, const InputRamps& ramps, const std::
 #ifdef TINTORA_AVX2
     if (HasAvx512())
         i = ExpandSamplesAvx512(table, src, count, mosaic);
-    else
+    if (i == 0)
         i = sample_map::ExpandSamplesAvx2(ramps, src, count, mosaic);
 #else
     (void)ramps;

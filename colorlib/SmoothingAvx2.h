@@ -1,7 +1,7 @@
 #pragma once
 
-// The smoothing of the planes in 16-bit AVX2 lanes, shared by the smoothing of whole rows and by
-// the colour output that smooths as it writes.
+// The smoothing of the planes in 16-bit AVX2 and AVX-512 lanes, shared by the smoothing of whole
+// rows and by the colour output that smooths as it writes.
 
 #include "colorlib/CpuFeatures.h"
 
@@ -44,4 +44,32 @@ __attribute__((target("avx2"))) inline __m256i SmoothedAvx2(__m256i centre, __m2
     asm("vpmullw %2, %1, %0" : "=x"(c9) : "x"(centre), "m"(kNine));
     return _mm256_add_epi16(centre, _mm256_srai_epi16(_mm256_sub_epi16(box, c9), 5));
 }
+
+// SmoothedAvx2's values for 32 pixels, with the same single multiply.
+TINTORA_AVX512_TARGET inline __m512i SmoothedAvx512(__m512i centre, __m512i box) {
+    alignas(64) static constexpr std::int16_t kNine[32] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9,
+                                                           9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9,
+                                                           9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    __m512i c9;
+    asm("vpmullw %2, %1, %0" : "=v"(c9) : "v"(centre), "m"(kNine));
+    return _mm512_add_epi16(centre, _mm512_srai_epi16(_mm512_sub_epi16(box, c9), 5));
+}
+
+// Byte orders that shift the column sums of a 32-pixel step at x by a pixel either way, as byte
+// permutes across its sums and those of the step after it (one micro-op each, where the word
+// permute takes three): right takes columns x + 1 ... x + 32, left columns x + 31 ... x + 62 (the
+// left neighbours of the next step).
+struct SumShiftsAvx512 {
+    alignas(64) std::uint8_t right[64];
+    alignas(64) std::uint8_t left[64];
+};
+
+inline constexpr SumShiftsAvx512 kSumShiftsAvx512 = [] {
+    SumShiftsAvx512 t{};
+    for (int b = 0; b < 64; ++b) {
+        t.right[b] = static_cast<std::uint8_t>(b + 2);
+        t.left[b] = static_cast<std::uint8_t>(b + 62);
+    }
+    return t;
+}();
 #endif

@@ -167,10 +167,11 @@ TEST_F(BayerConverterTest, GoldenInteriorPixelsInEveryMode) {
 
 TEST_F(BayerConverterTest, MatchesLiteralModelOnRandomFrames) {
     std::mt19937 random(20261209);
-    // The wide frames reach every vector path with tails of every length beside it.
-    const std::pair<int, int> sizes[] = {{1, 1},   {1, 7},  {7, 1},   {2, 2},   {6, 2},
-                                         {3, 3},   {4, 5},  {9, 3},   {8, 8},   {17, 6},
-                                         {31, 11}, {64, 4}, {40, 33}, {130, 4}, {197, 5}};
+    // The wide frames reach every vector path with tails of every length beside it; 34 and 66
+    // pixels are the narrowest rows of the 32-pixel steps and of those that hand sums on.
+    const std::pair<int, int> sizes[] = {{1, 1},  {1, 7},  {7, 1},   {2, 2},   {6, 2},   {3, 3},
+                                         {4, 5},  {9, 3},  {8, 8},   {17, 6},  {31, 11}, {34, 3},
+                                         {64, 4}, {66, 4}, {40, 33}, {130, 4}, {197, 5}};
     std::uniform_real_distribution<float> coeff(-8, 8);
     int frames = 0;
     for (auto [w, h] : sizes) {
@@ -193,6 +194,47 @@ TEST_F(BayerConverterTest, MatchesLiteralModelOnRandomFrames) {
                                   reference::Convert(f, type, variant, skip != 0, mode, m))
                             << w << "x" << h << " type " << type << " variant " << variant
                             << " skip " << skip << " mode " << mode;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BayerConverterTest, MatchesLiteralModelOnPatternedFrames) {
+    // Hard edges between the darkest and brightest samples take the 16-bit arithmetic of the
+    // smoothing and the colour output to its extremes, in every lane of a step and at the row ends.
+    const struct {
+        const char* name;
+        int (*sample)(int y, int x);
+    } patterns[] = {
+        {"checkerboard of 2 x 2 blocks",
+         [](int y, int x) { return (y / 2 + x / 2) % 2 ? 255 : 0; }},
+        {"dark dots on bright", [](int y, int x) { return (y * 7 + x) % 5 == 0 ? 0 : 255; }},
+        {"bright dots on dark", [](int y, int x) { return (y * 3 + x) % 7 == 0 ? 255 : 0; }},
+        {"ramp", [](int y, int x) { return (x * 5 + y * 11) % 256; }},
+    };
+    const std::pair<int, int> sizes[] = {{34, 3}, {66, 5}, {130, 4}, {197, 6}};
+    Matrix m = kGoldenMatrix;
+    SetMatrix(m);
+    m = GetMatrix();
+    for (const auto& pattern : patterns) {
+        for (auto [w, h] : sizes) {
+            Frame f{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    f.samples[static_cast<std::size_t>(y) * w + x] =
+                        static_cast<std::uint8_t>(pattern.sample(y, x));
+            }
+            for (int type : {0, 3}) {
+                for (int variant : {0, 3}) {
+                    for (int skip : {0, 1}) {
+                        for (int mode = 0; mode <= 9; ++mode) {
+                            ASSERT_EQ(ConvertFrame(f, type, variant, skip, mode),
+                                      reference::Convert(f, type, variant, skip != 0, mode, m))
+                                << pattern.name << ", " << w << "x" << h << " type " << type
+                                << " variant " << variant << " skip " << skip << " mode " << mode;
+                        }
                     }
                 }
             }

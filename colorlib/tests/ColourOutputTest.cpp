@@ -94,30 +94,45 @@ std::vector<Rows> Matrices(std::mt19937& random) {
     return matrices;
 }
 
-TEST(ColourOutputTest, VectorPathMatchesPlainPathByteForByte) {
+TEST(ColourOutputTest, VectorPathsMatchPlainPathByteForByte) {
+    using Path =
+        std::size_t (*)(const std::int16_t* const*, std::size_t, const Rows&, std::uint8_t*);
+    const struct {
+        const char* name;
+        Path write;
+    } paths[] = {{"AVX2", colour_output::WriteColourAvx2},
+                 {"AVX-512", colour_output::WriteColourAvx512}};
     std::mt19937 random(2029);
     const auto planes = Planes(3 * 32768 + 1000, random);
-    for (const Rows& m : Matrices(random)) {
-        // Lengths around the 32-pixel step, then the whole set.
-        for (std::size_t count : {std::size_t{32}, std::size_t{33}, std::size_t{63},
-                                  std::size_t{95}, planes[0].size()}) {
-            const std::int16_t* p[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
-            std::vector<std::uint8_t> plain(3 * count + 64, kGuard);
-            std::vector<std::uint8_t> vector(3 * count + 64, kGuard);
-            colour_output::WriteColourPlain(p, count, m, plain.data());
-            if (colour_output::WriteColourAvx2(p, count, m, vector.data()) == 0)
-                GTEST_SKIP() << "no AVX2 on this processor";
-            for (std::size_t i = 0; i < vector.size(); ++i) {
-                if (vector[i] != plain[i]) {
-                    const std::size_t px = std::min(i / 3, count - 1);
-                    FAIL() << "byte " << i << " of " << count << " pixels: " << int{vector[i]}
-                           << " against " << int{plain[i]} << "; planes " << p[0][px] << " "
-                           << p[1][px] << " " << p[2][px] << "; matrix row " << m[2 - i % 3][0]
-                           << " " << m[2 - i % 3][1] << " " << m[2 - i % 3][2];
+    const std::vector<Rows> matrices = Matrices(random);
+    int ran = 0;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        for (const Rows& m : matrices) {
+            // Lengths around the 32-pixel step, then the whole set.
+            for (std::size_t count : {std::size_t{32}, std::size_t{33}, std::size_t{63},
+                                      std::size_t{95}, planes[0].size()}) {
+                const std::int16_t* p[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+                std::vector<std::uint8_t> plain(3 * count + 64, kGuard);
+                std::vector<std::uint8_t> vector(3 * count + 64, kGuard);
+                colour_output::WriteColourPlain(p, count, m, plain.data());
+                if (path.write(p, count, m, vector.data()) == 0)
+                    break;
+                ++ran;
+                for (std::size_t i = 0; i < vector.size(); ++i) {
+                    if (vector[i] != plain[i]) {
+                        const std::size_t px = std::min(i / 3, count - 1);
+                        FAIL() << "byte " << i << " of " << count << " pixels: " << int{vector[i]}
+                               << " against " << int{plain[i]} << "; planes " << p[0][px] << " "
+                               << p[1][px] << " " << p[2][px] << "; matrix row " << m[2 - i % 3][0]
+                               << " " << m[2 - i % 3][1] << " " << m[2 - i % 3][2];
+                    }
                 }
             }
         }
     }
+    if (ran == 0)
+        GTEST_SKIP() << "neither AVX2 nor AVX-512 on this processor";
 }
 
 // The converter's filter in its plain form: 0.75 c + (sum of the 8 neighbours) / 32, truncated.
@@ -125,60 +140,74 @@ int Smoothed(int centre, int neighbours) {
     return std::min((3 * centre + (neighbours >> 3)) >> 2, 4096);
 }
 
-TEST(ColourOutputTest, SmoothingVectorPathMatchesSmoothingThenPlainPath) {
+TEST(ColourOutputTest, SmoothingVectorPathsMatchSmoothingThenPlainPath) {
+    using Path = std::size_t (*)(const std::int16_t* const*, std::ptrdiff_t, std::ptrdiff_t,
+                                 std::size_t, const Rows&, std::uint8_t*, bool);
+    const struct {
+        const char* name;
+        Path write;
+    } paths[] = {{"AVX2", colour_output::WriteSmoothedColourAvx2},
+                 {"AVX-512", colour_output::WriteSmoothedColourAvx512}};
     // Three rows of each plane in one buffer, in ring order (the row above stored last), with
     // values across the planes' range: a dark centre among bright neighbours and the reverse
     // give the extremes of the 16-bit arithmetic.
     constexpr int kMaxPlane = 4080;
-    std::mt19937 random(4080);
-    std::uniform_int_distribution<int> level(0, kMaxPlane);
-    for (const Rows& m : Matrices(random)) {
-        for (std::size_t count : {std::size_t{34}, std::size_t{35}, std::size_t{63},
-                                  std::size_t{66}, std::size_t{97}, std::size_t{1283}}) {
-            const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(count) + 5;
-            std::array<std::vector<std::int16_t>, 3> buffers;
-            for (auto& b : buffers) {
-                b.resize(3 * stride);
-                for (std::size_t i = 0; i < b.size(); ++i) {
-                    const int kind = static_cast<int>(i / 8 % 4);
-                    b[i] = static_cast<std::int16_t>(
-                        kind == 0   ? level(random)
-                        : kind == 1 ? (i % stride == i / 8 % stride ? 0 : kMaxPlane)
-                        : kind == 2 ? kMaxPlane * (random() % 2)
-                                    : random() % 64);
+    int ran = 0;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        std::mt19937 random(4080);
+        std::uniform_int_distribution<int> level(0, kMaxPlane);
+        for (const Rows& m : Matrices(random)) {
+            for (std::size_t count : {std::size_t{34}, std::size_t{35}, std::size_t{63},
+                                      std::size_t{66}, std::size_t{97}, std::size_t{1283}}) {
+                const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(count) + 5;
+                std::array<std::vector<std::int16_t>, 3> buffers;
+                for (auto& b : buffers) {
+                    b.resize(3 * stride);
+                    for (std::size_t i = 0; i < b.size(); ++i) {
+                        const int kind = static_cast<int>(i / 8 % 4);
+                        b[i] = static_cast<std::int16_t>(
+                            kind == 0   ? level(random)
+                            : kind == 1 ? (i % stride == i / 8 % stride ? 0 : kMaxPlane)
+                            : kind == 2 ? kMaxPlane * (random() % 2)
+                                        : random() % 64);
+                    }
                 }
+                const std::ptrdiff_t up = 2 * stride;
+                const std::ptrdiff_t down = stride;
+                const std::int16_t* mid[3] = {buffers[0].data(), buffers[1].data(),
+                                              buffers[2].data()};
+                std::vector<std::uint8_t> out(3 * count + 64, kGuard);
+                const std::size_t done = path.write(mid, up, down, count, m, out.data(), true);
+                if (done == 0)
+                    break;
+                ++ran;
+                ASSERT_EQ(done, count);
+                for (std::size_t x = 0; x < count; ++x) {
+                    int p[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const std::int16_t* r = mid[k] + x;
+                        // The first and last pixels keep their values.
+                        p[k] = x == 0 || x + 1 == count
+                                   ? r[0]
+                                   : Smoothed(r[0], r[up - 1] + r[up] + r[up + 1] + r[-1] + r[1] +
+                                                        r[down - 1] + r[down] + r[down + 1]);
+                    }
+                    for (int c = 0; c < 3; ++c) {
+                        const std::uint8_t expected = MatrixByte(m[2 - c], p[0], p[1], p[2]);
+                        ASSERT_EQ(out[3 * x + c], expected)
+                            << "pixel " << x << " of " << count << ", byte " << c << "; planes "
+                            << p[0] << " " << p[1] << " " << p[2] << "; matrix row " << m[2 - c][0]
+                            << " " << m[2 - c][1] << " " << m[2 - c][2];
+                    }
+                }
+                for (std::size_t i = 3 * count; i < out.size(); ++i)
+                    ASSERT_EQ(out[i], kGuard) << "byte " << i << " beyond " << count << " pixels";
             }
-            const std::ptrdiff_t up = 2 * stride;
-            const std::ptrdiff_t down = stride;
-            const std::int16_t* mid[3] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
-            std::vector<std::uint8_t> out(3 * count + 64, kGuard);
-            const std::size_t done =
-                colour_output::WriteSmoothedColourAvx2(mid, up, down, count, m, out.data());
-            if (done == 0)
-                GTEST_SKIP() << "no AVX2 on this processor";
-            ASSERT_EQ(done, count);
-            for (std::size_t x = 0; x < count; ++x) {
-                int p[3];
-                for (int k = 0; k < 3; ++k) {
-                    const std::int16_t* r = mid[k] + x;
-                    // The first and last pixels keep their values.
-                    p[k] = x == 0 || x + 1 == count
-                               ? r[0]
-                               : Smoothed(r[0], r[up - 1] + r[up] + r[up + 1] + r[-1] + r[1] +
-                                                    r[down - 1] + r[down] + r[down + 1]);
-                }
-                for (int c = 0; c < 3; ++c) {
-                    const std::uint8_t expected = MatrixByte(m[2 - c], p[0], p[1], p[2]);
-                    ASSERT_EQ(out[3 * x + c], expected)
-                        << "pixel " << x << " of " << count << ", byte " << c << "; planes " << p[0]
-                        << " " << p[1] << " " << p[2] << "; matrix row " << m[2 - c][0] << " "
-                        << m[2 - c][1] << " " << m[2 - c][2];
-                }
-            }
-            for (std::size_t i = 3 * count; i < out.size(); ++i)
-                ASSERT_EQ(out[i], kGuard) << "byte " << i << " beyond " << count << " pixels";
         }
     }
+    if (ran == 0)
+        GTEST_SKIP() << "neither AVX2 nor AVX-512 on this processor";
 }
 
 TEST(ColourOutputTest, DemosaicingVectorPathMatchesDemosaicThenPlainPath) {
@@ -249,6 +278,9 @@ TEST(ColourOutputTest, ShortRowsAreNotSmoothedOnTheVectorPath) {
     EXPECT_EQ(colour_output::WriteSmoothedColourAvx2(mid, -40, 40, 33, CColorMatrix::DefaultRows(),
                                                      out.data()),
               0u);
+    EXPECT_EQ(colour_output::WriteSmoothedColourAvx512(mid, -40, 40, 33,
+                                                       CColorMatrix::DefaultRows(), out.data()),
+              0u);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == kGuard; }));
 }
 
@@ -258,6 +290,7 @@ TEST(ColourOutputTest, ShortRunsGoThePlainWay) {
     const std::int16_t* p[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
     std::vector<std::uint8_t> out(3 * 31 + 8, kGuard);
     EXPECT_EQ(colour_output::WriteColourAvx2(p, 31, CColorMatrix::DefaultRows(), out.data()), 0u);
+    EXPECT_EQ(colour_output::WriteColourAvx512(p, 31, CColorMatrix::DefaultRows(), out.data()), 0u);
     WriteColour(p, 31, CColorMatrix::DefaultRows(), out.data());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::uint8_t expected = i < 3 * 31
