@@ -328,8 +328,9 @@ bool CDataAcqWnd::TakeCardParams() {
     m_nPostTriggerSamples = trigger.postTriggerFrames;
     const double s = double(frames) * points;
     m_nPreTriggerPercent =
-        s > 1 ? 100 + static_cast<int>(std::trunc((100.0 - 100.0 * m_nPostTriggerSamples) / (s - 1)))
-              : 100;
+        s > 1
+            ? 100 + static_cast<int>(std::trunc((100.0 - 100.0 * m_nPostTriggerSamples) / (s - 1)))
+            : 100;
     if (m_nAcquiring)
         PrepareLiveData();
     return true;
