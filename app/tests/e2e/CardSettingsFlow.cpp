@@ -117,6 +117,18 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
     ASSERT_NE(cardView, nullptr);
     CSingleRecordPage& page = recordFrame->GetRecordPage();
 
+    // Every tab of the project's control panel in sight, none behind scroll arrows.
+    QTabBar* tabs = TabBarOf(page);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return tabs->isVisible(); }));
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) {
+        captions << tabs->tabText(i);
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+    }
+    for (const char* tab : {"Record", "Smart Trigger", "Auto-Record"})
+        EXPECT_TRUE(captions.contains(QLatin1String(tab))) << tab;
+
     // Before the camera, the camera's own rows and no part of the card.
     BringToFront(camera, page);
     ASSERT_TRUE(WaitFor([&] { return !CardPart(page); })) << "the card's part stands there";
