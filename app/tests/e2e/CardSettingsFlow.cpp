@@ -41,31 +41,6 @@ protected:
     CardSettingsFlow() : SimulatedDeviceTest(1, 0, 1) {}
 };
 
-// The control-panel tab bar that holds the page.
-QTabBar* TabBarOf(CWnd& page) {
-    for (QWidget* up = page.GetQWidget(); up; up = up->parentWidget()) {
-        for (QTabBar* tabs : up->findChildren<QTabBar*>()) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (tabs->tabText(i) == QLatin1String("Record"))
-                    return tabs;
-            }
-        }
-    }
-    return nullptr;
-}
-
-// A click on the device's window, then on the "Record" tab: the page as the user sees it then.
-void BringToFront(CView* view, CSingleRecordPage& page) {
-    QTest::mouseClick(view->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
-    QTabBar* tabs = TabBarOf(page);
-    ASSERT_NE(tabs, nullptr);
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabText(i) == QLatin1String("Record"))
-            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
-    }
-    ASSERT_TRUE(WaitFor([&] { return page.GetQWidget()->isVisible(); }));
-}
-
 // The card's part of the Record page when it shows.
 Card* CardPart(CSingleRecordPage& page) {
     CSensorPage* part = page.GetSubPage();
@@ -118,7 +93,7 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
     CSingleRecordPage& page = recordFrame->GetRecordPage();
 
     // Every tab of the project's control panel in sight, none behind scroll arrows.
-    QTabBar* tabs = TabBarOf(page);
+    QTabBar* tabs = RecordTabBarOf(page);
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(WaitFor([&] { return tabs->isVisible(); }));
     QStringList captions;
@@ -130,7 +105,7 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
         EXPECT_TRUE(captions.contains(QLatin1String(tab))) << tab;
 
     // Before the camera, the camera's own rows and no part of the card.
-    BringToFront(camera, page);
+    BringRecordPageFor(camera, page);
     ASSERT_TRUE(WaitFor([&] { return !CardPart(page); })) << "the card's part stands there";
     for (int id : {int(CRecordControlPage::kFrameRate), int(CRecordControlPage::kResolution),
                    int(CRecordControlPage::kShutter)})
@@ -138,7 +113,7 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
 
     // Before the card, its part takes commands: Rate, Frame rates, Samples per frame, Record,
     // Abort, Buffer..., Settings....
-    BringToFront(cardView, page);
+    BringRecordPageFor(cardView, page);
     Card* part = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (part = CardPart(page)) != nullptr; })) << "no card part";
     EXPECT_EQ(part->GetDataDevice(), card);
@@ -167,9 +142,9 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
          8, 1000},
         {"camera's rate 500",
          [&] {
-             BringToFront(camera, page);
+             BringRecordPageFor(camera, page);
              ChooseFromDropDown(&page, CRecordControlPage::kFrameRate, QStringLiteral("500"));
-             BringToFront(cardView, page);
+             BringRecordPageFor(cardView, page);
              ASSERT_TRUE(WaitFor([&] { return (part = CardPart(page)) != nullptr; }));
          },
          8, 500},
@@ -189,7 +164,7 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
 
     // One frame before the trigger, so that both hold all they record however soon the trigger
     // comes after Record.
-    BringToFront(camera, page);
+    BringRecordPageFor(camera, page);
     bool asked = false;
     WhenShown<CSliderNumberDlg>(
         [](CSliderNumberDlg* dialog) {
@@ -214,7 +189,7 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
     // Record/Open Device Playback with each device in front.
     QAction* playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
     ASSERT_NE(playback, nullptr);
-    BringToFront(camera, page);
+    BringRecordPageFor(camera, page);
     ASSERT_TRUE(WaitFor([&] { return doc->FindPlaybackDevice() == cameraDevice; }));
     FindItem(window, QStringLiteral("Record/Open Device Playback"))->trigger();
     CVidView* video = nullptr;
@@ -226,7 +201,7 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
         }
         return video != nullptr;
     })) << "no playback of the camera's memory";
-    BringToFront(cardView, page);
+    BringRecordPageFor(cardView, page);
     ASSERT_TRUE(WaitFor([&] { return doc->FindPlaybackDevice() == card; }));
     FindItem(window, QStringLiteral("Record/Open Device Playback"))->trigger();
     CDataPlayView* data = nullptr;
