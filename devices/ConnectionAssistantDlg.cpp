@@ -8,7 +8,7 @@
 #include "platform/framework/Pen.h"
 #include "platform/framework/ResourceChain.h"
 
-#include <QPalette>
+#include <QColor>
 #include <QWidget>
 
 #include <algorithm>
@@ -96,13 +96,14 @@ BOOL CConnectionAssistantDlg::OnInitDialog() {
         item->MoveWindow(kPanelMiddle - rect.Width() / 2, bottom - rect.Height(), rect.Width(),
                          rect.Height());
     }
-    // The check sits on the panel: white text on the panel's colour.
+    // The check sits on the panel: white text on the panel's colour, whatever the style draws
+    // a check box's background with.
     if (CWnd* check = GetDlgItem(kDisableCheck)) {
-        QPalette palette = check->GetQWidget()->palette();
-        palette.setColor(QPalette::WindowText, Qt::white);
-        palette.setColor(QPalette::Window, QColor(38, 66, 142));
-        check->GetQWidget()->setPalette(palette);
-        check->GetQWidget()->setAutoFillBackground(true);
+        check->GetQWidget()->setStyleSheet(
+            QStringLiteral("QCheckBox { color: white; background-color: %1; }")
+                .arg(QColor(GetRValue(kPanelColour), GetGValue(kPanelColour),
+                            GetBValue(kPanelColour))
+                         .name()));
     }
     return TRUE;
 }
@@ -142,8 +143,11 @@ void CConnectionAssistantDlg::Paint(CDC* dc, const CRect& client) const {
         dc->DrawText(row.label, &labelRect, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
         dc->SetTextColor(RGB(0, 0, 0));
         const std::array<const char*, 3> names = ConnectorNames(row.kind, row.subtype);
+        // Each name stands on its line, level with its connector in the picture.
+        const UINT align = dc->SetTextAlign(TA_LEFT | TA_BASELINE);
         for (int line = i == 0 ? 0 : 1; line < 3; ++line)
             dc->TextOut(x + 20, y + 45 + 20 * line, QString::fromLatin1(names[size_t(line)]));
+        dc->SetTextAlign(align);
         if (i + 1 < rows) {
             dc->MoveTo(x + 12, y + 77);
             dc->LineTo(x - 40, y + 77);

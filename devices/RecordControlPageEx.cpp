@@ -26,6 +26,8 @@ CSensorPage* CRecordControlPageEx::MakeSubPage(int mode) {
     }
     m_subPage->CenterInHost(0, 0, 0, 0);
     m_subPage->ShowWindow(SW_SHOW);
+    // A page made during a round of device updates has missed it.
+    m_subPage->OnDeviceUpdate();
     return m_subPage.get();
 }
 

@@ -66,6 +66,14 @@ void CSensorPage::OnDeviceUpdate() {
     if (m_viewFinder)
         m_viewFinder->GetActiveDeviceView(&kind, &viewDevice);
     const bool sensorView = kind == IDeviceViewFinder::kDataSensorView && viewDevice;
+    // The page follows the card in front: the link's provider is asked for that card, so that
+    // the page is live exactly while the card is open.
+    if (sensorView) {
+        int handle = -1;
+        viewDevice->GetHandle(&handle);
+        if (handle != m_link.GetHandle())
+            m_link.SetHandle(handle);
+    }
     CDevice* current = m_link.GetDevice();
     if (GetSafeHwnd())
         m_recordHost.SetSensorAvailable(sensorView && current);

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CSingleRecordPage, CRecordControlPageEx)
 
 CSingleRecordPage::Layout CSingleRecordPage::LayoutFor(const Places& places, bool singleRecordTab) {
@@ -74,6 +76,18 @@ BOOL CSingleRecordPage::OnInitDialog() {
     // clicks.
     ShowItem(this, kReference, SW_HIDE);
     ShowItem(this, kButtonsPlace, SW_HIDE);
+    int below = -1;
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect rect;
+        child->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        QWidget* widget = child->GetQWidget();
+        if (!widget || child->GetDlgCtrlID() == kSubPageHost || rect.top < m_places.subPage.bottom)
+            continue;
+        m_belowSubPage.emplace_back(widget);
+        below = below < 0 ? rect.top : std::min(below, rect.top);
+    }
+    m_rise = below < 0 ? 0 : below - m_places.subPage.top;
     if (CWnd* host = GetDlgItem(kRecordTabHost)) {
         if (m_recordTab.Create(host)) {
             m_recordTab.ShowWindow(SW_SHOW);
@@ -98,13 +112,28 @@ void CSingleRecordPage::OnDeviceUpdate() {
         LayOut();
 }
 
+void CSingleRecordPage::RaiseBelowSubPage(int rise) {
+    const int by = rise - m_raised;
+    if (by == 0)
+        return;
+    for (const QPointer<QWidget>& widget : m_belowSubPage) {
+        if (widget)
+            widget->move(widget->x(), widget->y() - by);
+    }
+    m_raised = rise;
+}
+
 void CSingleRecordPage::LayOut() {
     int kind = IDeviceViewFinder::kOtherView;
     if (IDeviceViewFinder* finder = GetViewFinder())
         finder->GetActiveDeviceView(&kind, nullptr);
     EnableItem(this, kFrameRate, true);
     const bool on = SingleRecordTabOn();
-    const Layout layout = LayoutFor(m_places, on);
+    Layout layout = LayoutFor(m_places, on);
+    // The data card's page acts only on a card in front; before a camera it would stand there
+    // greyed, above the camera's own controls.
+    layout.showSubPage = layout.showSubPage && kind == IDeviceViewFinder::kDataView;
+    RaiseBelowSubPage(on && !layout.showSubPage ? m_rise : 0);
     if (on) {
         if (CWnd* host = GetDlgItem(kDeviceListHost);
             host && !m_devicesTab.GetSafeHwnd() && m_devicesTab.Create(host))

@@ -3,8 +3,9 @@
 // CSingleRecordPage: the "Record" page of a record controller: the record control page with
 // the group's device list (in 2108), the group's record buttons (a record tab in 1010) and the
 // page of the device in front (in 2107), laid out for the kind of that device: the camera's
-// setting controls show only for a camera. With "ReccCP:SingleRecordTab" at 0 the record
-// buttons stand alone.
+// setting controls show only for a camera, the data card's page only for a card (the camera's
+// controls then take its place). With "ReccCP:SingleRecordTab" at 0 the record buttons stand
+// alone.
 
 #include "devices/DevicesTab.h"
 #include "devices/PageScroller.h"
@@ -79,6 +80,8 @@ private:
     CRect ItemRect(int id) const;
     void MoveItem(int id, const CRect& rect);
     void LayOut();
+    // Raises the controls below the device's page by rise pixels (0: back in their places).
+    void RaiseBelowSubPage(int rise);
 
     QPointer<CPageScroller> m_scroller;
     // The data-card side.
@@ -91,4 +94,9 @@ private:
     int m_subPageKind = 0;
     // The controls hidden while the record buttons stand alone.
     std::vector<QPointer<QWidget>> m_hiddenAlone;
+    // The controls below the device's page (2107), and how far they stand raised into its
+    // place while it is not shown.
+    std::vector<QPointer<QWidget>> m_belowSubPage;
+    int m_raised = 0;
+    int m_rise = 0;
 };

@@ -99,9 +99,11 @@ BOOL AVISaveAssistantDlg::OnInitDialog() {
         CAviSaveGraph::FrameBytes(m_format.width, m_format.height, m_format.bitsPerPixel)));
     m_provider = std::make_unique<CSaveAviFrameSource>(m_source, m_params);
     OnSelectCompressor();
-    // The preview part starts hidden.
+    // The preview part starts hidden; the dialog, placed at its full size, is centred again at
+    // the size it shows, so that it stands over the window that asked for the save.
     m_previewShown = true;
     OnPreviewToggle();
+    CenterWindow();
     return TRUE;
 }
 

@@ -11,7 +11,6 @@
 #include "frames/SaveVideoParams.h"
 #include "groups/FrameParentingView.h"
 #include "groups/GeneralDoc.h"
-#include "groups/GeneralView.h"
 #include "groups/GroupSettings.h"
 #include "groups/IDeviceMemory.h"
 #include "groups/IPlayGroupView.h"
@@ -1601,19 +1600,10 @@ CMeasurementFormDoc* CMeasurementFormDoc::SaveTargetGroup() {
     container->SetChildFrameCursor(cursor);
     if (!besideRecordController)
         return this;
-    // A play project is one without a record controller, so its group keeps its own callback.
-    CMeasurementFormDoc* group = nullptr;
-    auto* main = dynamic_cast<CVidraFrameWnd*>(AfxGetMainWnd());
-    if (main && kinds.recordControllerFrame)
-        if (CView* project =
-                main->FindGroupView(RUNTIME_CLASS(CGeneralView), kinds.recordControllerFrame))
-            group = PlayGroupOfProject(project->GetDocument());
-    if (!group)
-        if (CVidraApp* app = AfxGetVidraApp())
-            group = PlayGroupOfProject(
-                app->CreateDocumentByKey(QString::fromLatin1(kProjectTemplate),
-                                         QString::fromLatin1(kEmptyPlayGroupProjectPath), TRUE));
-    return group ? group : this;
+    // What is saved beside a record controller lands in the first play group of that
+    // controller's own project, never in a group of another project.
+    CMeasurementFormDoc* first = PlayGroupOfProject(container->GetDocument());
+    return first ? first : this;
 }
 
 BOOL CMeasurementFormDoc::AddVideoWithoutWindow(const QString& path) {

@@ -307,6 +307,35 @@ int CDataAcqWnd::ApplyParams(int rate, int samplesPerFrame, int samples, int pos
     return status;
 }
 
+bool CDataAcqWnd::TakeCardParams() {
+    IDriverDevice* card = Driver();
+    double rate = 0;
+    int points = 0;
+    int scans = 0;
+    DriverTriggerSetting trigger;
+    if (!card || card->GetRecordRate(&rate) != 0 || card->GetPointsPerFrame(&points) != 0 ||
+        card->GetMaxFrames(&scans) != 0 || card->GetTriggerSetting(&trigger) != 0 || points < 1 ||
+        !(rate >= 1 && rate <= std::numeric_limits<int>::max()))
+        return false;
+    const int r = static_cast<int>(std::lround(rate));
+    const int frames = scans / points;
+    if (r == m_nRate && points == m_nSamplesPerFrame && frames == m_nFrameCount &&
+        trigger.postTriggerFrames == m_nPostTriggerSamples)
+        return false;
+    m_nRate = r;
+    m_nSamplesPerFrame = points;
+    m_nFrameCount = frames;
+    m_nPostTriggerSamples = trigger.postTriggerFrames;
+    const double s = double(frames) * points;
+    m_nPreTriggerPercent =
+        s > 1
+            ? 100 + static_cast<int>(std::trunc((100.0 - 100.0 * m_nPostTriggerSamples) / (s - 1)))
+            : 100;
+    if (m_nAcquiring)
+        PrepareLiveData();
+    return true;
+}
+
 int CDataAcqWnd::ReapplyParams() {
     return ApplyParams(m_nRate, m_nSamplesPerFrame, m_nFrameCount * m_nSamplesPerFrame,
                        m_nPostTriggerSamples, m_nEdge);

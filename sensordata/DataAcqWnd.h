@@ -118,6 +118,10 @@ public:
     // the post-trigger samples GetFrameParams reports come back unchanged.
     int ApplyFrameParams(int frameRate, int samplesPerFrame, int frameCount, int postTriggerFrames,
                          int edge);
+    // Takes back what was set on the card itself, past these parameters (a record group aligns
+    // its devices through their drivers): rate, samples per frame, frame count and post-trigger
+    // samples. True when any of them changed.
+    bool TakeCardParams();
 
     // Starts the card's acquisition: the acquiring flag and timer 1155. 0, or the driver's
     // refusal (1 when already acquiring).

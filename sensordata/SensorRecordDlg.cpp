@@ -71,6 +71,13 @@ CDataAcqWnd* CSensorRecordDlg::GetDataDevice() const {
     return dynamic_cast<CDataAcqWnd*>(device);
 }
 
+CDataAcqWnd* CSensorRecordDlg::TakeDataDevice() {
+    CDataAcqWnd* device = GetDataDevice();
+    if (device)
+        device->TakeCardParams();
+    return device;
+}
+
 std::vector<int> CSensorRecordDlg::SupportedRates() const {
     std::vector<int> rates;
     CDataAcqWnd* device = GetDataDevice();
@@ -167,8 +174,12 @@ bool CSensorRecordDlg::SendEmpty(int code) {
     return Answered(code, sent, status);
 }
 
+void CSensorRecordDlg::SendFrameRate(CDataAcqWnd& device) {
+    Send(kRateCommand, device.GetFrameRate(), false);
+}
+
 void CSensorRecordDlg::OnRateChosen() {
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     CComboBox* combo = Combo(kRateCombo);
     if (!device || !combo)
         return;
@@ -180,12 +191,12 @@ void CSensorRecordDlg::OnRateChosen() {
     int r = 0, d = 0, samples = 0, post = 0, edge = 0;
     device->GetSampleParams(&r, &d, &samples, &post, &edge);
     device->ApplyParams(rate, d, samples, post, edge);
-    Send(kRateCommand, rate, false);
+    SendFrameRate(*device);
     Refresh();
 }
 
 void CSensorRecordDlg::OnFrameRateChosen() {
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     CListBox* list = FrameRateList();
     if (!device || !list)
         return;
@@ -196,11 +207,12 @@ void CSensorRecordDlg::OnFrameRateChosen() {
     device->GetFrameParams(&frameRate, &d, &frames, &postFrames, &edge);
     device->ApplyFrameParams(m_listedRates[static_cast<size_t>(index)], d, frames, postFrames,
                              edge);
+    SendFrameRate(*device);
     Refresh();
 }
 
 void CSensorRecordDlg::OnSamplesPerFrameChosen() {
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     CComboBox* combo = Combo(kSamplesPerFrameCombo);
     if (!device || !combo)
         return;
@@ -218,12 +230,13 @@ void CSensorRecordDlg::OnSamplesPerFrameChosen() {
             &rate, &samplesPerFrame);
         samplesPerFrame = std::max(1, samplesPerFrame);
         device->ApplyFrameParams(rate / samplesPerFrame, samplesPerFrame, frames, postFrames, edge);
+        SendFrameRate(*device);
     }
     Refresh();
 }
 
 void CSensorRecordDlg::OnEdgeChosen() {
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     CComboBox* combo = Combo(kEdgeCombo);
     if (!device || !combo || combo->GetCurSel() < 0)
         return;
@@ -236,7 +249,7 @@ void CSensorRecordDlg::OnEdgeChosen() {
 }
 
 void CSensorRecordDlg::OnPreTriggerChosen(int value) {
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     if (!device)
         return;
     int r = 0, d = 0, samples = 0, post = 0, edge = 0;
@@ -278,7 +291,7 @@ void CSensorRecordDlg::OnAbort() {
 }
 
 void CSensorRecordDlg::OnBufferLength() {
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     if (!device || device->GetRecordState() != 2)
         return;
     const int maximum = device->GetMaxSamplesPerChannel();
@@ -296,14 +309,17 @@ void CSensorRecordDlg::OnBufferLength() {
         return;
     device->GetSampleParams(&r, &d, &samples, &post, &edge);
     device->ApplyParams(r, d, prompt.m_nValue, post, edge);
+    SendEmpty(kAlignCommand);
     Refresh();
 }
 
 void CSensorRecordDlg::OnSettings() {
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     if (!device || !m_pfnSettings)
         return;
     m_pfnSettings(m_pSettingsContext, device);
+    // The channels on share the card's memory: its frame limit may have changed.
+    SendEmpty(kAlignCommand);
     Refresh();
 }
 
@@ -377,7 +393,7 @@ void CSensorRecordDlg::FillSamplesPerFrame(CDataAcqWnd& device) {
 void CSensorRecordDlg::Refresh() {
     if (!GetSafeHwnd())
         return;
-    CDataAcqWnd* device = GetDataDevice();
+    CDataAcqWnd* device = TakeDataDevice();
     if (device) {
         int r = 0, d = 0, samples = 0, post = 0, edge = 0;
         device->GetSampleParams(&r, &d, &samples, &post, &edge);

@@ -25,6 +25,7 @@ public:
     // The device commands the page sends.
     enum Command : int {
         kRateCommand = 3,
+        kAlignCommand = 7,
         kTriggerCommand = 5,
         kEdgeCommand = 6,
         kRecordCommand = 8,
@@ -78,6 +79,9 @@ public:
 
     // The device the link gives when it is a data device and a sensor is available, else null.
     CDataAcqWnd* GetDataDevice() const;
+    // GetDataDevice, holding what its record group set on the card since (see
+    // CDataAcqWnd::TakeCardParams).
+    CDataAcqWnd* TakeDataDevice();
     // Rewrites the fields from the device, hides the trigger controls and enables the rate and
     // the commands by the device's state.
     void Refresh();
@@ -107,6 +111,9 @@ private:
     // Sends code with one value (VT_R8, or VT_I4 when asInt): true when the device goes on.
     bool Send(int code, double value, bool asInt);
     bool SendEmpty(int code);
+    // Tells the group the card's frame rate, so that its other devices take it and align to
+    // the card's frame limit and trigger position.
+    void SendFrameRate(CDataAcqWnd& device);
     bool Answered(int code, int sent, const VARIANT& status) const;
     void FillRates(CDataAcqWnd& device);
     void FillSamplesPerFrame(CDataAcqWnd& device);

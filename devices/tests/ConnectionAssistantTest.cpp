@@ -7,6 +7,7 @@
 #include "testsupport/IsolatedTest.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <string>
 
@@ -90,7 +91,59 @@ TEST(ConnectionAssistantTest, ConnectorNamesFollowTheRowKindAndCameraSubtype) {
     }
 }
 
+// Each connector's name stands level with its connector (the cables meet the connectors at 37,
+// 57 and 77 below a row's origin): a line through the connector crosses the name.
+TEST(ConnectionAssistantTest, ConnectorNamesStandLevelWithTheirConnectors) {
+    const QImage image = Render(Rows(2, 1));
+    const auto crossesText = [&](int y) {
+        for (int x = 285; x < 400; ++x) {
+            if (qGray(image.pixel(x, y)) < 80)
+                return true;
+        }
+        return false;
+    };
+    const struct {
+        int row;
+        int connector;
+        bool named;
+    } cases[] = {{0, 0, true},  {0, 1, true}, {0, 2, true},
+                 {1, 0, false}, {1, 1, true}, {1, 2, true}};
+    for (const auto& c : cases) {
+        const int y = 5 + 100 * c.row + 37 + 20 * c.connector;
+        EXPECT_EQ(crossesText(y), c.named) << c.row << "/" << c.connector;
+    }
+}
+
 class ConnectionAssistantWindowTest : public IsolatedTest {};
+
+// "Disable automatic pop-up" reads white on the panel's blue, as the panel around it.
+TEST_F(ConnectionAssistantWindowTest, TheCheckReadsWhiteOnThePanel) {
+    CProgramResources::Register();
+    CWinApp app("ca");
+    CConnectionAssistantDlg dialog;
+    dialog.m_rows = Rows(1);
+    ASSERT_TRUE(dialog.Create(IDD_CONNECTION_ASSISTANT, nullptr));
+    QWidget* check = dialog.GetDlgItem(CConnectionAssistantDlg::kDisableCheck)->GetQWidget();
+    const QImage shot = check->grab().toImage();
+    int panel = 0;
+    int white = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y) & 0xFFFFFF;
+            panel += pixel == (qRgb(38, 66, 142) & 0xFFFFFF) ? 1 : 0;
+            white += qGray(pixel) > 230 ? 1 : 0;
+        }
+    }
+    const int all = shot.width() * shot.height();
+    EXPECT_GT(panel, all / 2) << "the background is not the panel's";
+    EXPECT_GT(white, 0) << "no white text";
+    // Within the panel, clear of OK.
+    const QRect place(check->pos(), check->size());
+    EXPECT_LE(place.right(), 180);
+    EXPECT_FALSE(place.intersects(QRect(dialog.GetDlgItem(IDOK)->GetQWidget()->pos(),
+                                        dialog.GetDlgItem(IDOK)->GetQWidget()->size())));
+    dialog.DestroyWindow();
+}
 
 TEST_F(ConnectionAssistantWindowTest, OpensAtTheHeightOfItsRows) {
     CProgramResources::Register();

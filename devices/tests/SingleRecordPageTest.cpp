@@ -181,12 +181,13 @@ TEST_F(SingleRecordPageTest, TheSettingOffLeavesTheRecordButtonsAlone) {
     m_page->ScreenToClient(&buttons);
     EXPECT_EQ(buttons.TopLeft(), m_page->GetPlaces().reference.TopLeft());
 
-    // On again: everything is back.
+    // On again: everything is back, but the data card's page, which stands only before a card.
     m_store.values.clear();
     m_page->OnDeviceUpdate();
     for (int id : {int(CRecordControlPage::kFrameRate), int(CRecordControlPage::kClockSource),
-                   CSingleRecordPage::kDeviceListHost, CRecordControlPageEx::kSubPageHost})
+                   CSingleRecordPage::kDeviceListHost})
         EXPECT_TRUE(Shown(id)) << id;
+    EXPECT_FALSE(Shown(CRecordControlPageEx::kSubPageHost));
     EXPECT_TRUE(ButtonShown(CRecordTab::kLive));
 }
 
@@ -247,21 +248,35 @@ TEST_F(SingleRecordPageTest, ADataCardInFrontHidesTheCameraControls) {
     EXPECT_TRUE(Shown(CSingleRecordPage::kRecordTabHost));
 }
 
-// The device's own page shows whole in its place, above the camera's controls, whichever kind
-// of device is in front.
-TEST_F(SingleRecordPageTest, TheDevicePageShowsWholeAboveTheCameraControls) {
+// The data card's own page shows whole in its place, above the camera's controls; before a
+// camera it stands nowhere and the camera's controls take its place, as often as the devices
+// change places.
+TEST_F(SingleRecordPageTest, TheCardPageShowsWholeAboveTheCameraControlsOnlyBeforeACard) {
     AddCameraInFront();
     ASSERT_TRUE(m_page->Create(&m_window));
     QWidget* page = m_page->GetQWidget();
     const auto placeOf = [page](QWidget* widget) {
         return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
     };
-    for (const int kind : {IDeviceViewFinder::kCameraView, IDeviceViewFinder::kDataView}) {
-        m_finder.kind = kind;
+    QWidget* hostWidget = m_page->GetDlgItem(CRecordControlPageEx::kSubPageHost)->GetQWidget();
+    QWidget* name = m_page->GetDlgItem(CRecordControlPage::kDeviceName)->GetQWidget();
+    const struct {
+        int kind;
+        bool cardPage;
+    } cases[] = {{IDeviceViewFinder::kCameraView, false},
+                 {IDeviceViewFinder::kDataView, true},
+                 {IDeviceViewFinder::kCameraView, false},
+                 {IDeviceViewFinder::kDataView, true}};
+    for (const auto& c : cases) {
+        m_finder.kind = c.kind;
         NotifyDeviceLinks();
-        const QRect host =
-            placeOf(m_page->GetDlgItem(CRecordControlPageEx::kSubPageHost)->GetQWidget());
-        EXPECT_LE(host.bottom(), placeOf(m_page->GetDlgItem(2101)->GetQWidget()).top()) << kind;
+        const QRect host = placeOf(hostWidget);
+        EXPECT_EQ(hostWidget->isVisibleTo(page), c.cardPage) << c.kind;
+        if (!c.cardPage) {
+            EXPECT_EQ(placeOf(name).top(), host.top()) << "the camera's controls stay below";
+            continue;
+        }
+        EXPECT_LE(host.bottom(), placeOf(name).top()) << c.kind;
         ASSERT_NE(m_page->GetSubPage(), nullptr);
         int shown = 0;
         for (QWidget* control : m_page->GetSubPage()->GetQWidget()->findChildren<QWidget*>()) {
@@ -271,9 +286,9 @@ TEST_F(SingleRecordPageTest, TheDevicePageShowsWholeAboveTheCameraControls) {
                 continue;
             ++shown;
             EXPECT_TRUE(host.contains(placeOf(control)))
-                << kind << " " << control->metaObject()->className();
+                << c.kind << " " << control->metaObject()->className();
         }
-        EXPECT_GT(shown, 10) << kind;
+        EXPECT_GT(shown, 10) << c.kind;
     }
 }
 

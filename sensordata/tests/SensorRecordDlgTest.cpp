@@ -204,7 +204,7 @@ TEST_F(SensorRecordDlgTest, ListsTheStandardRatesUpToTheCardAndSendsItsCommandsI
     Choose(Page::kEdgeCombo, "Falling Edge");
     m_page.OnEdgeChosen();
     const std::vector<RecordingTarget::Sent> sent = {
-        {Page::kRateCommand, VT_R8, {2000}},
+        {Page::kRateCommand, VT_R8, {200}},     // in frames: 2000 scans/s at 10 a frame
         {Page::kTriggerCommand, VT_R8, {749}},  // 75 % of 999 after the trigger
         {Page::kEdgeCommand, VT_I4, {2}},
     };

@@ -1022,6 +1022,29 @@ TEST_F(SaveControllerTest, AssistantListsTheCompressorsAndPutsTheChoiceIntoTheRe
     EXPECT_EQ(estimate, "4");
 }
 
+// The assistant opens in the middle of the window it belongs to, at the size it shows.
+TEST_F(SaveControllerTest, AssistantStandsInTheMiddleOfItsParent) {
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "owner", 0, CRect(0, 0, 900, 700), nullptr, 0));
+    parent.GetQWidget()->move(40, 30);
+    parent.GetQWidget()->show();
+    CSaveVideoParams params;
+    params.m_firstFrame = 0;
+    params.m_lastFrame = 9;
+    QPoint middle;
+    QPoint parentMiddle;
+    WhenWindowShows("Video Compression Assistant", [&](QWidget* w) {
+        middle = w->frameGeometry().center();
+        parentMiddle = parent.GetQWidget()->frameGeometry().center();
+        ClickButton(w, "OK");
+    });
+    AVISaveAssistantDlg assistant(&m_source, &params, &parent);
+    EXPECT_EQ(assistant.DoModal(), IDOK);
+    EXPECT_LE((middle - parentMiddle).manhattanLength(), 2)
+        << middle.x() << "," << middle.y() << " vs " << parentMiddle.x() << "," << parentMiddle.y();
+    parent.DestroyWindow();
+}
+
 // On a system without compressors only "- No Compression -" is offered, chosen, and cannot be
 // previewed; OK saves uncompressed.
 TEST_F(SaveControllerTest, AssistantWithoutCompressorsOffersNoCompressionOnly) {

@@ -5,6 +5,7 @@
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/WinApp.h"
 
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,8 +34,15 @@ void CControlPanelBar::ShowTabPage(int tab, int page) {
 }
 
 void CControlPanelBar::AttachTabControl(BOOL show) {
-    if (!m_tabCtrl.GetSafeHwnd())
+    if (!m_tabCtrl.GetSafeHwnd()) {
         m_tabCtrl.SubclassDlgItem(kControlPanelTabId, this);
+        // Every tab stays in sight however many the frames add: captions are shortened to fit
+        // rather than scrolled out of reach behind arrows.
+        if (auto* tabs = qobject_cast<QTabBar*>(m_tabCtrl.GetQWidget())) {
+            tabs->setUsesScrollButtons(false);
+            tabs->setElideMode(Qt::ElideRight);
+        }
+    }
     if (show && m_tabCtrl.GetSafeHwnd())
         m_tabCtrl.ShowWindow(SW_SHOW);
 }

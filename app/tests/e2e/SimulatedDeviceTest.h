@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QByteArray>
 #include <QMainWindow>
+#include <QTabBar>
+#include <QTest>
 
 #include <cstdint>
 #include <cstring>
@@ -161,6 +163,32 @@ protected:
             return session && selected && camera && camera->GetDevice();
         });
         return shown ? camera : nullptr;
+    }
+
+    // The control-panel tab bar that holds page, with its "Record" tab; null when none does.
+    static QTabBar* RecordTabBarOf(CWnd& page) {
+        for (QWidget* up = page.GetQWidget(); up; up = up->parentWidget()) {
+            for (QTabBar* tabs : up->findChildren<QTabBar*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (tabs->tabText(i) == QLatin1String("Record"))
+                        return tabs;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // A click on the device's window, then on the "Record" tab that holds page: the page as the
+    // user sees it for that device.
+    static void BringRecordPageFor(CView* view, CWnd& page) {
+        QTest::mouseClick(view->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QTabBar* tabs = RecordTabBarOf(page);
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QLatin1String("Record"))
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+        }
+        ASSERT_TRUE(WaitFor([&] { return page.GetQWidget()->isVisible(); }));
     }
 
     // The names of the controller's device windows, in the order they were added.
