@@ -92,9 +92,10 @@ void CFeatureTrackerSet::Run(int startFrame) {
             }
             if (lost) {
                 // A feature the matcher dropped would otherwise end its track without a word.
+                // The tracker carries the feature's number as the user reads it.
                 AfxMessageBox(
                     QStringLiteral("Feature %1 was lost at frame %2; its tracking stopped.")
-                        .arg(tracker.GetFeatureNumber() + 1)
+                        .arg(tracker.GetFeatureNumber())
                         .arg(frame));
             }
             PumpMessages();

@@ -752,6 +752,19 @@ HRESULT CTrackFeatureSet::StartAutoTracking(int mode, int direction) {
         m_fo.SetItem(0, i, feature);
     }
     m_backward = direction < 0;
+    // A run from the end it moves towards would track the frame it starts on only, which looks
+    // like nothing happened: say so instead of running.
+    const bool nothingBeyond = m_backward ? current <= 0 : current >= m_frameCount - 1;
+    if (anyHere && nothingBeyond) {
+        AfxMessageBox(m_backward ? QStringLiteral("The feature is set on the first frame of the "
+                                                  "recording: there are no frames before it to "
+                                                  "track.")
+                                 : QStringLiteral("The feature is set on the last frame of the "
+                                                  "recording: there are no frames after it to "
+                                                  "track."),
+                      MB_OK | MB_ICONINFORMATION);
+        return E_FAIL;
+    }
     if (RunTracking())
         return S_OK;
     // A run that cannot start says so, unless the user turned it down.

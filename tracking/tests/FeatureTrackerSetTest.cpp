@@ -200,11 +200,10 @@ TEST_F(FeatureTrackerSetTest, CarriesALostFeatureForItsMissAllowanceThenDropsIt)
         m_host = RecordingHost();
         m_set.SetHost(&m_host);
         m_set.SetFrameCount(30);
-        CFeatureTracker* tracker = AddSquareTracker(source, 0, -1);
+        CFeatureTracker* tracker = AddSquareTracker(source, 0, -1, 3);
         tracker->GetMatcher().SetMissAllowance(allowance);
         Prompter().ExpectMessageBox(
-            QStringLiteral("Feature %1 was lost at frame %2; its tracking stopped.")
-                .arg(tracker->GetFeatureNumber() + 1)
+            QStringLiteral("Feature 3 was lost at frame %1; its tracking stopped.")
                 .arg(10 + allowance),
             IDOK);
         m_set.Run(0);
