@@ -558,6 +558,14 @@ bool CTrackFeatureSet::RegionHasContrast(int frame, const CRect& rect) {
     return false;
 }
 
+bool CTrackFeatureSet::AcceptsRegion(int frame, const CRect& rect) {
+    if (!m_frameSource || RegionHasContrast(frame, rect))
+        return true;
+    AfxMessageBox(QStringLiteral(
+        "The feature's region has no contrast to track. Draw the region over detail."));
+    return false;
+}
+
 bool CTrackFeatureSet::SetFeatureAtImpl(int frame, int feature) {
     if (!m_listsReady || !m_toolEnabled || !m_positionSource || !m_frameSource)
         return false;
@@ -576,11 +584,8 @@ bool CTrackFeatureSet::SetFeatureAtImpl(int frame, int feature) {
         AfxMessageBox(QStringLiteral("You must have a region defined in order to set a feature."));
         return false;
     }
-    if (hasRegion && !RegionHasContrast(frame, rect)) {
-        AfxMessageBox(QStringLiteral(
-            "The feature's region has no contrast to track. Draw the region over detail."));
+    if (hasRegion && !AcceptsRegion(frame, rect))
         return false;
-    }
     if (!PassLockCheck(feature))
         return false;
     CTrackPoint point;

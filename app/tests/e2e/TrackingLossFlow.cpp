@@ -22,10 +22,10 @@
 #include <optional>
 #include <string>
 
-// A user shows the reticle, clicks a target, chooses Set Feature and Start Auto Tracking from the
-// video's context menu, on targets a run can follow and on targets it cannot: a run covers the
-// frames it can, or one message box says why it stops; the points found before a loss stay, and
-// the picture ends on the frame the counter reads.
+// A user shows the reticle and clicks a target, or draws its region, chooses Set Feature and
+// Start Auto Tracking from the video's context menu, on targets a run can follow and on targets it
+// cannot: a run covers the frames it can, or one message box says why it stops; the points found
+// before a loss stay, and the picture ends on the frame the counter reads.
 
 namespace {
 
@@ -59,6 +59,8 @@ struct Case {
     QString runAnswer;  // the box Start Auto Tracking shows; empty: none
     // The frames the run leaves tracked: from the frame set on up to, not including, this one.
     int trackedUpTo;
+    // The region is drawn round the click with Define Zoom Region, the reticle hidden.
+    bool drawn = false;
 };
 
 const DiscPath kAcross = [](int f) { return std::optional<QPointF>({20.0 + 1.2 * f, 30.0}); };
@@ -80,6 +82,16 @@ const Case kCases[] = {
      QStringLiteral("No auto-tracked feature is set on this frame. Set the feature here, or go to "
                     "the frame it was set on."),
      0},
+    {"DrawnOnAFlatRegion",
+     20,
+     kAcross,
+     {75, 55},
+     false,
+     QStringLiteral("The feature's region has no contrast to track. Draw the region over detail."),
+     QStringLiteral("No auto-tracked feature is set on this frame. Set the feature here, or go to "
+                    "the frame it was set on."),
+     0,
+     true},
     {"LeavesThePicture", 40, kLeaving, {40, 36}, false, {}, LostMessage(28), 28},
     {"VanishesMidRun", 30, kVanishing, {30, 36}, false, {}, LostMessage(12), 12},
     {"ARecordingOfOneFrame",
@@ -207,18 +219,28 @@ TEST_P(TrackingLossFlow, TheRunCoversTheFramesOrOneBoxSaysWhy) {
         << "the counter reads " << counter();
     bool reticle = false;
     video->IsReticleShown(&reticle);
-    if (!reticle) {
+    if (reticle == c.drawn) {
         ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
     }
-    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
-                      WindowPoint(c.click.x(), c.click.y()).toPoint());
-    double rx = -1;
-    double ry = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - c.click.x()) < 2 &&
-               std::abs(ry - c.click.y()) < 2;
-    })) << "the reticle is at "
-        << rx << "," << ry;
+    if (c.drawn) {
+        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Define Zoom Region")));
+        Drag(area, WindowPoint(c.click.x() - 8, c.click.y() - 8).toPoint(),
+             WindowPoint(c.click.x() + 8, c.click.y() + 8).toPoint());
+        double edges[4] = {};
+        ASSERT_EQ(video->GetSelection(&edges[0], &edges[1], &edges[2], &edges[3]), S_OK);
+        ASSERT_GT(edges[2] - edges[0], 10) << "the drag drew no region";
+        ASSERT_GT(edges[3] - edges[1], 10) << "the drag drew no region";
+    } else {
+        QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
+                          WindowPoint(c.click.x(), c.click.y()).toPoint());
+        double rx = -1;
+        double ry = -1;
+        ASSERT_TRUE(WaitFor([&] {
+            return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - c.click.x()) < 2 &&
+                   std::abs(ry - c.click.y()) < 2;
+        })) << "the reticle is at "
+            << rx << "," << ry;
+    }
     choose(QStringLiteral("Set Feature"), c.setAnswer);
     if (HasFatalFailure())
         return;
