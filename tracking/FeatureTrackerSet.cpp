@@ -8,6 +8,8 @@
 #include "platform/framework/MessageQueue.h"
 #include "platform/framework/WinApp.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 CFeatureTrackerSet::CFeatureTrackerSet()
@@ -60,6 +62,7 @@ void CFeatureTrackerSet::Run(int startFrame) {
     const bool forward = m_direction == 0;
     const int advance = std::max(0, m_step) + 1;
     int frame = startFrame;
+    QStringList losses;
     m_running = 1;
     while (m_running) {
         bool anyActive = false;
@@ -92,10 +95,10 @@ void CFeatureTrackerSet::Run(int startFrame) {
             }
             if (lost) {
                 // A feature the matcher dropped would otherwise end its track without a word.
-                AfxMessageBox(
-                    QStringLiteral("Feature %1 was lost at frame %2; its tracking stopped.")
-                        .arg(tracker.GetFeatureNumber() + 1)
-                        .arg(frame));
+                // The tracker carries the feature's number as the user reads it.
+                losses << QStringLiteral("Feature %1 was lost at frame %2; its tracking stopped.")
+                              .arg(tracker.GetFeatureNumber())
+                              .arg(frame);
             }
             PumpMessages();
             if (tracked && m_running) {
@@ -113,4 +116,7 @@ void CFeatureTrackerSet::Run(int startFrame) {
     if (m_running && m_host)
         m_host->RunComplete(0, 0);
     m_running = 0;
+    // One box for the whole run, however many features it lost, shown over the last frame.
+    if (!losses.isEmpty())
+        AfxMessageBox(losses.join(QLatin1Char('\n')));
 }

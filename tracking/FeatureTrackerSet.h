@@ -41,7 +41,8 @@ public:
     void Stop() { m_running = 0; }
 
     // Tracks from startFrame until the recording's end in the run's direction, until no
-    // tracker is active, or until stopped. A set without trackers does nothing.
+    // tracker is active, or until stopped. A set without trackers does nothing. The features
+    // lost on the way are named in one message box when the run is over.
     void Run(int startFrame);
 
 private:

@@ -558,6 +558,14 @@ bool CTrackFeatureSet::RegionHasContrast(int frame, const CRect& rect) {
     return false;
 }
 
+bool CTrackFeatureSet::AcceptsRegion(int frame, const CRect& rect) {
+    if (!m_frameSource || RegionHasContrast(frame, rect))
+        return true;
+    AfxMessageBox(QStringLiteral(
+        "The feature's region has no contrast to track. Draw the region over detail."));
+    return false;
+}
+
 bool CTrackFeatureSet::SetFeatureAtImpl(int frame, int feature) {
     if (!m_listsReady || !m_toolEnabled || !m_positionSource || !m_frameSource)
         return false;
@@ -576,11 +584,8 @@ bool CTrackFeatureSet::SetFeatureAtImpl(int frame, int feature) {
         AfxMessageBox(QStringLiteral("You must have a region defined in order to set a feature."));
         return false;
     }
-    if (hasRegion && !RegionHasContrast(frame, rect)) {
-        AfxMessageBox(QStringLiteral(
-            "The feature's region has no contrast to track. Draw the region over detail."));
+    if (hasRegion && !AcceptsRegion(frame, rect))
         return false;
-    }
     if (!PassLockCheck(feature))
         return false;
     CTrackPoint point;
@@ -752,6 +757,19 @@ HRESULT CTrackFeatureSet::StartAutoTracking(int mode, int direction) {
         m_fo.SetItem(0, i, feature);
     }
     m_backward = direction < 0;
+    // A run from the end it moves towards would track the frame it starts on only, which looks
+    // like nothing happened: say so instead of running.
+    const bool nothingBeyond = m_backward ? current <= 0 : current >= m_frameCount - 1;
+    if (anyHere && nothingBeyond) {
+        AfxMessageBox(m_backward ? QStringLiteral("The feature is set on the first frame of the "
+                                                  "recording: there are no frames before it to "
+                                                  "track.")
+                                 : QStringLiteral("The feature is set on the last frame of the "
+                                                  "recording: there are no frames after it to "
+                                                  "track."),
+                      MB_OK | MB_ICONINFORMATION);
+        return E_FAIL;
+    }
     if (RunTracking())
         return S_OK;
     // A run that cannot start says so, unless the user turned it down.

@@ -154,6 +154,10 @@ public:
         return std::min(m_frameCount, std::max(m_fc.GetUsedFrames(), m_fr.GetUsedFrames()));
     }
 
+    // True when rect on frame has detail for a run to follow; otherwise says so in a box. A flat
+    // template gives the matcher nothing to correlate: it would "find" it anywhere flat.
+    bool AcceptsRegion(int frame, const CRect& rect);
+
     // ITrackingRunHost.
     void TrackedPoint(int tracker, int frame, int x10, int y10) override;
     void FrameDone(int frame, int reserved) override;
@@ -181,8 +185,7 @@ private:
     void MoveFrameOn();
     // The movie-settings entry of the view's current display settings; -1 for none.
     int DisplaySettingsEntry();
-    // False when the frame reads and every pixel of rect in it has one value: a flat template
-    // gives the matcher nothing to correlate.
+    // False when the frame reads and every pixel of rect in it has one value.
     bool RegionHasContrast(int frame, const CRect& rect);
     bool SetFeatureAtImpl(int frame, int feature);
     void DeleteFeature(int index);

@@ -582,6 +582,9 @@ void CVideoAnalysis::SetFeature(int selected) {
     // Without the reticle the drawn region alone places the feature, at its centre.
     int frame = -1;
     GetCurrentFrame(&frame);
+    if (!m_features.AcceptsRegion(frame, CRect(static_cast<int>(left), static_cast<int>(top),
+                                               static_cast<int>(right), static_cast<int>(bottom))))
+        return;
     m_features.SetPointAndRegion(frame, selected, static_cast<int>((left + right) / 2),
                                  static_cast<int>((top + bottom) / 2), static_cast<int>(left),
                                  static_cast<int>(top), static_cast<int>(right),

@@ -200,11 +200,10 @@ TEST_F(FeatureTrackerSetTest, CarriesALostFeatureForItsMissAllowanceThenDropsIt)
         m_host = RecordingHost();
         m_set.SetHost(&m_host);
         m_set.SetFrameCount(30);
-        CFeatureTracker* tracker = AddSquareTracker(source, 0, -1);
+        CFeatureTracker* tracker = AddSquareTracker(source, 0, -1, 3);
         tracker->GetMatcher().SetMissAllowance(allowance);
         Prompter().ExpectMessageBox(
-            QStringLiteral("Feature %1 was lost at frame %2; its tracking stopped.")
-                .arg(tracker->GetFeatureNumber() + 1)
+            QStringLiteral("Feature 3 was lost at frame %1; its tracking stopped.")
                 .arg(10 + allowance),
             IDOK);
         m_set.Run(0);
@@ -213,6 +212,41 @@ TEST_F(FeatureTrackerSetTest, CarriesALostFeatureForItsMissAllowanceThenDropsIt)
         EXPECT_FALSE(tracker->IsActive());
         EXPECT_EQ(m_host.completions, 1);  // Every feature lost ends the run normally.
     }
+}
+
+TEST_F(FeatureTrackerSetTest, FeaturesLostInOneRunAreNamedInOneBoxWhenItIsOver) {
+    // Two squares, the first gone from frame 8 on, the second, 40 pixels below, from frame 14.
+    const auto below = [](int f) {
+        Feature square = SquareAt(f);
+        square.cy += 40.0;
+        return square;
+    };
+    SceneSource source(30, [&](int f) {
+        std::vector<Feature> squares;
+        if (f < 8)
+            squares.push_back(SquareAt(f));
+        if (f < 14)
+            squares.push_back(below(f));
+        return squares;
+    });
+    m_set.SetHost(&m_host);
+    m_set.SetFrameCount(30);
+    AddSquareTracker(source, 0, -1, 1);
+    CFeatureTracker* second = m_set.FindOrAddTracker(2);
+    second->SetFrameSource(&source);
+    ASSERT_TRUE(second->StartAt(static_cast<int>(std::lround(PathX(0))) - 10,
+                                static_cast<int>(std::lround(PathY(0) + 40.0)) - 10, 21, 21,
+                                DefaultSettings(), 0, -1));
+    size_t pointsWhenAsked = 0;
+    Prompter().ExpectMessageBox(
+        QStringLiteral("Feature 1 was lost at frame 8; its tracking stopped.\n"
+                       "Feature 2 was lost at frame 14; its tracking stopped."),
+        IDOK, [&] { pointsWhenAsked = m_host.points.size(); });
+    m_set.Run(0);
+    EXPECT_EQ(Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(m_host.points.size(), 8u + 14u);
+    EXPECT_EQ(pointsWhenAsked, m_host.points.size()) << "the box came before the run was over";
+    EXPECT_EQ(m_host.framesDone.back(), 13);
 }
 
 TEST_F(FeatureTrackerSetTest, AWhiteDiscOnBlackTracksFiftyFrames) {

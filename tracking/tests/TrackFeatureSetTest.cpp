@@ -22,7 +22,8 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr int kFrames = 30;
 
-// A bright square moving right and down on noise, rendered as a bottom-up 8-bit bitmap.
+// A bright square moving right and down on noise, rendered as a bottom-up 8-bit bitmap; noise
+// alone on the frames where a test hides it.
 double PathX(int f) {
     return 40.0 + 1.5 * f;
 }
@@ -36,9 +37,10 @@ public:
         if (index < 0 || index >= kFrames)
             return false;
         CMImage image;
-        RenderScene(image, kWidth, kHeight,
-                    {Feature{PathX(index), PathY(index), 0.0, 5.5, 5.5, 200, 1.5}},
-                    static_cast<unsigned>(index));
+        std::vector<Feature> square;
+        if (shown(index))
+            square.push_back(Feature{PathX(index), PathY(index), 0.0, 5.5, 5.5, 200, 1.5});
+        RenderScene(image, kWidth, kHeight, square, static_cast<unsigned>(index));
         std::vector<BYTE> rows(static_cast<size_t>(kWidth * kHeight));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
@@ -48,6 +50,8 @@ public:
         return m_current >= 0;
     }
     const CDib* GetFrame() override { return m_current >= 0 ? &m_dib : nullptr; }
+
+    std::function<bool(int)> shown = [](int) { return true; };
 
 private:
     CDib m_dib;
@@ -447,6 +451,64 @@ TEST_F(TrackFeatureSetTest, ARunStartsFromTheFrameTheFeatureWasSetOnOrSaysWhyNot
         CTrackPoint p;
         fresh.GetPoint(kFrames - 1, 0, &found, &p);
         EXPECT_EQ(found, c.runs);
+    }
+}
+
+// A run that cannot follow its target, or has no frame to go to, says why in one box; what it
+// found before stays, and the display ends on the last frame it covered.
+TEST_F(TrackFeatureSetTest, ARunThatCannotGoOnSaysWhyOnceAndKeepsWhatItFound) {
+    const struct {
+        const char* name;
+        int feature, setOn, direction;
+        std::function<bool(int)> shown;
+        QString box;
+        int firstTracked, lastTracked;  // the run's frames, the frame set on included
+    } cases[] = {
+        {"forward from the last frame", 0, kFrames - 1, 1, [](int) { return true; },
+         QStringLiteral("The feature is set on the last frame of the recording: there are no "
+                        "frames after it to track."),
+         kFrames - 1, kFrames - 1},
+        {"backward from the first frame", 0, 0, -1, [](int) { return true; },
+         QStringLiteral("The feature is set on the first frame of the recording: there are no "
+                        "frames before it to track."),
+         0, 0},
+        {"the second feature's square vanishes", 1, 0, 1, [](int f) { return f < 10; },
+         QStringLiteral("Feature 2 was lost at frame 10; its tracking stopped."), 0, 9},
+        {"backward into frames without the square", 0, 25, -1, [](int f) { return f >= 15; },
+         QStringLiteral("Feature 1 was lost at frame 14; its tracking stopped."), 15, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrackFeatureSet fresh;
+        Wire(fresh);
+        fresh.SetFeatureCountForRecording(2);
+        ASSERT_EQ(fresh.SwitchAutoTrackedFeature(c.feature, false), S_OK);
+        video.scene.shown = c.shown;
+        video.current = c.setOn;
+        video.pickX = PathX(c.setOn);
+        video.pickY = PathY(c.setOn);
+        video.region =
+            CRect(static_cast<int>(video.pickX) - 10, static_cast<int>(video.pickY) - 10,
+                  static_cast<int>(video.pickX) + 11, static_cast<int>(video.pickY) + 11);
+        ASSERT_EQ(fresh.SetFeatureHere(), S_OK);
+        video.current = c.setOn;  // the run starts where the feature was set
+        const size_t prompts = Prompter().Prompts().size();
+        Prompter().ExpectMessageBox(c.box, IDOK);
+        fresh.StartAutoTracking(0, c.direction);
+        EXPECT_EQ(Prompter().Prompts().size(), prompts + 1);
+        for (int f = 0; f < kFrames; ++f) {
+            bool found = false;
+            CTrackPoint p;
+            fresh.GetPoint(f, c.feature, &found, &p);
+            EXPECT_EQ(found, f >= c.firstTracked && f <= c.lastTracked) << "frame " << f;
+            if (!found || f == c.setOn)
+                continue;
+            double x = 0, y = 0;
+            p.GetPosition(&x, &y);
+            EXPECT_NEAR(x * 0.1, PathX(f), 1.5) << f;
+            EXPECT_NEAR(y * 0.1, PathY(f), 1.5) << f;
+        }
+        EXPECT_EQ(video.current, c.direction > 0 ? c.lastTracked : c.firstTracked);
     }
 }
 
