@@ -1,7 +1,8 @@
 // One automatic download (CAutoDownloadWnd::Download, as the cycle runs it when a recording has
 // ended) of a camera holding 1000 frames of 1024 x 1024 8-bit, saved as a BMP sequence, against
 // writing the same BMP files with plain buffered I/O: each frame rendered as the camera hands it
-// out, turned bottom-up behind a header and grey palette, and written with fwrite.
+// out, turned bottom-up behind a header and grey palette, written with fwrite to a temporary
+// name and renamed, the least any save does that leaves an earlier file whole when it fails.
 
 #include "bench/RatioReporter.h"
 #include "devices/AutoDownloadWnd.h"
@@ -102,6 +103,11 @@ void OursDownload(benchmark::State& state) {
 
 void PlainBmp(benchmark::State& state) {
     Recording& recording = TheRecording();
+    // Asking the mode lets the camera see its recording end; until then it holds no frames.
+    if (recording.camera->GetMode() != kModeStopped) {
+        state.SkipWithError("no recording held");
+        return;
+    }
     const QString out = Folder().filePath(QStringLiteral("plain"));
     QDir().mkpath(out);
     std::vector<unsigned char> frame(static_cast<size_t>(kFrameBytes));
@@ -137,11 +143,13 @@ void PlainBmp(benchmark::State& state) {
                             &frame[static_cast<size_t>(y) * kSide], kSide);
             const QByteArray name =
                 QFile::encodeName(out + QStringLiteral("/plain_%1.bmp").arg(n, 3, 10, QChar('0')));
-            std::FILE* f = std::fopen(name.constData(), "wb");
-            if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size())
-                state.SkipWithError("write failed");
+            const QByteArray temporary = name + ".part";
+            std::FILE* f = std::fopen(temporary.constData(), "wb");
+            bool written = f && std::fwrite(file.data(), 1, file.size(), f) == file.size();
             if (f)
-                std::fclose(f);
+                written = std::fclose(f) == 0 && written;
+            if (!written || std::rename(temporary.constData(), name.constData()) != 0)
+                state.SkipWithError("write failed");
         }
     }
     state.SetBytesProcessed(state.iterations() * kFrames * kFrameBytes);

@@ -137,7 +137,7 @@ HRESULT CImageSequenceSaver::Save(CSaveVideoParams* params) {
             overwrites = true;
         }
         const QString temporary = name + QStringLiteral(".saving");
-        if (image.GetBitmap()->Save(temporary, &encoder, jpeg ? &jpegParams : nullptr) !=
+        if (image.GetBitmap()->SaveAsTemporary(temporary, &encoder, jpeg ? &jpegParams : nullptr) !=
             imaging::Ok) {
             AfxMessageBox(QStringLiteral("Error writing frame to file ") + name,
                           MB_ICONEXCLAMATION);

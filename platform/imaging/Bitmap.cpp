@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -32,6 +33,20 @@ int BytesPerPixel(PixelFormat format) {
     return GetPixelFormatSize(format) / 8;
 }
 
+// Creates `name`, which must not exist yet, holding `bytes`; nothing of it stays when that fails.
+bool WriteNewFile(const QByteArray& name, const QByteArray& bytes) {
+    std::FILE* file = std::fopen(name.constData(), "wbx");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()),
+                                     file) == static_cast<size_t>(bytes.size());
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return true;
+    std::remove(name.constData());
+    return false;
+}
+
 // Writes bytes to a hidden name beside path and renames it over path once every byte is out,
 // so that a failed write leaves any earlier file of that name as it was. No sync to disk: an
 // image sequence writes hundreds of files, and a sync per file would cost more than the rest.
@@ -43,17 +58,22 @@ bool WriteReplacing(const QString& path, const QByteArray& bytes) {
                                                               .arg(getpid())
                                                               .arg(s_counter.fetch_add(1)));
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    std::FILE* file = std::fopen(temporaryName.constData(), "wbx");
-    if (!file)
+    if (!WriteNewFile(temporaryName, bytes))
         return false;
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()),
-                                     file) == static_cast<size_t>(bytes.size());
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed &&
-        std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0)
+    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0)
         return true;
     std::remove(temporaryName.constData());
     return false;
+}
+
+// Writes bytes as a new file at path, the caller's own temporary name. Whatever an earlier
+// save that never finished left at that name is unlinked first, so that a link there is
+// never written through.
+bool WriteTemporary(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    if (WriteNewFile(name, bytes))
+        return true;
+    return errno == EEXIST && ::unlink(name.constData()) == 0 && WriteNewFile(name, bytes);
 }
 
 }  // namespace
@@ -431,43 +451,52 @@ Status Bitmap::SetPalette(const ColorPalette* palette) {
     return Ok;
 }
 
-Status Bitmap::Save(const QString& path, const CodecId* encoderClsid,
-                    const EncoderParameters* params) {
+Status Bitmap::Encode(const CodecId* encoderClsid, const EncoderParameters* params,
+                      QByteArray* bytes) {
     const int encoder = encoderClsid ? detail::FindEncoder(*encoderClsid) : -1;
     if (!m_rows || encoder < 0 || (params && params->Count > 1))
-        return Fail(InvalidParameter);
+        return InvalidParameter;
     if (m_lock)
-        return Fail(WrongState);
+        return WrongState;
     int quality = detail::kDefaultJpegQuality;
     if (params && params->Count == 1) {
         const EncoderParameter& p = params->Parameter[0];
         if (encoder != detail::kJpegEncoder || !(p.Guid == EncoderQuality) ||
             p.Type != EncoderParameterValueTypeLong || p.NumberOfValues != 1 || !p.Value ||
             *static_cast<const ULONG*>(p.Value) > 100)
-            return Fail(InvalidParameter);
+            return InvalidParameter;
         quality = static_cast<int>(*static_cast<const ULONG*>(p.Value));
     }
-    QByteArray bytes;
-    Status status = GenericError;
     switch (encoder) {
         case detail::kBmpEncoder:
-            status = detail::EncodeBmp(*this, &bytes);
-            break;
+            return detail::EncodeBmp(*this, bytes);
         case detail::kJpegEncoder:
-            status = detail::EncodeJpeg(*this, quality, &bytes);
-            break;
+            return detail::EncodeJpeg(*this, quality, bytes);
         case detail::kTiffEncoder:
-            status = detail::EncodeTiff(*this, &bytes);
-            break;
+            return detail::EncodeTiff(*this, bytes);
         case detail::kPngEncoder:
-            status = detail::EncodePng(*this, &bytes);
-            break;
+            return detail::EncodePng(*this, bytes);
         default:
-            break;
+            return GenericError;
     }
-    if (status != Ok)
+}
+
+Status Bitmap::Save(const QString& path, const CodecId* encoderClsid,
+                    const EncoderParameters* params) {
+    QByteArray bytes;
+    if (const Status status = Encode(encoderClsid, params, &bytes); status != Ok)
         return Fail(status);
     if (!WriteReplacing(path, bytes))
+        return Fail(Win32Error);
+    return Ok;
+}
+
+Status Bitmap::SaveAsTemporary(const QString& path, const CodecId* encoderClsid,
+                               const EncoderParameters* params) {
+    QByteArray bytes;
+    if (const Status status = Encode(encoderClsid, params, &bytes); status != Ok)
+        return Fail(status);
+    if (!WriteTemporary(path, bytes))
         return Fail(Win32Error);
     return Ok;
 }

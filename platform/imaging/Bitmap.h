@@ -104,6 +104,12 @@ public:
     // the encoder does not take: InvalidParameter. WrongState while locked.
     Status Save(const QString& path, const CodecId* encoderClsid,
                 const EncoderParameters* params = nullptr);
+    // As Save, but writes straight to `path`, a temporary name of the caller's that the caller
+    // renames once it has written all it saves together: a set of files is replaced as a whole
+    // without a second temporary and rename per file. What an unfinished earlier save left at
+    // that name is replaced, a link there never written through; a failed write leaves nothing.
+    Status SaveAsTemporary(const QString& path, const CodecId* encoderClsid,
+                           const EncoderParameters* params = nullptr);
 
     // The pixels seen as a QImage without copying; valid until this bitmap changes or dies.
     // A null image when the bitmap has no pixels.
@@ -111,6 +117,7 @@ public:
 
 private:
     Status Fail(Status status) const;
+    Status Encode(const CodecId* encoderClsid, const EncoderParameters* params, QByteArray* bytes);
     // With zeroed false the caller writes every row at once (the padding is zeroed anyway).
     bool Allocate(int32_t width, int32_t height, PixelFormat format, bool zeroed = true);
     // Gives a bitmap over rows it does not own alone rows of its own, with their pixels when

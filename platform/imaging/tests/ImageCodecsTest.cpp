@@ -1,5 +1,7 @@
 #include "platform/imaging/Bitmap.h"
 
+#include "testsupport/FolderSnapshot.h"
+#include "testsupport/FullFileSystem.h"
 #include "testsupport/IsolatedTest.h"
 
 #include <QDir>
@@ -568,6 +570,82 @@ TEST_F(ImageCodecsTest, SaveRefusesWhatNoEncoderTakes) {
     const QFileInfo saved(path);
     EXPECT_EQ(saved.dir().entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
               QStringList());
+}
+
+TEST_F(ImageCodecsTest, SaveAsTemporaryTakesItsNameWithoutWritingThroughWhatStandsThere) {
+    Bitmap bitmap(5, 3, PixelFormat24bppRGB);
+    const CodecId bmp = Encoder(u"image/bmp");
+    const QByteArray picture = Encode(bitmap, u"image/bmp");
+    const QString users = WorkPath("users.bmp");
+    WriteAll(users, "the user's own file");
+    const QString path = WorkPath("frame_0.bmp.saving");
+
+    enum class Before { Nothing, LeftOver, LinkToUsersFile, LinkToNowhere };
+    struct Case {
+        const char* what;
+        Before before;
+    };
+    const Case cases[] = {
+        {"a new name", Before::Nothing},
+        {"what an unfinished save left", Before::LeftOver},
+        {"a link to another file", Before::LinkToUsersFile},
+        {"a link to no file", Before::LinkToNowhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        switch (c.before) {
+            case Before::Nothing:
+                break;
+            case Before::LeftOver:
+                WriteAll(path, "half a frame");
+                break;
+            case Before::LinkToUsersFile:
+                ASSERT_TRUE(QFile::link(users, path));
+                break;
+            case Before::LinkToNowhere:
+                ASSERT_TRUE(QFile::link(WorkPath("gone.bmp"), path));
+                break;
+        }
+        EXPECT_EQ(bitmap.SaveAsTemporary(path, &bmp), Ok);
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(ReadAll(path), picture);
+        EXPECT_EQ(ReadAll(users), "the user's own file");
+        EXPECT_FALSE(QFileInfo::exists(WorkPath("gone.bmp")));
+    }
+}
+
+TEST_F(ImageCodecsTest, SaveAsTemporaryThatFailsLeavesNothingBehind) {
+    Bitmap bitmap(256, 64, PixelFormat24bppRGB);  // 48 KiB: more than the full disk's room
+    const CodecId bmp = Encoder(u"image/bmp");
+    const QString mountPoint = WorkPath("disk");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    FullFileSystem full(mountPoint);
+    ASSERT_FALSE(full.Folder().isEmpty()) << full.Error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(WorkPath("folder.bmp.saving")));
+
+    struct Case {
+        const char* what;
+        QString folder;
+        QString name;
+        qint64 roomLeft;  // -1: the folder is not on the full disk
+    };
+    const Case cases[] = {
+        {"no such folder", WorkPath("missing"), QStringLiteral("x.bmp.saving"), -1},
+        {"a folder at the name", WorkDir(), QStringLiteral("folder.bmp.saving"), -1},
+        {"no room for any of it", full.Folder(), QStringLiteral("x.bmp.saving"), 0},
+        {"room for a part", full.Folder(), QStringLiteral("x.bmp.saving"), 16384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.roomLeft >= 0) {
+            ASSERT_TRUE(full.Fill(c.roomLeft)) << full.Error().toStdString();
+        }
+        const auto before = FolderSnapshot(c.folder);
+        EXPECT_EQ(bitmap.SaveAsTemporary(c.folder + '/' + c.name, &bmp), Win32Error);
+        EXPECT_EQ(FolderSnapshot(c.folder), before);
+    }
+    EXPECT_TRUE(QFileInfo(WorkPath("folder.bmp.saving")).isDir());
 }
 
 TEST_F(ImageCodecsTest, FromFileReportsWhyNothingWasRead) {
