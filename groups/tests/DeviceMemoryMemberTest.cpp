@@ -42,14 +42,11 @@ public:
         lastCopy->Init(2, 30, 1, 500.0, 5);
         return lastCopy;
     }
-    void SetRecordingSaved(const CDeviceId& id, const CFrameSource* recording) override {
-        saved.push_back({id.ToString(), recording});
-    }
+    // Opening members saves nothing.
+    void SetRecordingSaved(const CDeviceId&, const CFrameSource*) override {}
 
     std::map<QString, Device> devices;
     CSharedRef<CSensorDataSet> lastCopy;
-    // The devices told that their recording is saved, with what was saved.
-    std::vector<std::pair<QString, const CFrameSource*>> saved;
 };
 
 class DeviceMemoryMemberTest : public GroupFixture {

@@ -19,7 +19,6 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTest>
 #include <QTimer>
 
 // A user saves the recording a camera holds from its playback (Playback/Save Active Playback
@@ -114,7 +113,7 @@ TEST_F(SavedRecordingFlow, OnlyASaveOfEveryFrameEndsTheQuestionsAboutTheRecordin
     struct Case {
         const char* name;
         bool whole;
-        bool askedAtExit;  // checked by Ctrl+Q; Cancel keeps the program
+        bool askedAtExit;  // checked by File/Exit; Cancel keeps the program
         bool askedAtRecord;
     };
     const Case cases[] = {
@@ -152,14 +151,15 @@ TEST_F(SavedRecordingFlow, OnlyASaveOfEveryFrameEndsTheQuestionsAboutTheRecordin
             return DevicePlayback() == nullptr;
         }));
 
+        EXPECT_EQ(device->HoldsUnsavedRecording(), c.askedAtExit ? 1 : 0);
         size_t asked = Prompter().Prompts().size();
         if (c.askedAtExit) {
             Prompter().ExpectMessageBox(kMemoryQuestion, IDCANCEL);
-            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-            ASSERT_EQ(Prompter().Prompts().size(), asked + 1) << "not asked at exit";
+            FindItem(window, QStringLiteral("File/Exit"))->trigger();
+            ASSERT_TRUE(WaitFor([&] { return Prompter().Prompts().size() == asked + 1; }))
+                << "not asked at exit";
             ASSERT_NE(m_app.m_pMainWnd, nullptr) << "Cancel did not keep the program";
         }
-        EXPECT_EQ(device->HoldsUnsavedRecording(), c.askedAtExit ? 1 : 0);
 
         asked = Prompter().Prompts().size();
         if (c.askedAtRecord) {
@@ -174,9 +174,9 @@ TEST_F(SavedRecordingFlow, OnlyASaveOfEveryFrameEndsTheQuestionsAboutTheRecordin
         }
     }
 
-    // The last recording saved whole: Ctrl+Q ends the program without asking about it.
+    // The last recording saved whole: File/Exit ends the program without asking about it.
     const size_t asked = Prompter().Prompts().size();
-    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    FindItem(window, QStringLiteral("File/Exit"))->trigger();
     EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
     for (size_t i = asked; i < Prompter().Prompts().size(); ++i)
         EXPECT_NE(Prompter().Prompts()[i].text, kMemoryQuestion);
