@@ -27,6 +27,13 @@ CSharedRef<CSensorDataSet> CDeviceMemory::CopyMemory(const CDeviceId& id) {
     return DeviceDataSets::CopyMemory(OpenDevices::FindOpenDeviceById(id));
 }
 
+void CDeviceMemory::SetRecordingSaved(const CDeviceId& id, const CFrameSource* recording) {
+    CDevice* device = OpenDevices::FindOpenDeviceById(id);
+    if (!device || (recording && DeviceFrameSources::GetLatestRecording(device).Get() != recording))
+        return;
+    device->SetRecordingKept();
+}
+
 CDeviceMemory& CDeviceMemory::Instance() {
     static CDeviceMemory s_memory;
     return s_memory;

@@ -12,6 +12,7 @@ public:
     bool FindDevice(const CDeviceId& id, int* handle, QString* name) override;
     CFrameSourcePtr GetLatestRecording(const CDeviceId& id) override;
     CSharedRef<CSensorDataSet> CopyMemory(const CDeviceId& id) override;
+    void SetRecordingSaved(const CDeviceId& id, const CFrameSource* recording) override;
 
     // The one the program installs.
     static CDeviceMemory& Instance();

@@ -321,7 +321,10 @@ HRESULT CAutoDownloadWnd::Download() {
         }
         if (target.Save(&params) != S_OK)
             return E_FAIL;
-        member.device->SetRecordingKept();
+        // Only a download of the whole recording saves it: a range leaves the rest in memory
+        // alone, and the user is still asked before it goes.
+        if (params.CoversAll(count))
+            member.device->SetRecordingKept();
     }
     m_lastFolder = folder;
     return S_OK;

@@ -137,9 +137,14 @@ void CAutoRecordDlg::OnEngage() {
     if (!Group())
         return;
     if (!m_engaged) {
-        m_controller->Enable();
-        if (SUCCEEDED(m_controller->Arm()))
-            m_engaged = 1;
+        // Asked before the controller takes over: while the question is up nothing may run in
+        // automatic mode, and No leaves the group exactly as it was.
+        CRecordGroup* group = Group();
+        if (CRecordGroup::MayEraseMemory(group->GetDevices())) {
+            m_controller->Enable();
+            if (SUCCEEDED(m_controller->Arm()))
+                m_engaged = 1;
+        }
     } else {
         // Disengaging ends the cycle (its timers too, so no later re-arm records again); the
         // group goes live.

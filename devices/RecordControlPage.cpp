@@ -138,6 +138,7 @@ QString CRecordControlPage::TriggerTypeText(int code, int subtype) {
 }
 
 CRecordControlPage::SlideCounts CRecordControlPage::CountsAt(int m, int v, double r) {
+    v = std::clamp(v, 1, std::max(m, 1));
     SlideCounts counts;
     counts.post = m - v;
     counts.pre = v - 1;
@@ -146,6 +147,10 @@ CRecordControlPage::SlideCounts CRecordControlPage::CountsAt(int m, int v, doubl
         counts.preTime = counts.pre / r;
     }
     return counts;
+}
+
+int CRecordControlPage::PostTriggerAt(int m, int v) {
+    return std::max(1, std::min(m - v + 1, m - 1));
 }
 
 int CRecordControlPage::FramesToRecord(int entered, int available) {
@@ -755,7 +760,7 @@ void CRecordControlPage::OnSlideMouseUp() {
         return;
     int m = 0;
     driver->GetMaxFrames(&m);
-    ApplyPostTrigger(device, driver, m - static_cast<int>(value) + 1);
+    ApplyPostTrigger(device, driver, PostTriggerAt(m, static_cast<int>(value)));
 }
 
 void CRecordControlPage::OnTriggerTypeDropDown() {
@@ -1009,7 +1014,7 @@ void CRecordControlPage::Refresh() {
     if (m_slideReleased) {
         if (!m_slide.IsEmpty()) {
             m_slide.SetStep(1);
-            m_slide.SetRange(0, std::max(m, 1));
+            m_slide.SetRange(1, std::max(m, 1));
             m_slide.SetPointerValue(1, v);
         }
         SetFieldDouble(this, kPercent, v, "%.0f", true);

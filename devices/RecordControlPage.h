@@ -100,7 +100,8 @@ public:
         int data = 0;
         bool operator==(const ShutterEntry&) const = default;
     };
-    // What the trigger slide's position v shows for m frames at rate r.
+    // What the trigger slide's position v shows for m frames at rate r; v counts within 1 .. m
+    // (the trigger on the first frame .. on the last), so neither count is ever negative.
     struct SlideCounts {
         int post = 0;
         int pre = 0;
@@ -121,6 +122,10 @@ public:
     // A trigger type's text; cameras of subtypes 3, 14 and 15 name edges after their inputs.
     static QString TriggerTypeText(int code, int subtype);
     static SlideCounts CountsAt(int m, int v, double r);
+    // The frames after the trigger that releasing the slide at v writes for m frames: one more
+    // than it shows, but no more than m - 1 (what the page reads back as no frame before the
+    // trigger) and at least 1.
+    static int PostTriggerAt(int m, int v);
     // The frames to record entered: at least 3, but never more than the frames available.
     static int FramesToRecord(int entered, int available);
 

@@ -37,6 +37,11 @@ public:
     static QString ImageExtension(int imageType);
     // The frames from first to last in steps of skip + 1 (at least 1).
     int Step() const { return m_skip > 0 ? m_skip + 1 : 1; }
+    // Whether the request writes every one of count frames: its range is all of them (an open
+    // end counting as the recording's end) and it skips none.
+    bool CoversAll(int count) const {
+        return m_skip <= 0 && m_firstFrame <= 0 && (m_lastFrame < 0 || m_lastFrame >= count - 1);
+    }
 
     QString m_sourcePath;
     QString m_outputPath;

@@ -23,6 +23,10 @@ public:
     // The recording the data card holds, copied into a new data set. Empty for no card or no
     // recording.
     virtual CSharedRef<CSensorDataSet> CopyMemory(const CDeviceId& id) = 0;
+    // Every frame the device holds was written to a file: that recording counts as saved, so
+    // closing or re-arming asks no more about it. For a camera, recording is what was saved: a
+    // camera that holds another recording by now is left alone.
+    virtual void SetRecordingSaved(const CDeviceId& id, const CFrameSource* recording) = 0;
 
 protected:
     ~IDeviceMemory() = default;

@@ -1485,12 +1485,16 @@ BOOL CMeasurementFormDoc::SavePlayback(int id, int type, CSaveVideoParams* param
     bool saved = false;
     CRecordingNotes* notes = nullptr;
     int index = -1;
+    const CFrameSource* video = nullptr;
+    int frames = 0;
     if (type == kTypeVideo) {
         if (CFrameSource* source = GetVideoSourceById(id, &index)) {
             const CRunningOperation running(DocumentsUsedBy(this, type, id),
                                             CSaveControllerBase::CancellerOf(source));
             saved = source->Save(params) == 1;
             notes = GetVideoNotes(index);
+            video = source;
+            frames = source->GetFrameCount();
         }
     } else if (type == kTypeData && id >= 0) {
         const CMemberDataRef data = GetDataRefById(id, &index);
@@ -1503,11 +1507,15 @@ BOOL CMeasurementFormDoc::SavePlayback(int id, int type, CSaveVideoParams* param
             else
                 saved = SUCCEEDED(CDataFileSaveTarget(data).Save(params));
             notes = GetDataNotes(index);
+            frames = data->GetScanCount();
         }
     }
     params->m_notify = notify;
     if (!saved)
         return FALSE;
+    // A device's recording written whole is safe on disk; a part of it is not.
+    if (params->CoversAll(frames))
+        NoteDeviceRecordingSaved(type, index, video);
     if (notes && HasAnyNote(*notes))
         CNotesFile().WriteNotes(params->m_outputPath, *notes, type, params->m_firstFrame,
                                 params->m_lastFrame, params->m_skip);
@@ -1517,6 +1525,15 @@ BOOL CMeasurementFormDoc::SavePlayback(int id, int type, CSaveVideoParams* param
             sequence ? params->m_firstWrittenFile : params->m_outputPath, params->m_notifyTag);
     }
     return TRUE;
+}
+
+void CMeasurementFormDoc::NoteDeviceRecordingSaved(int type, int index, const CFrameSource* video) {
+    IDeviceMemory* memory = DeviceMemoryRef();
+    const bool isVideo = type == kTypeVideo;
+    CDeviceId device;
+    if (memory && (isVideo ? GetVideoFlag(index) : GetDataFlag(index)) == kFromDeviceMemory &&
+        ParseDeviceMarker(isVideo ? GetVideoPath(index) : GetDataPath(index), &device))
+        memory->SetRecordingSaved(device, video);
 }
 
 void CMeasurementFormDoc::InsertNameTag(CSaveVideoParams* params, const QString& path,

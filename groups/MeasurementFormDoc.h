@@ -348,6 +348,9 @@ private:
     // not found (no member then).
     void AddDeviceMemory(const QString& markerPath, int viewFlag, CDocument** outDoc,
                          CView** outView);
+    // Member index of type, a playback of device memory, was written whole: the device hears
+    // that its recording (video: that one) is saved. Nothing for other members.
+    void NoteDeviceRecordingSaved(int type, int index, const CFrameSource* video);
     // The member frame's title bar shows icon resource icon.
     BOOL ParentFrame(const char* key, const QString& path, int sizeRule, UINT icon, BOOL show,
                      CDocument** outDoc, CView** outView, CFrameWnd** outFrame);

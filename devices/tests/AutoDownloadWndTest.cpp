@@ -561,6 +561,35 @@ TEST_F(AutoDownloadTest, TheRangeOptionSavesTheFramesAroundTheTrigger) {
     EXPECT_EQ(data.GetScanCount(), 16);
 }
 
+// A download of every frame saves the recordings: closing or re-arming asks no more about them.
+// A download of a range leaves the rest only in memory, and the question stays.
+TEST_F(AutoDownloadTest, OnlyADownloadOfEveryFrameCountsTheRecordingsAsSaved) {
+    AddTwoCamerasAndACard();
+    struct Case {
+        const char* name;
+        int rangeOption, from, to;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"every frame", 0, 0, 0, true},
+        {"a range around the trigger", 1, -10, 5, false},
+        {"a range from the first frame on", 1, -(kFrames - kPostTrigger), 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the case before left in memory the user lets go.
+        for (CDevice* device : m_group->GetDevices())
+            device->SetRecordingKept();
+        RecordOnce();
+        SetInt("SK:nRangeOption", c.rangeOption);
+        SetInt("SK:nRangeFrom", c.from);
+        SetInt("SK:nRangeTo", c.to);
+        ASSERT_EQ(m_window->Download(), S_OK);
+        for (CDevice* device : m_group->GetDevices())
+            EXPECT_EQ(device->HoldsUnsavedRecording(), c.saved ? 0 : 1);
+    }
+}
+
 TEST_F(AutoDownloadTest, SelfTriggeredCycleOfTwoCamerasAndACardEndToEnd) {
     AddTwoCamerasAndACard();
     SetInt("ADL:bSelfTrigger", 1);

@@ -10,6 +10,7 @@
 #include "devices/sim/SimCamera.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "platform/com/SafeArray.h"
+#include "platform/controls/SlideWidget.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/ResourceChain.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -327,6 +329,9 @@ TEST(RecordControlPageTables, SlideCountsAndFramesToRecord) {
     // Without a rate the times stay 0.
     EXPECT_EQ(CRecordControlPage::CountsAt(1000, 900, 0), (Counts{100, 899, 0, 0}));
     EXPECT_EQ(CRecordControlPage::CountsAt(1000, 900, -5), (Counts{100, 899, 0, 0}));
+    // A position beyond either end (a trigger setting the slide cannot show) counts as that end.
+    EXPECT_EQ(CRecordControlPage::CountsAt(1000, -1, 0), (Counts{999, 0, 0, 0}));
+    EXPECT_EQ(CRecordControlPage::CountsAt(1000, 1001, 0), (Counts{0, 999, 0, 0}));
 
     struct Case {
         int entered, available, frames;
@@ -608,6 +613,51 @@ TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
     EXPECT_EQ(Trigger(camera).postTriggerFrames, 251);
     expected = {Unnamed(20), Unnamed(20), Named(5)};
     EXPECT_EQ(m_target.log, expected);
+}
+
+// The trigger slide taken to either end with the mouse, and past it: the camera gets a trigger
+// position it can record, and the page reads back no negative count: the frames before and after
+// the trigger and the trigger frame make up the frames to record.
+TEST_F(RecordControlPageTest, TheTriggerSlideAtEitherEndKeepsTheCountsWithinTheFrames) {
+    CTestCamera* camera = AddCamera();
+    constexpr int kFrames = 1000;
+    CSlideWidget* slide = nullptr;
+    for (QWidget* child : m_page->GetQWidget()->findChildren<QWidget*>())
+        slide = slide ? slide : dynamic_cast<CSlideWidget*>(child);
+    ASSERT_NE(slide, nullptr);
+    struct Case {
+        const char* name;
+        int toX;  // where the mouse lets go; the press is on the pointer unless a click
+        bool click;
+        int post;
+        const char* pre;
+        const char* shownPost;
+    };
+    const int right = slide->width() - 1;
+    const Case cases[] = {
+        {"a drag to the left end", CSlideWidget::kTrackMargin, false, kFrames - 1, "0", "999"},
+        {"a drag past the right end", right + 40, false, 1, "998", "1"},
+        {"a drag past the left end", -40, false, kFrames - 1, "0", "999"},
+        {"a click on the right end", right, true, 1, "998", "1"},
+    };
+    const int y = slide->height() / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double at = 0;
+        ASSERT_EQ(m_page->GetSlide().GetPointerValue(1, &at), S_OK);
+        const QPoint press(c.click ? c.toX : slide->PositionOf(at), y);
+        QTest::mousePress(slide, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(slide, QPoint(c.toX, y));
+        QTest::mouseRelease(slide, Qt::LeftButton, Qt::NoModifier, QPoint(c.toX, y));
+        EXPECT_TRUE(m_page->IsSlideReleased());
+        EXPECT_EQ(Trigger(camera).postTriggerFrames, c.post);
+        m_page->UpdatePage();
+        EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPreFrames), c.pre);
+        EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kPostFrames), c.shownPost);
+        // The camera records with that trigger position.
+        ASSERT_EQ(camera->SetMode(kModeArmed), 0);
+        ASSERT_EQ(camera->SetMode(kModeLive), 0);
+    }
 }
 
 TEST_F(RecordControlPageTest, ButtonsDriveTheCameraInOrder) {

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -317,6 +318,61 @@ TEST_F(AutoRecordTest, ACycleThatEndsByItselfLeavesTheDialogDisengaged) {
     const size_t prompts = Prompter().Prompts().size();
     m_dialog->SendMessage(WM_COMMAND, IDOK);
     EXPECT_EQ(Prompter().Prompts().size(), prompts) << "closes without asking to disengage";
+    CFrameSource::SetSaveControllerFactory(nullptr);
+}
+
+// Engaging over recordings not yet saved asks first, before automatic mode takes over: No
+// leaves the group, the controller and the memory as they were; Yes engages.
+TEST_F(AutoRecordTest, EngagingOverAnUnsavedRecordingAsksBeforeAutomaticModeTakesOver) {
+    CSaveController::Install();
+    Set("SK:sFormat", QStringLiteral("BMP"));
+    Set("SK:nRangeOption", 0);
+    m_download->GetOptionStore().m_snapkeepValue.m_dirs = QStringList{WorkDir()};
+    m_download->LoadSettings();
+    Open();
+    ASSERT_EQ(m_group->RecordAllDevices(), S_OK);
+    ASSERT_EQ(m_group->Trigger(), 0);
+    m_clock.Advance(200 * 1000);
+    m_group->GetMasterRecordState();
+    const std::vector<CDevice*> devices = m_group->GetDevices();
+    for (CDevice* device : devices)
+        ASSERT_EQ(device->HoldsUnsavedRecording(), 1);
+    const int stateBefore = m_group->GetState();
+
+    for (const int answer : {IDNO, IDCANCEL, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : answer == IDNO ? "No" : "Escape");
+        const size_t asked = Prompter().Prompts().size();
+        int activeWhileAsked = -1;
+        int manualWhileAsked = -1;
+        Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), answer, [&] {
+            activeWhileAsked = m_download->IsActive();
+            manualWhileAsked = m_group->GetManualControl();
+        });
+        Press(CAutoRecordDlg::kEngage);
+        EXPECT_EQ(Prompter().Prompts().size(), asked + 1) << "asked once";
+        EXPECT_EQ(activeWhileAsked, 0) << "automatic mode on while the question is up";
+        EXPECT_EQ(manualWhileAsked, 1);
+        const bool yes = answer == IDYES;
+        EXPECT_EQ(m_dialog->IsEngaged(), yes ? 1 : 0);
+        EXPECT_EQ(Text(CAutoRecordDlg::kEngage),
+                  yes ? "Disengage Auto-Download" : "Engage Auto-Download");
+        EXPECT_EQ(m_download->IsActive(), yes ? 1 : 0);
+        EXPECT_EQ(m_group->GetManualControl(), yes ? 0 : 1);
+        EXPECT_EQ(m_group->GetState(), yes ? int(CRecordGroup::kRecord) : stateBefore);
+        for (CDevice* device : devices) {
+            EXPECT_EQ(device->GetMode(), yes ? kModeArmed : kModeStopped);
+            EXPECT_EQ(device->HoldsUnsavedRecording(), yes ? 0 : 1);
+        }
+        EXPECT_EQ(m_download->GetCounter(), 0);
+        EXPECT_TRUE(QDir(WorkDir()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
+            << "a download started";
+    }
+    // Disengaged, the group goes live without a question: nothing is held.
+    const size_t asked = Prompter().Prompts().size();
+    Press(CAutoRecordDlg::kEngage);
+    EXPECT_EQ(Prompter().Prompts().size(), asked);
+    EXPECT_EQ(m_dialog->IsEngaged(), 0);
+    EXPECT_EQ(m_group->GetState(), CRecordGroup::kLive);
     CFrameSource::SetSaveControllerFactory(nullptr);
 }
 

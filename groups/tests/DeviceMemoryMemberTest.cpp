@@ -42,6 +42,8 @@ public:
         lastCopy->Init(2, 30, 1, 500.0, 5);
         return lastCopy;
     }
+    // Opening members saves nothing.
+    void SetRecordingSaved(const CDeviceId&, const CFrameSource*) override {}
 
     std::map<QString, Device> devices;
     CSharedRef<CSensorDataSet> lastCopy;

@@ -2,6 +2,7 @@
 #include "frames/SampleRecording.h"
 #include "frames/SaveControllerBase.h"
 #include "frames/SaveVideoParams.h"
+#include "groups/IDeviceMemory.h"
 #include "groups/NotesFile.h"
 #include "groups/RecordingNotes.h"
 #include "groups/SyncResavePass.h"
@@ -470,6 +471,81 @@ TEST_F(SyncResaveTest, SavingFromDeviceMemoryWarnsOnlyAboutFilesLeftOut) {
         EXPECT_TRUE(m_group->SaveGroupFromDeviceMemory(0, 1, 0, 0, 1, 0));
         EXPECT_EQ(m_saves.proposals.size(), 1u) << "the file member is not saved";
     }
+}
+
+namespace {
+
+// The device layer, as far as a save tells it that a device's recording is safe on disk.
+class CSavedRecordings : public IDeviceMemory {
+public:
+    bool FindDevice(const CDeviceId&, int*, QString*) override { return false; }
+    CFrameSourcePtr GetLatestRecording(const CDeviceId&) override { return CFrameSourcePtr(); }
+    CSharedRef<CSensorDataSet> CopyMemory(const CDeviceId&) override {
+        return CSharedRef<CSensorDataSet>();
+    }
+    void SetRecordingSaved(const CDeviceId& id, const CFrameSource* recording) override {
+        saved.push_back({id.ToString(), recording});
+    }
+    std::vector<std::pair<QString, const CFrameSource*>> saved;
+};
+
+}  // namespace
+
+// Whether the group saves the playbacks of device memory alone or with the group, a save of
+// every frame tells the device that its recording is saved (so that nothing asks about it any
+// more); a save of the part between the in and out points leaves the question to be asked.
+TEST_F(SyncResaveTest, OnlyASaveOfEveryFrameCountsADevicesRecordingAsSaved) {
+    CSavedRecordings devices;
+    CMeasurementFormDoc::SetDeviceMemory(&devices);
+    // Each save in a folder of its own, so that no name is taken.
+    QString folder;
+    QString output;
+    int run = 0;
+    struct Path {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Path paths[] = {
+        {"Playback/Save All Playbacks from Device Memory",
+         [&] { EXPECT_TRUE(m_group->SaveGroupFromDeviceMemory(0, 1, 0, 0, 0, 0)); }},
+        {"File/Save, re-saving the playbacks from memory",
+         [&] {
+             Prompter().ExpectMessageBox(
+                 QStringLiteral("This play project contains one (or more) playback from device "
+                                "memory. Save the playback(s) from memory?"),
+                 IDYES);
+             WhenListShows([](QWidget*) {}, QStringLiteral("OK"));
+             m_saves.answers = {output};
+             EXPECT_TRUE(m_group->DoSave(folder + QStringLiteral("/session.playgrp"), TRUE));
+         }},
+    };
+    for (const Path& path : paths) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(testing::Message() << path.name << (whole ? ", every frame" : ", a part"));
+            folder = WorkPath(QStringLiteral("save%1").arg(++run));
+            QDir().mkpath(folder);
+            SetSnapkeepFolder(folder);
+            output = folder + QStringLiteral("/kept.raw");
+            m_group = NewGroup();
+            CPlaybackView* memory = AddDeviceVideo(
+                QStringLiteral("Cam1"), whole ? Member{"", 100, 200} : Member{"", 100, 200, 2, 5});
+            ASSERT_NE(memory, nullptr);
+            const CFrameSource* recording = m_group->GetVideoSource(0);
+            devices.saved.clear();
+            m_saves = VideoSaves();
+            path.save();
+            ASSERT_EQ(m_saves.saved.size(), 1u) << "nothing saved";
+            const CSaveVideoParams& saved = m_saves.saved[0];
+            EXPECT_EQ(saved.CoversAll(recording->GetFrameCount()), whole)
+                << saved.m_firstFrame << ".." << saved.m_lastFrame;
+            using Told = std::vector<std::pair<QString, const CFrameSource*>>;
+            const Told told = whole ? Told{{CDeviceId(3, 0, 1).ToString(), recording}} : Told{};
+            EXPECT_EQ(devices.saved, told);
+            m_group->SetModifiedFlag(FALSE);
+            m_group->OnCloseDocument();
+        }
+    }
+    CMeasurementFormDoc::SetDeviceMemory(nullptr);
 }
 
 TEST_F(SyncResaveTest, SavingTheGroupOffersToResaveDeviceMemoryFirst) {
