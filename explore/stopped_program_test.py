@@ -10,7 +10,6 @@ import argparse
 import os
 import random
 import signal
-import subprocess
 import sys
 import tempfile
 
@@ -24,40 +23,28 @@ CASES = {
 }
 
 
-def run_case(build, name):
-    with tempfile.TemporaryDirectory() as work:
-        ex = explore.Explorer(build, work, random.Random(0))
-        try:
-            ex.start()
-            os.kill(ex.session.program.pid, signal.SIGSTOP)
-            CASES[name](ex)
-            return "no failure"
-        except explore.Failure as failure:
-            return failure.signature
-        finally:
-            ex.stop()
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--case", choices=CASES)
     args = parser.parse_args()
-    if args.case:
-        print(run_case(os.path.abspath(args.build), args.case))
-        return 0
-    # Each case in a process of its own: the accessibility library keeps talking to the first
-    # bus it met.
     failed = 0
-    for name in CASES:
-        result = subprocess.run([sys.executable, "-B", os.path.abspath(__file__), "--build",
-                                 args.build, "--case", name], stdout=subprocess.PIPE, text=True)
-        lines = result.stdout.strip().splitlines()
-        got = lines[-1] if lines else "no result (exit code %d)" % result.returncode
-        ok = got == "hang"
-        failed += not ok
-        print("%s: stopped program after %s: %s" % ("ok" if ok else "FAIL", name, got),
-              flush=True)
+    with tempfile.TemporaryDirectory() as work:
+        ex = explore.Explorer(os.path.abspath(args.build), work, random.Random(0))
+        try:
+            ex.start()
+            os.kill(ex.session.program.pid, signal.SIGSTOP)
+            for name, act in CASES.items():
+                try:
+                    act(ex)
+                    got = "no failure"
+                except explore.Failure as failure:
+                    got = failure.signature
+                ok = got == "hang"
+                failed += not ok
+                print("%s: stopped program at %s: %s" % ("ok" if ok else "FAIL", name, got),
+                      flush=True)
+        finally:
+            ex.stop()
     return 1 if failed else 0
 
 
