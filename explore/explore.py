@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import session as sessionmod  # noqa: E402
 import userfiles  # noqa: E402
-from ui import CLICKABLE, TYPED, Desktop, Input, R, S, Unresponsive  # noqa: E402
+from ui import ANSWER_SECONDS, CLICKABLE, TYPED, Desktop, Input, R, S, Unresponsive  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -118,10 +118,15 @@ class Explorer:
         except Unresponsive as error:
             if s.program.poll() is not None:
                 return self.check()
-            raise Failure("unresponsive", str(error))
+            raise self.hang(str(error))
         changed = s.changed_files()
         if changed:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
+
+    def hang(self, detail):
+        """The failure of a program whose event loop stopped answering, with where its main
+        thread is."""
+        return Failure("hang", detail + "\n\n" + self.session.main_thread_stack())
 
     def settle_report(self):
         # A report is complete once the process ends.
@@ -564,6 +569,13 @@ class Explorer:
                         did = "Escape"
                         self.input.key("Escape")
                 trail.append((title, did))
+            except Unresponsive as error:
+                # A program on its way out may drop off the bus before it ends.
+                try:
+                    program.wait(timeout=ANSWER_SECONDS)
+                except subprocess.TimeoutExpired:
+                    raise self.hang("%s\n%s" % (error, "\n".join("%s: %s" % t
+                                                                 for t in trail[-12:])))
             except Exception as error:
                 trail.append(("?", short(str(error))))
             time.sleep(1.0)

@@ -177,6 +177,17 @@ class Session:
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
 
+    def main_thread_stack(self):
+        """Where the program's main thread is, read by the debugger; empty when it cannot be."""
+        try:
+            result = subprocess.run(["gdb", "-p", str(self.program.pid), "-batch", "-nx",
+                                     "-ex", "thread 1", "-ex", "bt 30"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    text=True, timeout=120)
+        except (OSError, subprocess.TimeoutExpired):
+            return ""
+        return "\n".join(l for l in result.stdout.splitlines() if l.startswith("#"))
+
     def changed_files(self):
         now = userfiles.hashes(self.user_files)
         return [os.path.relpath(p, self.home) for p in self.user_files

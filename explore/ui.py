@@ -20,6 +20,10 @@ TYPED = (R.TEXT, R.SPIN_BUTTON, R.PASSWORD_TEXT, R.ENTRY)
 WIDE = (R.TABLE, R.TREE_TABLE, R.TREE, R.LIST, R.TABLE_ROW)
 
 
+# The program's event loop must answer within this time.
+ANSWER_SECONDS = 10
+
+
 class Unresponsive(Exception):
     pass
 
@@ -30,8 +34,7 @@ class Desktop:
         self.env = env
         self.app = None
         Atspi.init()
-        # The event loop must answer within this time.
-        Atspi.set_timeout(10000, 30000)
+        Atspi.set_timeout(ANSWER_SECONDS * 1000, 30000)
 
     # -- reading ---------------------------------------------------------------------------
     def find_app(self, wait=60.0):
@@ -51,14 +54,16 @@ class Desktop:
         return None
 
     def ping(self):
-        """Asks the program for its windows; raises Unresponsive when it does not answer."""
+        """Asks the program for its windows; raises Unresponsive when its event loop leaves the
+        question unanswered for ANSWER_SECONDS."""
         if self.app is None and self.find_app(wait=10.0) is None:
             raise Unresponsive("the program never showed on the accessibility bus")
+        last = ""
         for _ in range(3):
+            asked = time.monotonic()
             try:
                 self.app.clear_cache()
-                self.app.get_child_count()
-                self.app.get_name()
+                self.child_count(self.app)
                 return
             except gi.repository.GLib.Error as error:
                 # Only a call left unanswered counts; a window that went between two calls
@@ -67,14 +72,27 @@ class Desktop:
                 if "NoReply" in text or "Timeout" in text or "timed out" in text.lower():
                     raise Unresponsive(text)
                 last = text
-                time.sleep(0.5)
+            if time.monotonic() - asked >= ANSWER_SECONDS:
+                raise Unresponsive("no answer within %d s" % ANSWER_SECONDS)
+            time.sleep(0.5)
         raise Unresponsive(last)
+
+    @staticmethod
+    def child_count(node):
+        """node's child count; raises Unresponsive when the program does not answer. The
+        library gives up on an unanswered call with -1 and no error, which read as a window
+        without children (or a program without windows) would send the run on waiting for
+        ever."""
+        count = node.get_child_count()
+        if count < 0:
+            raise Unresponsive("no answer within %d s" % ANSWER_SECONDS)
+        return count
 
     def windows(self):
         """The program's top-level windows that show, in the order the bridge lists them."""
         self.app.clear_cache()
         result = []
-        for i in range(self.app.get_child_count()):
+        for i in range(self.child_count(self.app)):
             win = self.app.get_child_at_index(i)
             if win is None:
                 continue

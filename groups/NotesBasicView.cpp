@@ -189,6 +189,10 @@ CPlaybackView* CNotesBasicView::FindLinkedView() const {
     if (!group)
         return nullptr;
     return group->FindTopPlayback([this](const CPlaybackView* playback) {
+        // A Notes window stands in for a member and has no kind or number of its own: a window
+        // that is no member has none either, and would link the Notes window to itself.
+        if (dynamic_cast<const CNotesBasicView*>(playback))
+            return false;
         const int id = CMeasurementView::SourceIdOf(playback);
         return std::any_of(m_items.begin(), m_items.end(), [&](const CNoteItem& item) {
             return item.GetType() == playback->GetSourceType() && item.GetId() == id;

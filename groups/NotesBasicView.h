@@ -57,7 +57,8 @@ public:
     void CommitPane(int pane, const QString& text);
     void StepForward();
     void StepBack();
-    // The top-most member playback that one of the items names; null without a group view.
+    // The top-most playback other than a Notes window that one of the items names; null
+    // without a group view.
     CPlaybackView* FindLinkedView() const;
     CRecordingNotes* NotesOf(const CNoteItem& item) const;
     CNoteEditDlg& GetEditor() { return m_editor; }

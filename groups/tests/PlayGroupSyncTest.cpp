@@ -322,6 +322,48 @@ TEST_F(PlayGroupSyncTest, NotesWindowClosesWithItsGroup) {
     }
 }
 
+// A window the group makes for itself (the video or data window of an analysis object) is no
+// member: like the Notes window it has no member kind or number. The Notes window opened on it
+// stands in for it, never for itself.
+TEST_F(PlayGroupSyncTest, NotesWindowOpenedOnAWindowThatIsNoMemberStandsInForThatWindow) {
+    struct Case {
+        const char* window;
+        CFrameWnd* (CMeasurementFormDoc::*make)();
+    };
+    for (const Case& c : {Case{"video", &CMeasurementFormDoc::ParentNewVideoFrame},
+                          Case{"data", &CMeasurementFormDoc::ParentNewDataFrame}}) {
+        SCOPED_TRACE(c.window);
+        WriteRecording(QStringLiteral("take"), 100);
+        auto* project =
+            dynamic_cast<CGeneralDoc*>(m_app.CreateDocumentByKey("DT:Gen", QString(), TRUE));
+        ASSERT_NE(project, nullptr);
+        CDocument* created = nullptr;
+        ASSERT_TRUE(project->CreatePlayGroup(WorkPath("take.raw"), &created));
+        QCoreApplication::processEvents();
+        auto* group = dynamic_cast<CMeasurementFormDoc*>(created);
+        auto* view = dynamic_cast<CMeasurementView*>(project->FindPlayGroupView());
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(view, nullptr);
+        CFrameWnd* made = (group->*c.make)();
+        ASSERT_NE(made, nullptr);
+        auto* madeView = dynamic_cast<CPlaybackView*>(made->GetActiveView());
+        ASSERT_NE(madeView, nullptr);
+        ASSERT_EQ(view->GetActivePlaybackView(), madeView);
+
+        ASSERT_TRUE(view->OnCmdMsg(32915, CN_COMMAND, nullptr, nullptr));
+        ASSERT_EQ(view->NotesWindows().size(), 1u);
+        CNotesBasicView* notes = view->NotesWindows()[0];
+        EXPECT_EQ(notes->FindLinkedView(), madeView);
+        EXPECT_EQ(notes->GetFrameCount(), madeView->GetFrameCount());
+        EXPECT_EQ(notes->GetCurrentFrame(), madeView->GetCurrentFrame());
+
+        POSITION pos = project->GetFirstViewPosition();
+        project->GetNextView(pos)->GetParentFrame()->SendMessage(WM_CLOSE);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_app.GetOpenDocumentCount(), 0);
+    }
+}
+
 }  // namespace
 
 // The notes window of a group of two videos recorded at different rates: it opens on the top

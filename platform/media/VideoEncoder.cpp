@@ -27,6 +27,10 @@ AVCodecContext* OpenVideoEncoder(const QString& encoderName, int width, int heig
         *found = codec != nullptr;
     if (!codec)
         return nullptr;
+    // H.264 pictures are 4:2:0, of even sizes only; the encoder's refused open would keep a copy
+    // of its settings for good.
+    if (codec->id == AV_CODEC_ID_H264 && (width % 2 != 0 || height % 2 != 0))
+        return nullptr;
     AVCodecContext* encoder = avcodec_alloc_context3(codec);
     if (!encoder)
         return nullptr;

@@ -13,6 +13,6 @@ extern "C" {
 // The pixel format an encoder gets; grey frames keep one plane where the encoder allows.
 AVPixelFormat VideoEncoderFormat(const QString& encoderName, bool grey);
 // An opened encoder context for frames of that size, or null when the encoder is missing
-// (*found false) or does not open.
+// (*found false) or does not open (H.264 for an odd width or height).
 AVCodecContext* OpenVideoEncoder(const QString& encoderName, int width, int height, bool grey,
                                  bool globalHeader, bool* found);
