@@ -14,6 +14,7 @@
 #include "platform/wintypes/CLocale.h"
 #include "shell/SliderNumberDlg.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_DYNAMIC(CTriggerAdjustTab, CTabDlg)
@@ -314,6 +315,9 @@ void CTriggerAdjustTab::OnSlideMouseUp() {
         wanted = p + jump;
     else if (p - wanted == 1)
         wanted = p - jump + 1;
+    // The step can jump past either end; the device takes at most the m frames the page counts
+    // (no frame before the trigger) and at least the trigger frame.
+    wanted = std::clamp(wanted, 1, std::max(m, 1));
     WriteTrigger(device, {reading.trigger.type, wanted, -1}, kCmdCheckTrigger);
     Refresh();
 }

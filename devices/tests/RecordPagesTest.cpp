@@ -13,6 +13,7 @@
 #include "devices/sim/SimCard.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "platform/com/SafeArray.h"
+#include "platform/controls/SlideWidget.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/ResourceChain.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -478,6 +480,64 @@ TEST_F(RecordPagesTest, ASlideStepMovesTheTriggerByAHundredthOfTheMemory) {
         EXPECT_EQ(TriggerOf(camera).postTriggerFrames, c.post) << c.slideValue;
         EXPECT_EQ(m_group.Codes(), std::vector<int>({CTriggerAdjustTab::kCmdCheckTrigger}));
         EXPECT_EQ(Text(page, CTriggerAdjustTab::kPostFrames), QString::number(c.post - 1));
+    }
+}
+
+// The slide dragged with the mouse to either end, and past it, from one step short of that end
+// (where the step rule jumps by a hundredth of the memory): the camera gets a trigger position
+// within its frames, and the page reads back no negative count, the counts before and after the
+// trigger and the trigger frame making up the frames.
+TEST_F(RecordPagesTest, TriggerAdjustSlideAtEitherEndKeepsTheCountsWithinTheFrames) {
+    CTestCamera* camera = AddCameraInFront();
+    CTriggerAdjustTab page;
+    page.SetGroupProvider(&m_provider);
+    page.SetViewFinder(&m_finder);
+    ASSERT_TRUE(page.Create(&m_window));
+    CSlideWidget* slide = nullptr;
+    for (QWidget* child : page.GetQWidget()->findChildren<QWidget*>())
+        slide = slide ? slide : dynamic_cast<CSlideWidget*>(child);
+    ASSERT_NE(slide, nullptr);
+    constexpr int kFrames = 1000;
+    const int right = slide->width() - 1;
+    struct Case {
+        const char* name;
+        int post;  // before the drag
+        int toX;   // where the mouse lets go
+        int written;
+        const char* pre;
+        const char* shownPost;
+    };
+    const Case cases[] = {
+        {"one step to the left end", kFrames - 1, CSlideWidget::kTrackMargin, kFrames, "0", "999"},
+        {"one step past the left end", kFrames - 1, -40, kFrames, "0", "999"},
+        {"across to the left end", 500, CSlideWidget::kTrackMargin, kFrames, "0", "999"},
+        {"one step to the right end", 2, right - CSlideWidget::kTrackMargin, 1, "999", "0"},
+        {"one step past the right end", 2, right + 40, 1, "999", "0"},
+        {"across to the right end", 500, right + 40, 1, "999", "0"},
+    };
+    const int y = slide->height() / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverTriggerSetting setting = TriggerOf(camera);
+        setting.postTriggerFrames = c.post;
+        ASSERT_EQ(camera->SetTriggerSetting(setting), 0);
+        page.Refresh();
+        double at = 0;
+        ASSERT_EQ(page.GetSlide().GetPointerValue(1, &at), S_OK);
+        const QPoint press(slide->PositionOf(at), y);
+        QTest::mousePress(slide, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(slide, QPoint(c.toX, y));
+        QTest::mouseRelease(slide, Qt::LeftButton, Qt::NoModifier, QPoint(c.toX, y));
+        EXPECT_EQ(page.GetReleaseFlag(), 1);
+        EXPECT_EQ(TriggerOf(camera).postTriggerFrames, c.written);
+        EXPECT_EQ(Text(page, CTriggerAdjustTab::kPreFrames), c.pre);
+        EXPECT_EQ(Text(page, CTriggerAdjustTab::kPostFrames), c.shownPost);
+        EXPECT_EQ(Text(page, CTriggerAdjustTab::kPreFrames).toInt() +
+                      Text(page, CTriggerAdjustTab::kPostFrames).toInt() + 1,
+                  kFrames);
+        // The camera records with that trigger position.
+        ASSERT_EQ(camera->SetMode(kModeArmed), 0);
+        ASSERT_EQ(camera->SetMode(kModeLive), 0);
     }
 }
 
