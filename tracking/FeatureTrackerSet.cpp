@@ -98,7 +98,7 @@ void CFeatureTrackerSet::Run(int startFrame) {
                 // The tracker carries the feature's number as the user reads it.
                 losses << QStringLiteral("Feature %1 was lost at frame %2; its tracking stopped.")
                               .arg(tracker.GetFeatureNumber())
-                              .arg(frame);
+                              .arg(frame - m_triggerIndex);
             }
             PumpMessages();
             if (tracked && m_running) {

@@ -31,6 +31,8 @@ public:
     // Borrowed; told of points, frames and the run's end.
     void SetHost(ITrackingRunHost* host) { m_host = host; }
     void SetFrameCount(int frames) { m_frameCount = frames; }
+    // Messages number frames as every window does: the trigger frame, at this index, is 0.
+    void SetTriggerFrameIndex(int index) { m_triggerIndex = index; }
     // 0 forward, anything else backward.
     void SetDirection(BYTE direction) { m_direction = direction; }
     // Frames skipped between tracked frames.
@@ -53,6 +55,7 @@ private:
     CKeyedHolder<CFeatureTracker> m_trackers;
     ITrackingRunHost* m_host = nullptr;
     int m_frameCount = 0;
+    int m_triggerIndex = 0;
     BYTE m_direction = 0;
     int m_step = 0;
     int m_running = 0;

@@ -14,6 +14,8 @@ public:
     virtual HRESULT GetSize(int* width, int* height) = 0;
     virtual HRESULT GetFrameCount(int* count) = 0;
     virtual HRESULT GetCurrentFrame(int* frame) = 0;
+    // The index of the frame the recording numbers 0.
+    virtual int GetTriggerFrameIndex() = 0;
     // Shows the frame in the recording's view.
     virtual HRESULT GoToFrame(int frame) = 0;
     // The colour and grey display settings of the view.

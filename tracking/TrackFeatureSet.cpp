@@ -849,6 +849,7 @@ bool CTrackFeatureSet::RunTracking() {
         start = current;
     m_trackers.SetHost(this);
     m_trackers.SetFrameCount(m_frameCount);
+    m_trackers.SetTriggerFrameIndex(m_frameSource ? m_frameSource->GetTriggerFrameIndex() : 0);
     m_trackers.SetDirection(m_backward ? 1 : 0);
     m_trackers.Run(start);
     Notify();

@@ -33,6 +33,7 @@ public:
         *frame = current;
         return S_OK;
     }
+    int GetTriggerFrameIndex() override { return triggerIndex; }
     HRESULT GoToFrame(int frame) override {
         current = frame;
         ++moves;
@@ -76,6 +77,7 @@ public:
     int height;
     int frames;
     int current = 0;
+    int triggerIndex = 0;
     int moves = 0;
     double pickX = 0;
     double pickY = 0;

@@ -463,6 +463,7 @@ TEST_F(TrackFeatureSetTest, ARunThatCannotGoOnSaysWhyOnceAndKeepsWhatItFound) {
         std::function<bool(int)> shown;
         QString box;
         int firstTracked, lastTracked;  // the run's frames, the frame set on included
+        int triggerIndex = 0;           // frame numbers in the box count from it
     } cases[] = {
         {"forward from the last frame", 0, kFrames - 1, 1, [](int) { return true; },
          QStringLiteral("The feature is set on the last frame of the recording: there are no "
@@ -476,6 +477,8 @@ TEST_F(TrackFeatureSetTest, ARunThatCannotGoOnSaysWhyOnceAndKeepsWhatItFound) {
          QStringLiteral("Feature 2 was lost at frame 10; its tracking stopped."), 0, 9},
         {"backward into frames without the square", 0, 25, -1, [](int f) { return f >= 15; },
          QStringLiteral("Feature 1 was lost at frame 14; its tracking stopped."), 15, 25},
+        {"lost after a trigger at index 4", 0, 0, 1, [](int f) { return f < 10; },
+         QStringLiteral("Feature 1 was lost at frame 6; its tracking stopped."), 0, 9, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,6 +487,7 @@ TEST_F(TrackFeatureSetTest, ARunThatCannotGoOnSaysWhyOnceAndKeepsWhatItFound) {
         fresh.SetFeatureCountForRecording(2);
         ASSERT_EQ(fresh.SwitchAutoTrackedFeature(c.feature, false), S_OK);
         video.scene.shown = c.shown;
+        video.triggerIndex = c.triggerIndex;
         video.current = c.setOn;
         video.pickX = PathX(c.setOn);
         video.pickY = PathY(c.setOn);
