@@ -11,6 +11,7 @@
 #include "platform/framework/InvalidArgException.h"
 #include "platform/wintypes/WinTypes.h"
 #include "tracking/sectioned/BufferedFile.h"
+#include "tracking/sectioned/FrameEntries.h"
 #include "tracking/sectioned/LittleEndian.h"
 #include "tracking/sectioned/StoredString.h"
 
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <vector>
 
@@ -166,17 +166,16 @@ public:
     DWORD ReadFromFile(CFile& file);
 
 private:
-    using Entries = std::map<int32_t, Item>;
+    using Entries = CFrameEntries<Item>;
 
     // The entry of frame f in list l of a per-frame list; both in range.
     const Item& Entry(size_t l, int64_t f) const {
-        const Entries& entries = m_frameLists[l];
-        const auto found = entries.find(static_cast<int32_t>(f));
-        return found != entries.end() ? found->second : m_defaultItem;
+        const Item* found = m_frameLists[l].Find(static_cast<int32_t>(f));
+        return found != nullptr ? *found : m_defaultItem;
     }
     // The entry of frame f in entries, made when missing.
     Item& MakeEntry(Entries& entries, int64_t f) {
-        return entries.try_emplace(static_cast<int32_t>(f), m_defaultItem).first->second;
+        return entries.Make(static_cast<int32_t>(f), m_defaultItem);
     }
     // Whether two items store the same record: unlike Equal, exact for every item type.
     static bool SameRecord(const Item& a, const Item& b) {
@@ -230,11 +229,10 @@ int CSectionedList<Item>::GetUsedFrames() const {
     // A flat list's single item stands for each of its frames.
     if (m_mode != kPerFrame)
         return std::max(m_numFrames, 0);
-    int used = 0;
+    int64_t used = 0;
     for (const auto& entries : m_frameLists)
-        if (!entries.empty())
-            used = std::max(used, entries.rbegin()->first + 1);
-    return std::min(used, std::max(m_numFrames, 0));
+        used = std::max(used, entries.End());
+    return static_cast<int>(std::min(used, int64_t{std::max(m_numFrames, 0)}));
 }
 
 template <class Item>
@@ -270,9 +268,9 @@ void CSectionedList<Item>::Resize(int mode, int frames, int lists, const Item& d
     m_frameLists.resize(count);
     for (size_t i = 0; i < count; ++i) {
         if (i >= keep)
-            m_frameLists[i].clear();
+            m_frameLists[i].Clear();
         else
-            m_frameLists[i].erase(m_frameLists[i].lower_bound(frames), m_frameLists[i].end());
+            m_frameLists[i].EraseFrom(frames);
     }
 }
 
@@ -306,7 +304,7 @@ void CSectionedList<Item>::SetItem(int frame, int list, const Item& item) {
         if (frame < 0)
             AfxThrowInvalidArgException();
         // A frame without an entry holds the default item already.
-        if (!entries.contains(frame) && SameRecord(item, m_defaultItem))
+        if (entries.Find(frame) == nullptr && SameRecord(item, m_defaultItem))
             return;
         MakeEntry(entries, frame) = item;
     }
@@ -322,8 +320,10 @@ int CSectionedList<Item>::SetRange(int first, int last, int list, const Item& it
     auto& entries = sectioned_detail::At(m_frameLists, list);
     if (SameRecord(item, m_defaultItem)) {
         // Frames without an entry hold it already.
-        for (auto it = entries.lower_bound(first); it != entries.end() && it->first < last; ++it)
-            it->second = item;
+        entries.ForEach([&](int32_t f, Item& entry) {
+            if (f >= first && f < last)
+                entry = item;
+        });
         return last;
     }
     for (int f = first; f < last; ++f)
@@ -338,10 +338,10 @@ void CSectionedList<Item>::FillAll(const Item& item) {
     const Item fill = item;
     const bool isDefault = SameRecord(fill, m_defaultItem);
     for (auto& entries : m_frameLists) {
-        entries.clear();
+        entries.Clear();
         if (!isDefault)
             for (int32_t f = 0; f < m_numFrames; ++f)
-                entries.emplace(f, fill);
+                entries.Make(f, fill);
     }
 }
 
@@ -355,13 +355,13 @@ void CSectionedList<Item>::ResetAllButFirst(const Item& item) {
         MakeAllEntries();
     for (auto& entries : m_frameLists) {
         bool kept = false;
-        for (auto& [frame, entry] : entries) {
+        entries.ForEach([&](int32_t, Item& entry) {
             if (Traits::Equal(entry, reset))
-                continue;
+                return;
             if (kept)
                 entry = reset;
             kept = true;
-        }
+        });
     }
 }
 
@@ -462,14 +462,12 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
     std::vector<int64_t> visited;
     if (m_mode == kPerFrame && frames > 0 && m_numLists > 0) {
         if (Traits::Equal(m_defaultItem, m_defaultItem)) {
-            for (int32_t i = 0; i < m_numLists; ++i)
-                for (auto it = m_frameLists[static_cast<size_t>(i)].lower_bound(first);
-                     it != m_frameLists[static_cast<size_t>(i)].end() && it->first <= lastVisited;
-                     ++it)
-                    if ((it->first - first) % stride == 0)
-                        visited.push_back((it->first - first) / stride);
-            std::sort(visited.begin(), visited.end());
-            visited.erase(std::unique(visited.begin(), visited.end()), visited.end());
+            const std::span<const Entries> lists(m_frameLists.data(),
+                                                 static_cast<size_t>(m_numLists));
+            for (const int32_t f :
+                 Entries::FramesWithEntries(lists, first, static_cast<int32_t>(lastVisited)))
+                if ((f - first) % stride == 0)
+                    visited.push_back((f - first) / stride);
         } else {
             for (int64_t k = 0; k < frames; ++k)
                 visited.push_back(k);
