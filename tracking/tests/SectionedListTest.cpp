@@ -1,10 +1,13 @@
 #include "tracking/sectioned/SectionedList.h"
 
 #include "tracking/records/TrackPoint.h"
+#include "tracking/sectioned/MemoryFile.h"
 #include "tracking/tests/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -206,4 +209,47 @@ TEST(SectionedList, PerFrameStorageGrowsWithTheEntriesNotTheFrameCount) {
     EXPECT_EQ(XOf(list.GetItem(kClaimed - 1, 1)), -1);
     EXPECT_EQ(XOf(list.GetItem(7, 0)), 70);
     EXPECT_LT(probe.Largest(), size_t{1} << 20);
+}
+
+// Entries are stored in blocks of consecutive frames: frames on both sides of a block's edge, in
+// lists that share blocks and lists that do not, keep their own items through a write (every
+// frame and every third one) and a read, and shrinking cuts a block at any frame.
+TEST(SectionedList, EntriesAcrossStorageBlocksSurviveWriteReadAndShrink) {
+    const std::vector<std::pair<int, int>> entries = {
+        {0, 0}, {255, 0}, {256, 0}, {257, 1}, {511, 1}, {512, 2}, {767, 0}, {768, 2}, {1200, 1}};
+    PointList list;
+    list.SetName("FB");
+    list.Init(1, 2000, 3, Pt(0));
+    for (const auto& [frame, index] : entries)
+        list.SetItem(frame, index, Pt(frame + 1));
+    EXPECT_EQ(list.GetUsedFrames(), 1201);
+
+    struct Case {
+        int step;
+        int last;
+    };
+    for (const Case& c : {Case{0, 1999}, Case{2, 1999}, Case{0, 600}}) {
+        SCOPED_TRACE(c.step);
+        const int stride = c.step + 1;
+        CMemoryFile file;
+        list.WriteToFile(file, 0, c.last, c.step);
+        file.Seek(0, CFile::begin);
+        PointList back;
+        back.SetName("FB");
+        EXPECT_EQ(back.ReadFromFile(file), 0x7000u);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < back.GetNumFrames(); ++k) {
+                const int frame = k * stride;
+                const bool given =
+                    std::find(entries.begin(), entries.end(), std::pair{frame, i}) != entries.end();
+                EXPECT_EQ(XOf(back.GetItem(k, i)), given ? frame + 1 : 0) << frame << " " << i;
+            }
+    }
+
+    for (const auto& [frames, used] :
+         {std::pair{600, 513}, std::pair{512, 512}, std::pair{256, 256}, std::pair{255, 1}}) {
+        list.Resize(PointList::kPerFrame, frames, 3, Pt(0));
+        EXPECT_EQ(list.GetUsedFrames(), used) << frames;
+    }
+    EXPECT_EQ(XOf(list.GetItem(0, 0)), 1);
 }
