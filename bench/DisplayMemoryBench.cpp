@@ -41,6 +41,18 @@ QString RawPath() {
     return QDir::tempPath() + QString("/reelmark_bench_display_%1.raw").arg(::getpid());
 }
 
+// Removes the recording and waits until its file system has written back and freed it, so that
+// the benchmark run after this one does not share the disk with gigabytes still on their way.
+void RemoveRecording() {
+    QFile::remove(RawPath());
+    const int folder =
+        ::open(QFile::encodeName(QDir::tempPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::syncfs(folder);
+        ::close(folder);
+    }
+}
+
 bool WriteRecording() {
     QFile f(RawPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -161,7 +173,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!WriteRecording()) {
-        QFile::remove(RawPath());
+        RemoveRecording();
         std::printf("ROW\t%s\t-\t-\t-\t<= %.0f MB\tFAILED (the recording could not be written)\n",
                     memoryRow, kMaxGrowthMb);
         return 1;
@@ -181,6 +193,6 @@ int main(int argc, char** argv) {
     const bool measured = MeasureGrowth(&growth);
     PrintGrowthRow(memoryRow, measured, growth, kMaxGrowthMb);
     benchmark::Shutdown();
-    QFile::remove(RawPath());
+    RemoveRecording();
     return measured ? 0 : 1;
 }
