@@ -16,7 +16,14 @@ out=$(mktemp)
 trap 'rm -f "$rows" "$out"' EXIT
 found=0
 failed=0
+# The display-memory benchmark writes and reads a recording of several gigabytes; it runs last, so
+# that the disk and memory traffic it leaves behind falls on no other row.
+last=build/release/bench/bench_displaymemory
+order=()
 for b in build/release/bench/bench_*; do
+  [ "$b" = "$last" ] || order+=("$b")
+done
+for b in "${order[@]}" "$last"; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   found=1
   name=$(basename "$b")
