@@ -1,8 +1,9 @@
-// The display path of a RAW recording of several gigabytes, as the video window reads it:
-// - CFrameSource::GetFrameDib of random frames, every pixel read as painting reads it, against a
-//   pread of the same frames summed alike;
-// - the program's resident memory over 10 000 random frames shown, which must stay flat
-//   (the frames are shown from the file's pages, and only what is on screen may stay).
+// The display path of a RAW recording of several gigabytes, as the video window runs it:
+// - CFrameSource::GetFrameDib of random frames, each painted whole at full size as the video
+//   window paints it (every pixel read), against a pread of the same frames into an image
+//   painted alike;
+// - the program's resident memory over 10 000 random frames shown and painted, which must stay
+//   flat (the frames are shown from the file's pages, and only what is on screen may stay).
 // The recording is written into $TMPDIR (about 4.3 GB) and removed after; a machine without
 // the room fails the row instead of skipping it.
 
@@ -11,11 +12,13 @@
 #include "bench/ResidentMemory.h"
 #include "frames/DisplayLut.h"
 #include "frames/FrameSource.h"
+#include "platform/framework/DC.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 
 #include <fcntl.h>
@@ -25,7 +28,6 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <vector>
 
 namespace {
 
@@ -71,28 +73,12 @@ bool WriteRecording() {
     return f.flush();
 }
 
-// Reads every pixel of a shown frame, as painting it does; the sum, so that nothing is skipped.
-uint64_t Touch(CFrameImage& image) {
-    using namespace imaging;
-    BitmapData data;
-    if (!image.LockBits(nullptr, ImageLockModeRead, PixelFormat8bppIndexed, &data))
-        return 0;
-    uint64_t sum = 0;
-    for (UINT y = 0; y < data.Height; ++y) {
-        const BYTE* row =
-            static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        for (UINT x = 0; x < data.Width; ++x)
-            sum += row[x];
-    }
-    image.UnlockBits(&data);
-    return sum;
-}
-
-uint64_t Sum(const std::vector<BYTE>& frame) {
-    uint64_t sum = 0;
-    for (const BYTE value : frame)
-        sum += value;
-    return sum;
+// Paints a frame whole at full size, as the video window paints it at 100 %.
+void Paint(const CFrameImage& image, QImage* window) {
+    CDC dc(window);
+    image.Draw(&dc, 0, 0, kSide, kSide);
+    dc.DeleteDC();
+    benchmark::DoNotOptimize(window->constBits());
 }
 
 // The same random frame order for ours and the baseline.
@@ -118,35 +104,52 @@ void SourceDisplayRandom(benchmark::State& state) {
     }
     const Tables tables;
     CFrameImage image;
+    QImage window(kSide, kSide, QImage::Format_RGB32);
     for (auto _ : state) {
         if (!source.GetFrameDib(RandomFrame(&random), &image, tables.colour, tables.bw, 0)) {
             state.SkipWithError("a frame did not read");
             return;
         }
-        benchmark::DoNotOptimize(Touch(image));
+        Paint(image, &window);
     }
 }
 
 void PlainPreadRandom(benchmark::State& state) {
     static std::mt19937 random(7);
     const int fd = ::open(QFile::encodeName(RawPath()).constData(), O_RDONLY);
-    std::vector<BYTE> frame(kSide * kSide);
+    // An 8-bit image of the frame's size with a grey palette, read into in place.
+    CFrameImage image;
+    QImage window(kSide, kSide, QImage::Format_RGB32);
+    if (fd < 0 || !image.Create(kSide, kSide, imaging::PixelFormat8bppIndexed, false)) {
+        state.SkipWithError("the baseline could not start");
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
     for (auto _ : state) {
         const off_t at = kDataOffset + static_cast<off_t>(RandomFrame(&random)) * kSide * kSide;
-        benchmark::DoNotOptimize(::pread(fd, frame.data(), frame.size(), at));
-        benchmark::DoNotOptimize(Sum(frame));
+        imaging::BitmapData rows;
+        if (!image.LockBits(nullptr, imaging::ImageLockModeWrite, imaging::PixelFormat8bppIndexed,
+                            &rows)) {
+            state.SkipWithError("the baseline's image could not be written");
+            break;
+        }
+        benchmark::DoNotOptimize(::pread(fd, rows.Scan0, size_t{kSide} * kSide, at));
+        image.UnlockBits(&rows);
+        Paint(image, &window);
     }
     ::close(fd);
 }
 
-// Resident memory before and after kShownFrames random frames are shown; false when a frame
-// did not show.
+// Resident memory before and after kShownFrames random frames are shown and painted; false when
+// a frame did not show.
 bool MeasureGrowth(double* growthMb) {
     CFrameSource source;
     if (!source.Open(RawPath()))
         return false;
     const Tables tables;
     CFrameImage image;
+    QImage window(kSide, kSide, QImage::Format_RGB32);
     std::mt19937 random(11);
     if (!source.GetFrameDib(0, &image, tables.colour, tables.bw, 0))
         return false;
@@ -154,7 +157,7 @@ bool MeasureGrowth(double* growthMb) {
     for (int i = 0; i < kShownFrames; ++i) {
         if (!source.GetFrameDib(RandomFrame(&random), &image, tables.colour, tables.bw, 0))
             return false;
-        benchmark::DoNotOptimize(Touch(image));
+        Paint(image, &window);
     }
     *growthMb = ResidentMb() - before;
     return true;
@@ -187,8 +190,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("GetFrameDib, random frames of a 4.3 GB RAW", "source/display_random_raw",
-                        "posix/pread_random", 1.1);
+    reporter.PrintRatio("GetFrameDib and paint, random frames of a 4.3 GB RAW",
+                        "source/display_random_raw", "posix/pread_random", 1.1);
     double growth = 0;
     const bool measured = MeasureGrowth(&growth);
     PrintGrowthRow(memoryRow, measured, growth, kMaxGrowthMb);
