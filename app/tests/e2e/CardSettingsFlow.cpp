@@ -62,14 +62,8 @@ TEST_F(CardSettingsFlow, TheCardsSettingsOnTheRecordPageKeepItInStepWithTheCamer
     CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
-    CCamView* camera = OpenCameraInProject(window);
-    ASSERT_NE(camera, nullptr) << "no camera window";
-    auto* controller = dynamic_cast<CRecordControllerView*>(camera->GetParentFrame()->GetParent());
-    ASSERT_NE(controller, nullptr);
-    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
-    ASSERT_NE(recordFrame, nullptr);
-    CRecordControllerDoc* doc = controller->GetControllerDocument();
-    CRecordGroup* group = doc->GetRecordGroup();
+    const auto [camera, controller, recordFrame, doc, group, device] = OpenProjectCamera(window);
+    ASSERT_TRUE(camera && controller && recordFrame && doc && group && device);
 
     // Record/Add Device...: the data card, then the connections shown after it.
     bool chosen = false;

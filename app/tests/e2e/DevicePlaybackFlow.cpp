@@ -244,12 +244,8 @@ TEST_F(DevicePlaybackFlow, TheSmartTriggerRegionShowsInTheToolWindowsWhichCarryT
     CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
-    CCamView* camera = OpenCameraInProject(window);
-    ASSERT_NE(camera, nullptr) << "no camera window";
-    auto* controller = dynamic_cast<CRecordControllerView*>(camera->GetParentFrame()->GetParent());
-    ASSERT_NE(controller, nullptr);
-    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
-    ASSERT_NE(recordFrame, nullptr);
+    const auto [camera, controller, recordFrame, doc, group, device] = OpenProjectCamera(window);
+    ASSERT_TRUE(camera && controller && recordFrame && doc && group && device);
 
     // The Smart Trigger page of the project's control panel.
     CVideoTriggerTab& smart = recordFrame->GetSmartTriggerPage();
@@ -355,15 +351,12 @@ TEST_F(DevicePlaybackFlow, TheSmartTriggerRegionShowsInTheToolWindowsWhichCarryT
     // Armed, the camera waits for a trigger; the moving picture takes the region's level out of
     // its band and the software trigger starts the recording (the camera's own trigger watches
     // no region).
-    CDevice* device = camera->GetDevice();
-    ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->Driver()->ClearVideoTriggerRegion(), 0);
     DriverTriggerSetting setting;
     ASSERT_EQ(device->Driver()->GetTriggerSetting(&setting), 0);
     setting.postTriggerFrames = 10;
     ASSERT_EQ(device->Driver()->SetTriggerSetting(setting), 0);
     MessagesTaken messages;
-    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
     ASSERT_EQ(group->RecordAllDevices(), S_OK);
     EXPECT_TRUE(WaitFor([&] { return device->GetMode() == kModeStopped; }, 20000))
         << "the video trigger started no recording";
@@ -384,14 +377,8 @@ TEST_F(DataPlaybackFlow, TheCardsPlaybackGoesWithTheCameraThatRecordedBesideIt) 
     CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
-    CCamView* camera = OpenCameraInProject(window);
-    ASSERT_NE(camera, nullptr) << "no camera window";
-    auto* controller = dynamic_cast<CRecordControllerView*>(camera->GetParentFrame()->GetParent());
-    ASSERT_NE(controller, nullptr);
-    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
-    ASSERT_NE(recordFrame, nullptr);
-    CRecordControllerDoc* doc = controller->GetControllerDocument();
-    ASSERT_NE(doc, nullptr);
+    const auto [camera, controller, recordFrame, doc, group, device] = OpenProjectCamera(window);
+    ASSERT_TRUE(camera && controller && recordFrame && doc && group && device);
 
     // Record/Add Device...: the data card, then the connections shown after it.
     bool chosen = false;
@@ -413,7 +400,6 @@ TEST_F(DataPlaybackFlow, TheCardsPlaybackGoesWithTheCameraThatRecordedBesideIt) 
                                        &connections);
     FindItem(window, QStringLiteral("Record/Add Device..."))->trigger();
     ASSERT_TRUE(WaitFor([&] { return chosen && connections; })) << "no Device Selection";
-    CRecordGroup* group = doc->GetRecordGroup();
     ASSERT_TRUE(WaitFor([&] { return group->GetDeviceCount() == 2; })) << "the card is not added";
     CDevice* cameraDevice = camera->GetDevice();
     CDevice* card = group->GetDeviceAt(1);

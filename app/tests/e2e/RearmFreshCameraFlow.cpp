@@ -27,13 +27,8 @@ TEST_F(RearmFreshCameraFlow, ClosePlaybacksAndRearmArmsACameraWithoutARecordingO
     CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
-    CCamView* camera = OpenCameraInProject(window);
-    ASSERT_NE(camera, nullptr) << "no camera window";
-    auto* controller = dynamic_cast<CRecordControllerView*>(camera->GetParentFrame()->GetParent());
-    ASSERT_NE(controller, nullptr);
-    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
-    CDevice* device = camera->GetDevice();
-    ASSERT_TRUE(group && device);
+    const auto [camera, controller, recordFrame, doc, group, device] = OpenProjectCamera(window);
+    ASSERT_TRUE(camera && controller && recordFrame && doc && group && device);
     ASSERT_FALSE(device->HoldsUnsavedRecording());
     const int opened = device->GetMode();
     ASSERT_NE(opened, kModeArmed);

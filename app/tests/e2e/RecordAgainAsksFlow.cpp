@@ -87,15 +87,8 @@ TEST_F(RecordAgainAsksFlow, EveryArmPathAsksAndNoKeepsTheRecordingAndItsPlayback
     ASSERT_EQ(frame->SetSetting(QStringLiteral("AppBehave:bRecordAfterSave"),
                                 CComVariant(static_cast<LONG>(1)), -1),
               S_OK);
-    CCamView* camera = OpenCameraInProject(window);
-    ASSERT_NE(camera, nullptr) << "no camera window";
-    auto* controller = dynamic_cast<CRecordControllerView*>(camera->GetParentFrame()->GetParent());
-    ASSERT_NE(controller, nullptr);
-    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
-    ASSERT_NE(recordFrame, nullptr);
-    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
-    CDevice* device = camera->GetDevice();
-    ASSERT_TRUE(group && device);
+    const auto [camera, controller, recordFrame, doc, group, device] = OpenProjectCamera(window);
+    ASSERT_TRUE(camera && controller && recordFrame && doc && group && device);
     DriverTriggerSetting trigger;
     ASSERT_EQ(device->Driver()->GetTriggerSetting(&trigger), 0);
     trigger.postTriggerFrames = 10;

@@ -4,8 +4,11 @@
 #include "devices/CamView.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/RecordControllerDoc.h"
+#include "devices/RecordControllerFrame.h"
+#include "devices/RecordControllerView.h"
 #include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
+#include "devices/core/RecordGroup.h"
 #include "frames/FrameImage.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/ListBox.h"
@@ -165,6 +168,40 @@ protected:
         return shown ? camera : nullptr;
     }
 
+    // The first simulated camera added to a project from the Record menu, with the project's
+    // record controller and the objects a flow works on.
+    struct ProjectCamera {
+        CCamView* camera = nullptr;
+        CRecordControllerView* controller = nullptr;
+        CRecordControllerFrame* recordFrame = nullptr;
+        CRecordControllerDoc* doc = nullptr;
+        CRecordGroup* group = nullptr;
+        CDevice* device = nullptr;
+    };
+    // OpenCameraInProject and what surrounds the camera; every member set, or a test failure
+    // naming the first one missing.
+    static ProjectCamera OpenProjectCamera(QMainWindow* window) {
+        ProjectCamera project;
+        project.camera = OpenCameraInProject(window);
+        if (!project.camera) {
+            ADD_FAILURE() << "no camera window";
+            return project;
+        }
+        project.controller =
+            dynamic_cast<CRecordControllerView*>(project.camera->GetParentFrame()->GetParent());
+        if (!project.controller) {
+            ADD_FAILURE() << "the camera is in no record controller";
+            return project;
+        }
+        project.recordFrame =
+            dynamic_cast<CRecordControllerFrame*>(project.controller->GetParentFrame());
+        project.doc = project.controller->GetControllerDocument();
+        project.group = project.doc ? project.doc->GetRecordGroup() : nullptr;
+        project.device = project.camera->GetDevice();
+        EXPECT_TRUE(project.recordFrame && project.doc && project.group && project.device)
+            << "a record controller without its frame, document, group or device";
+        return project;
+    }
     // The control-panel tab bar that holds page, with its "Record" tab; null when none does.
     static QTabBar* RecordTabBarOf(CWnd& page) {
         for (QWidget* up = page.GetQWidget(); up; up = up->parentWidget()) {
