@@ -178,6 +178,25 @@ long PreTriggerPercent(CDevice* device) {
     return std::lround(100.0 * (maxFrames - setting.postTriggerFrames) / maxFrames);
 }
 
+// The post-trigger count that splits a recording of frames as referencePost splits one of
+// referenceFrames: the same share before the trigger, in the whole percent the record pages
+// show and Record compares, so that a device whose memory holds fewer frames than the group's
+// limit still records with the others. The nearest count when no count gives that percent.
+int PostTriggerForShare(int frames, int referencePost, int referenceFrames) {
+    if (frames == referenceFrames || frames < 1 || referenceFrames < 1)
+        return std::min(referencePost, std::max(frames, 0));
+    const auto percent = [](int post, int of) { return std::lround(100.0 * (of - post) / of); };
+    const long wanted = percent(referencePost, referenceFrames);
+    const int nearest = std::clamp(static_cast<int>(std::lround(static_cast<double>(frames) *
+                                                                referencePost / referenceFrames)),
+                                   std::min(referencePost, 1), frames);
+    for (const int post : {nearest, nearest - 1, nearest + 1}) {
+        if (post >= std::min(referencePost, 1) && post <= frames && percent(post, frames) == wanted)
+            return post;
+    }
+    return nearest;
+}
+
 // A device's record rate and the rates it takes, for a refusal's detail.
 QString RateLine(CDevice* device) {
     double rate = 0;
@@ -392,8 +411,8 @@ void CRecordGroup::AlignTo(CDevice* reference) {
         if (!device || device == reference || !device->Driver())
             continue;
         IDriverDevice* driver = device->Driver();
-        // A device whose memory holds fewer frames keeps what it holds; its trigger setting
-        // then keeps its post-trigger count within that.
+        // A device whose memory holds fewer frames keeps what it holds, split at the trigger
+        // as the reference splits its own.
         const int scans = ScansPerFrame(device);
         driver->SetMaxFrames(maxFrames * scans);
         int frames = 0;
@@ -402,7 +421,8 @@ void CRecordGroup::AlignTo(CDevice* reference) {
             continue;
         DriverTriggerSetting wanted = own;
         wanted.type = setting.type;
-        wanted.postTriggerFrames = std::min(setting.postTriggerFrames, frames) * scans;
+        wanted.postTriggerFrames =
+            PostTriggerForShare(frames, setting.postTriggerFrames, maxFrames) * scans;
         if (driver->SetTriggerSetting(wanted) != 0 && wanted.type != own.type) {
             wanted.type = own.type;
             driver->SetTriggerSetting(wanted);

@@ -14,6 +14,7 @@
 #include "platform/com/SafeArray.h"
 #include "testsupport/IsolatedTest.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -444,8 +445,15 @@ TEST_F(RecordGroupTest, ARefusalNamesTheDevicesAndTheirLimitsInItsDetail) {
          [](RecordGroupTest& t) { ASSERT_EQ(t.Driver(1)->SetRecordRate(500), 0); }, false,
          "cam1: 1000 frames per second; it takes 25 to 2000.\n"
          "cam2: 500 frames per second; it takes 25 to 2000."},
-        // The group's frame limit of 1000 in a memory of 300 frames.
-        {"Inconsistent trigger percentages detected.", 300, [](RecordGroupTest&) {}, false,
+        // The group's post-trigger count in a memory of 300 frames, set on the device itself
+        // after it joined.
+        {"Inconsistent trigger percentages detected.", 300,
+         [](RecordGroupTest& t) {
+             DriverTriggerSetting setting = t.Trigger(1);
+             setting.postTriggerFrames = 100;
+             ASSERT_EQ(t.Driver(1)->SetTriggerSetting(setting), 0);
+         },
+         false,
          "cam1: 90 % before the trigger, 100 of 1000 frames after it; its memory holds 1000 "
          "frames.\n"
          "cam2: 67 % before the trigger, 100 of 300 frames after it; its memory holds 300 "
@@ -859,19 +867,18 @@ TEST_F(RecordGroupTest, AlignmentGivesEveryDeviceTheReferenceTriggerPosition) {
     EXPECT_EQ(Calls({"Set"}), Log{}) << "agreeing devices are left alone";
     ASSERT_EQ(m_group->RecordAllDevices(), 0);
 
-    // A reference beyond the second camera's memory: it keeps what it holds, the post-trigger
-    // count within that, and the shares no longer agree.
+    // A reference beyond the second camera's memory: it keeps what it holds, split at the
+    // trigger as the reference splits its own, and the group records.
     ASSERT_EQ(m_group->GoLive(), S_OK);
     ASSERT_EQ(Driver(0)->SetMaxFrames(1000), 0);
     setting.postTriggerFrames = 600;
     ASSERT_EQ(Driver(0)->SetTriggerSetting(setting), 0);
     Send(*m_group, m_group->GetDeviceHandle(0), 7);
     EXPECT_EQ(MaxFrames(1), 400);
-    EXPECT_EQ(Trigger(1).postTriggerFrames, 400);
+    EXPECT_EQ(Trigger(1).postTriggerFrames, 240);
     EXPECT_EQ(MaxFrames(2), 1000);
     EXPECT_EQ(Trigger(2).postTriggerFrames, 600);
-    Prompter().ExpectMessageBox("Inconsistent trigger percentages detected.", IDOK);
-    EXPECT_EQ(m_group->RecordAllDevices(), E_FAIL);
+    EXPECT_EQ(m_group->RecordAllDevices(), S_OK);
 }
 
 TEST_F(RecordGroupTest, TheGroupIsTheCommandTargetOfItsDevicesLinks) {
@@ -1038,5 +1045,124 @@ TEST_F(RecordGroupTest, TheSimulatedDriversDevicesRecordTogetherAsTheyCome) {
         int recorded = 0;
         ASSERT_EQ(Driver(i)->GetRecordedFrames(&recorded), 0);
         EXPECT_EQ(recorded, first) << i;
+    }
+}
+
+// Camera 1 at 320 x 240 keeping 16000 frames, 99 % of them before the trigger, and the colour
+// camera 2 at full size, whose memory holds 546 frames, set to 82 %: however they come into
+// the group, Record arms both, and each records its own frames in order, as many as its memory
+// holds at most, split at the trigger as the group's reference splits its own.
+TEST_F(RecordGroupTest, CamerasWhoseMemoriesDifferArmTogetherHoweverTheyCome) {
+    const SimDriverConfig config;
+    ASSERT_EQ(config.colourCameras, 1);
+    constexpr int kMonoFrames = 16000;
+    constexpr int kMonoPost = 160;  // 99 %
+    constexpr int kColourFrames = 546;
+    constexpr int kColourPost = 98;  // 82 %
+    const auto setUp = [](IDriverDevice* driver, int frames, int post) {
+        ASSERT_EQ(driver->SetMaxFrames(frames), 0);
+        DriverTriggerSetting setting;
+        ASSERT_EQ(driver->GetTriggerSetting(&setting), 0);
+        setting.postTriggerFrames = post;
+        ASSERT_EQ(driver->SetTriggerSetting(setting), 0);
+    };
+    struct Case {
+        const char* what;
+        bool colourFirst;
+        bool setUpAfterJoining;  // camera 1 changed on the Record page once both are in
+        int colourPost;          // expected
+        int monoFrames;          // expected
+        int monoPost;            // expected
+    };
+    const Case cases[] = {
+        {"camera 1 set up, then camera 2 joins", false, false, 5, kMonoFrames, kMonoPost},
+        {"camera 2 set up, then camera 1 joins", true, false, kColourPost, kColourFrames,
+         kColourPost},
+        {"both join, then camera 1's Max. Frames and trigger change", false, true, 5, kMonoFrames,
+         kMonoPost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        const auto families = MakeSimFamilies(config, &m_clock.services);
+        const auto& cameras = families.front();
+        ASSERT_EQ(cameras->GetType(), kDeviceTypeCamera);
+        std::unique_ptr<IDriverDevice> mono = cameras->Open(0);
+        std::unique_ptr<IDriverDevice> colour = cameras->Open(1);
+        ASSERT_EQ(mono->SetResolution(320, 240), 0);
+        ASSERT_EQ(mono->SetRecordRate(1000), 0);
+        ASSERT_EQ(colour->SetRecordRate(1000), 0);
+        int colourTotal = 0;
+        ASSERT_EQ(colour->GetTotalFrames(&colourTotal), 0);
+        ASSERT_EQ(colourTotal, kColourFrames);
+        if (!c.setUpAfterJoining)
+            setUp(mono.get(), kMonoFrames, kMonoPost);
+        setUp(colour.get(), kColourFrames, kColourPost);
+        const auto add = [&](std::unique_ptr<IDriverDevice>& driver, const char* name) {
+            ++m_cameras;
+            return Add(std::move(driver), kDeviceTypeCamera, QString::fromLatin1(name));
+        };
+        std::vector<int> handles;
+        if (c.colourFirst) {
+            handles.push_back(add(colour, "camera 2"));
+            handles.push_back(add(mono, "camera 1"));
+        } else {
+            handles.push_back(add(mono, "camera 1"));
+            handles.push_back(add(colour, "camera 2"));
+        }
+        const int monoAt = c.colourFirst ? 1 : 0;
+        const int colourAt = 1 - monoAt;
+        if (c.setUpAfterJoining) {
+            // What the Max. Frames button and the pre-trigger entry send after their change.
+            setUp(Driver(monoAt), kMonoFrames, kMonoPost);
+            Send(*m_group, handles[static_cast<size_t>(monoAt)], 7);
+            Send(*m_group, handles[static_cast<size_t>(monoAt)], 5);
+        }
+        EXPECT_EQ(MaxFrames(monoAt), c.monoFrames);
+        EXPECT_EQ(Trigger(monoAt).postTriggerFrames, c.monoPost);
+        EXPECT_EQ(MaxFrames(colourAt), kColourFrames);
+        EXPECT_EQ(Trigger(colourAt).postTriggerFrames, c.colourPost);
+        EXPECT_EQ(Rate(1), Rate(0));
+
+        ASSERT_EQ(m_group->RecordAllDevices(), S_OK) << "no message, no manual step";
+        ASSERT_TRUE(Prompter().Prompts().empty());
+        m_clock.nowNs += 1'000'000'000;
+        ASSERT_EQ(m_group->Trigger(), 0);
+        m_clock.nowNs += 1'000'000'000;
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            IDriverDevice* driver = Driver(i);
+            ASSERT_EQ(driver->GetMode(), kModeStopped);
+            int recorded = 0;
+            int triggerAt = -1;
+            int limit = 0;
+            ASSERT_EQ(driver->GetRecordedFrames(&recorded), 0);
+            ASSERT_EQ(driver->GetTriggerIndex(&triggerAt), 0);
+            ASSERT_EQ(driver->GetMaxFrames(&limit), 0);
+            const int post = Trigger(i).postTriggerFrames;
+            EXPECT_EQ(recorded, triggerAt + post);
+            EXPECT_LE(recorded, limit);
+            // A second before the trigger fills a memory of fewer frames than that.
+            if (limit < 1000) {
+                EXPECT_EQ(recorded, limit);
+            }
+            DriverImageFormat format;
+            ASSERT_EQ(driver->GetImageFormat(&format), 0);
+            std::vector<unsigned char> frame(static_cast<size_t>(format.rowBytes) * format.height);
+            uint32_t first = 0;
+            int wrong = 0;
+            for (int k = 0; k < recorded; ++k) {
+                ASSERT_EQ(
+                    driver->ReadMemoryFrame(k, frame.data(), static_cast<int64_t>(frame.size())),
+                    0);
+                uint32_t number = 0;
+                std::memcpy(&number, frame.data(), 4);
+                if (k == 0)
+                    first = number;
+                else if (number != first + static_cast<uint32_t>(k))
+                    ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << "frames out of order";
+        }
     }
 }
