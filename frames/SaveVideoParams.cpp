@@ -22,6 +22,7 @@ void CSaveVideoParams::SetDefaults() {
     m_outputStem.clear();
     m_firstWrittenFile.clear();
     m_codecName = QString::fromLatin1(kNoCompression);
+    m_codecChosen = 0;
     m_firstFrame = -1;
     m_lastFrame = -1;
     m_zeroOffset = 0;

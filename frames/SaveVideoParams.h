@@ -48,6 +48,9 @@ public:
     QString m_outputStem;
     QString m_firstWrittenFile;
     QString m_codecName;
+    // 1: m_codecName was chosen earlier in the same save of several files, and the save asks
+    // no more about the compression.
+    int m_codecChosen;
     int m_firstFrame;
     int m_lastFrame;
     int m_zeroOffset;  // frames before frame number zero: numbers shown are index minus it

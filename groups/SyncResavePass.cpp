@@ -107,9 +107,12 @@ void CSyncResavePass::SaveFrame(HWND frame) {
 
     CSaveVideoParams request;
     m_group->InitSaveRequest(id, type, &request);
-    // The compression chosen for the first video serves every later one of the pass.
-    if (type == CMeasurementFormDoc::kTypeVideo && !m_videoCodec.isEmpty())
+    // The compression chosen for the first video serves every later one of the pass, also one
+    // whose name is asked for again: the user is not asked for it twice.
+    if (type == CMeasurementFormDoc::kTypeVideo && !m_videoCodec.isEmpty()) {
         request.m_codecName = m_videoCodec;
+        request.m_codecChosen = 1;
+    }
     request.m_sourcePath = title;
     // Unset points stand for the whole recording.
     m_group->SetSaveRequestRange(id, type, &request, in < 0 ? 0 : in, out < 0 ? count - 1 : out);
@@ -136,6 +139,13 @@ void CSyncResavePass::SaveFrame(HWND frame) {
     const bool asked = m_options.askEach || askFirst || mustAsk;
     if (asked && !m_group->PreparePlaybackSave(id, type, &request))
         return;
+    // A compression the user chose now stands for the rest of the pass, this file's own next
+    // question included.
+    if (asked && type == CMeasurementFormDoc::kTypeVideo &&
+        request.m_outputKind == CSaveVideoParams::kAvi) {
+        m_videoCodec = request.m_codecName;
+        request.m_codecChosen = 1;
+    }
 
     if (!m_haveReference && !fromDevice) {
         TakeReference(request, origin, rate);

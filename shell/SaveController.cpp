@@ -14,7 +14,7 @@ CSaveController::CSaveController(CFrameSource* source) : CPromptingSaveControlle
 HRESULT CSaveController::Prompt(CSaveVideoParams* params) {
     if (CPromptingSaveController::Prompt(params) != S_OK)
         return E_FAIL;
-    if (params->m_outputKind != CSaveVideoParams::kAvi)
+    if (params->m_outputKind != CSaveVideoParams::kAvi || params->m_codecChosen)
         return S_OK;
     AVISaveAssistantDlg assistant(m_source, params, AfxGetMainWnd());
     return assistant.DoModal() == IDOK ? S_OK : E_FAIL;

@@ -2,7 +2,7 @@
 
 // CSaveController: the save controller of every frame source in the running program. It saves
 // AVI files and image sequences, and asks for the compressor of an AVI after the save-video
-// dialog.
+// dialog, unless the request carries one chosen earlier in the same save.
 
 #include "shell/PromptingSaveController.h"
 

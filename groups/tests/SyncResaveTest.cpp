@@ -33,6 +33,10 @@ struct VideoSaves {
     QStringList proposals;
     std::vector<CSaveVideoParams> saved;
     bool fail = false;
+    // The compression a question about it picks, as the program's save dialog asks after the
+    // name unless the request carries one chosen earlier; and how often it was asked.
+    QString codec = QStringLiteral("FFV1 Lossless");
+    int codecQuestions = 0;
 };
 
 VideoSaves* g_saves = nullptr;
@@ -54,6 +58,10 @@ public:
             return E_FAIL;
         if (!answer->isEmpty())
             params->m_outputPath = *answer;
+        if (params->m_outputKind == CSaveVideoParams::kAvi && !params->m_codecChosen) {
+            ++g_saves->codecQuestions;
+            params->m_codecName = g_saves->codec;
+        }
         return S_OK;
     }
 
@@ -329,6 +337,39 @@ TEST_F(SyncResaveTest, ANameTakenOnDiskIsAskedForNotWrittenOver) {
     QFile file(taken);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "keep");
+}
+
+// Saved to a folder twice, the second time over the files of the first: each save asks for the
+// compression once, and every file of it, new or replaced, is written with it.
+TEST_F(SyncResaveTest, ACompressionChosenOnceServesEveryFileOfTheSave) {
+    CPlaybackView* first = Add({"shot{x}.raw", 1000, 1000});
+    CPlaybackView* second = Add({"shot{y}.raw", 1000, 1000});
+    const QString codecs[2] = {QStringLiteral("FFV1 Lossless"), QStringLiteral("MJPEG")};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        m_saves = VideoSaves();
+        m_saves.codec = codecs[run];
+        // The first save asks for the project's name only; the second for each name it finds
+        // taken: the project's, the first video's tagged one and the second's.
+        m_saves.answers = std::deque<std::optional<QString>>(run == 0 ? 1 : 3, QString());
+        CSyncResavePass::Options options;
+        options.entry = CSyncResavePass::Entry::kToFolder;
+        options.askFirst = true;
+        options.tags = true;
+        options.folder = WorkPath("project");
+        options.name = QStringLiteral("event");
+        ASSERT_TRUE(QDir().mkpath(options.folder));
+        CSyncResavePass pass(m_group, options);
+        pass.SaveFrame(FrameOf(first));
+        pass.SaveFrame(FrameOf(second));
+        EXPECT_TRUE(m_saves.answers.empty()) << m_saves.answers.size() << " questions not asked";
+        EXPECT_EQ(m_saves.codecQuestions, 1);
+        ASSERT_EQ(m_saves.saved.size(), 2u);
+        for (const CSaveVideoParams& saved : m_saves.saved)
+            EXPECT_EQ(saved.m_codecName, codecs[run]) << saved.m_outputPath.toStdString();
+        EXPECT_EQ(pass.GetOutputs(), QStringList({WorkPath("project/event{v1}.avi"),
+                                                  WorkPath("project/event{v2}.avi")}));
+    }
 }
 
 TEST_F(SyncResaveTest, NotesFollowTheRecordingOnlyOnceItIsSaved) {
