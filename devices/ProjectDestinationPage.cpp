@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 IMPLEMENT_DYNAMIC(CProjectDestinationPage, CWizardPage)
 
@@ -83,16 +84,33 @@ int CProjectDestinationPage::OnWizardNext() {
     m_projectFolder = GetFolderFromPath(m_projectPath);
     m_projectTitle = GetFileTitle(m_projectPath, false);
     const char* const tags[2] = {"{c1}", "{c2}"};
+    QString images[2];
+    QStringList existing;
     for (int c = 0; c < 2; ++c) {
-        const QString image = m_projectFolder + QLatin1Char('/') + m_projectTitle +
-                              QString::fromLatin1(tags[c]) + QStringLiteral(".bmp");
+        images[c] = m_projectFolder + QLatin1Char('/') + m_projectTitle +
+                    QString::fromLatin1(tags[c]) + QStringLiteral(".bmp");
+        if (QFileInfo::exists(images[c]))
+            existing << images[c];
+    }
+    // Another project's calibration, or this one's from an earlier pass, is the user's work:
+    // it is replaced only when the user says so.
+    if (!existing.isEmpty() &&
+        Message((existing.size() == 1 ? QStringLiteral("The calibration image %1 exists "
+                                                       "already.\nReplace it?")
+                                      : QStringLiteral("The calibration images %1 exist "
+                                                       "already.\nReplace them?"))
+                    .arg(existing.join(QStringLiteral(" and "))),
+                MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 0;
+    for (int c = 0; c < 2; ++c) {
         // A camera that gives no frame fails like a failed write: the project needs both.
         CFrameImage frame;
-        if (!m_reader || !m_reader(c, &frame) || !SaveBmp(frame, image)) {
-            Message(QStringLiteral("Error writing frame to file ") + image, MB_OK | MB_ICONWARNING);
+        if (!m_reader || !m_reader(c, &frame) || !SaveBmp(frame, images[c])) {
+            Message(QStringLiteral("Error writing frame to file ") + images[c],
+                    MB_OK | MB_ICONWARNING);
             return 0;
         }
-        m_images[c] = image;
+        m_images[c] = images[c];
     }
     return 1;
 }

@@ -2,7 +2,7 @@
 
 // CProjectDestinationPage: the capture wizard's third page. The user names the project file;
 // Next captures one calibration image from each camera into the project's folder, named after
-// the project.
+// the project, after asking before it replaces images that exist.
 
 #include "devices/WizardPage.h"
 

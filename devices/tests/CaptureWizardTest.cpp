@@ -453,6 +453,72 @@ TEST_F(CaptureWizardTest, ACalibrationImageThatCannotBeHadKeepsThePage) {
     }
 }
 
+// The wizard run again on a project names its calibration images that exist before it writes
+// over them; No keeps the page and every byte of them.
+TEST_F(CaptureWizardTest, CalibrationImagesThatExistAreReplacedOnlyWhenTheUserSaysSo) {
+    RegisterCameras(2);
+    CCaptureWizardSheet& sheet = Run();
+    Choose(1, 1, 1, 2);
+    sheet.OnNext();
+    sheet.OnNext();
+    CProjectDestinationPage& destination = sheet.GetProjectDestinationPage();
+    struct Case {
+        const char* folder;
+        bool first;   // {c1} exists
+        bool second;  // {c2} exists
+        int answer;
+        const char* question;  // %1, %2: the images' paths; null: none
+    };
+    const Case cases[] = {
+        {"new", false, false, IDYES, nullptr},
+        {"both-no", true, true, IDNO,
+         "The calibration images %1 and %2 exist already.\nReplace them?"},
+        {"both-yes", true, true, IDYES,
+         "The calibration images %1 and %2 exist already.\nReplace them?"},
+        {"second-no", false, true, IDNO, "The calibration image %2 exists already.\nReplace it?"},
+        {"first-yes", true, false, IDYES, "The calibration image %1 exists already.\nReplace it?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = WorkPath(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString images[2] = {folder + "/proj1{c1}.bmp", folder + "/proj1{c2}.bmp"};
+        const bool exists[2] = {c.first, c.second};
+        for (int i = 0; i < 2; ++i) {
+            QFile file(images[i]);
+            if (exists[i]) {
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("earlier pass") > 0);
+            }
+        }
+        const size_t asked = Prompter().Prompts().size();
+        if (c.question)
+            Prompter().ExpectMessageBox(
+                QString::fromLatin1(c.question).replace("%1", images[0]).replace("%2", images[1]),
+                c.answer);
+        destination.SetDlgItemText(CProjectDestinationPage::kProjectPath, folder + "/proj1.m3d");
+        sheet.OnNext();
+        ASSERT_EQ(Prompter().Prompts().size(), asked + (c.question ? 1 : 0));
+        if (c.question) {
+            EXPECT_EQ(Prompter().Prompts().back().type, UINT(MB_YESNO | MB_ICONQUESTION));
+        }
+        for (int i = 0; i < 2; ++i) {
+            QFile file(images[i]);
+            if (c.answer == IDNO) {
+                EXPECT_EQ(file.exists(), exists[i]) << i;
+                if (exists[i] && file.open(QIODevice::ReadOnly)) {
+                    EXPECT_EQ(file.readAll(), "earlier pass") << i;
+                }
+            } else {
+                EXPECT_FALSE(QImage(images[i], "BMP").isNull()) << i;
+            }
+        }
+        EXPECT_EQ(sheet.GetCurrentIndex(), c.answer == IDNO
+                                               ? CCaptureWizardSheet::kProjectDestination
+                                               : CCaptureWizardSheet::kCalibrationSaved);
+        sheet.ShowOnlyPage(CCaptureWizardSheet::kProjectDestination);
+    }
+}
+
 TEST(CaptureProjectFile, ListsImagesVideosAndItselfRelativeToItsFolder) {
     struct Case {
         const char* folder;
