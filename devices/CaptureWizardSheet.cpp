@@ -11,7 +11,7 @@ IMPLEMENT_DYNAMIC(CCaptureWizardSheet, CWizardSheet)
 CCaptureWizardSheet::CCaptureWizardSheet(CWnd* pParentWnd)
     : CWizardSheet(pParentWnd),
       m_calibrationSaved(m_projectDestination),
-      m_saveVideos(m_projectDestination),
+      m_saveVideos(m_projectDestination, m_cameraChoice),
       m_captureSummary(m_projectDestination, m_saveVideos) {
     const auto frames = [this](int camera, CFrameImage* image) {
         return m_cameraChoice.GetCameraFrame(camera, image);

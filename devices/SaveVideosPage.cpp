@@ -1,6 +1,8 @@
 #include "devices/SaveVideosPage.h"
 
+#include "devices/CameraChoicePage.h"
 #include "devices/ProjectDestinationPage.h"
+#include "devices/core/OpenDeviceList.h"
 #include "frames/FileNames.h"
 #include "groups/GeneralView.h"
 #include "groups/MeasurementFormDoc.h"
@@ -24,8 +26,9 @@ bool IsDataFile(const QString& path) {
 
 }  // namespace
 
-CSaveVideosPage::CSaveVideosPage(const CProjectDestinationPage& destination)
-    : CWizardPage(IDD), m_destination(destination) {}
+CSaveVideosPage::CSaveVideosPage(const CProjectDestinationPage& destination,
+                                 const CCameraChoicePage& cameras)
+    : CWizardPage(IDD), m_destination(destination), m_cameras(cameras) {}
 
 BOOL CSaveVideosPage::OnInitDialog() {
     CWizardPage::OnInitDialog();
@@ -48,8 +51,16 @@ int CSaveVideosPage::OnWizardNext() {
         return 1;
     // Going back and saving again lists the files of the new save only.
     m_videos.clear();
+    // Camera 1's recording is the project's first video, as its image is the first calibration
+    // image.
+    std::vector<int> cameras;
+    for (const CDeviceId& id : m_cameras.GetOpenedCameras()) {
+        int handle = -1;
+        if (OpenDevices::FindById(id, &handle) >= 0)
+            cameras.push_back(handle);
+    }
     if (document->SaveGroupToFolder(m_destination.GetProjectFolder(),
-                                    m_destination.GetProjectTitle(), &m_videos) != TRUE)
+                                    m_destination.GetProjectTitle(), &m_videos, cameras) != TRUE)
         return 0;
     m_videos.removeIf(IsDataFile);
     return 1;

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+class CCameraChoicePage;
 class CProjectDestinationPage;
 
 class CSaveVideosPage : public CWizardPage {
@@ -16,8 +17,9 @@ public:
     static constexpr UINT IDD = 30096;
     static constexpr int kMessage = 2193;
 
-    // destination names the folder and the title; it outlives this page.
-    explicit CSaveVideosPage(const CProjectDestinationPage& destination);
+    // destination names the folder and the title, cameras the wizard's cameras, whose
+    // recordings are saved in their order; both outlive this page.
+    CSaveVideosPage(const CProjectDestinationPage& destination, const CCameraChoicePage& cameras);
 
     // Without a project in front holding a play group, the page is left with nothing saved;
     // otherwise only a save of the whole group lets it be left.
@@ -36,5 +38,6 @@ protected:
 
 private:
     const CProjectDestinationPage& m_destination;
+    const CCameraChoicePage& m_cameras;
     QStringList m_videos;
 };

@@ -1388,7 +1388,8 @@ BOOL CMeasurementFormDoc::ResaveGroup(int, int deviceMemory, int openInNewGroup,
 }
 
 BOOL CMeasurementFormDoc::SaveGroupToFolder(const QString& folder, const QString& name,
-                                            QStringList* outPaths) {
+                                            QStringList* outPaths,
+                                            const std::vector<int>& deviceOrder) {
     const int kind = HasDeviceMemoryEntry() ? kFromDeviceMemory : kFromFile;
     if (PlaybackFrames(kind).empty())
         return FALSE;
@@ -1400,7 +1401,20 @@ BOOL CMeasurementFormDoc::SaveGroupToFolder(const QString& folder, const QString
     options.folder = folder;
     options.name = name;
     CSyncResavePass pass(this, options);
-    for (HWND frame : dialog.GetCheckedFrames())
+    // The last window opened stands first among the children; the outputs are numbered in
+    // the caller's order of devices instead.
+    const auto rank = [&deviceOrder](HWND frame) {
+        const CPlaybackView* playback = PlaybackOfFrame(CWnd::FromHandle(frame));
+        if (!playback || playback->GetSourceKind() != kFromDeviceMemory)
+            return deviceOrder.size();
+        return static_cast<size_t>(
+            std::find(deviceOrder.begin(), deviceOrder.end(), playback->GetMemberParam()) -
+            deviceOrder.begin());
+    };
+    std::vector<HWND> frames = dialog.GetCheckedFrames();
+    std::stable_sort(frames.begin(), frames.end(),
+                     [&rank](HWND a, HWND b) { return rank(a) < rank(b); });
+    for (HWND frame : frames)
         pass.SaveFrame(frame);
     if (outPaths)
         outPaths->append(pass.GetOutputs());

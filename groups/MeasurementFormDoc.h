@@ -280,8 +280,11 @@ public:
                      int askFirst, const QString& title);
     // The same with the first output proposed as folder/name; the recordings of the device's
     // memory when the group holds any, else those of files. Every output written is appended to
-    // outPaths (when given). TRUE only when something was saved and no save failed.
-    BOOL SaveGroupToFolder(const QString& folder, const QString& name, QStringList* outPaths);
+    // outPaths (when given). TRUE only when something was saved and no save failed. The
+    // recordings of the devices with the handles of deviceOrder are saved first, in that order,
+    // whatever order their windows stand in, so that the outputs are numbered after it.
+    BOOL SaveGroupToFolder(const QString& folder, const QString& name, QStringList* outPaths,
+                           const std::vector<int>& deviceOrder = {});
     // Every playback of the source kind deviceMemory, without the list dialog: each is asked
     // for when askEach is set; outputs after the first are tagged. With writeGroupFile and
     // something saved, the group the saved files joined is saved as a group file under a name
