@@ -251,24 +251,23 @@ CView* CRecordControllerDoc::AdoptDeviceWindow(CView* view) {
 
 void CRecordControllerDoc::ShowController(CRecordControllerView* host) {
     // A project keeps a new controller out of sight; once it holds a device the user works in
-    // it, so it shows and comes in front of the project's other windows as a click would bring
-    // it.
+    // it, so it shows, and it comes in front of the project's other windows with each device
+    // it takes, as a click would bring it.
     CFrameWnd* own = host->GetParentFrame();
     if (!own)
         return;
     CWnd* project = own->GetParent();
-    if (own->IsWindowVisible())
-        return;
-    own->ShowWindow(SW_SHOW);
-    host->ShowWindow(SW_SHOW);
-    if (!project)
-        return;
-    CRect client;
-    project->GetClientRect(&client);
-    project->SendMessage(WM_SIZE, SIZE_RESTORED,
-                         static_cast<LPARAM>(MAKELONG(client.Width(), client.Height())));
-    project->SendMessage(WM_CHILDED_ACTIVATED, reinterpret_cast<WPARAM>(own->GetSafeHwnd()),
-                         kChildedActivatedByMouse);
+    if (!own->IsWindowVisible()) {
+        own->ShowWindow(SW_SHOW);
+        host->ShowWindow(SW_SHOW);
+        if (project) {
+            CRect client;
+            project->GetClientRect(&client);
+            project->SendMessage(WM_SIZE, SIZE_RESTORED,
+                                 static_cast<LPARAM>(MAKELONG(client.Width(), client.Height())));
+        }
+    }
+    host->ComeForwardInProject();
 }
 
 CView* CRecordControllerDoc::OpenDeviceWindow(const CDeviceId& id, const QString& path) {

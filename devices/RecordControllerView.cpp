@@ -204,9 +204,18 @@ void CRecordControllerView::ShowDevice(CDevice* device) {
             // The list stands on the Record page: the page stays and shows the device.
             frame->SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             FollowFrontFrame(frame, 0);
+            ComeForwardInProject();
             return;
         }
     }
+}
+
+void CRecordControllerView::ComeForwardInProject() {
+    CFrameWnd* own = GetParentFrame();
+    CWnd* project = own ? own->GetParent() : nullptr;
+    if (project && own->IsWindowVisible())
+        project->SendMessage(WM_CHILDED_ACTIVATED, reinterpret_cast<WPARAM>(own->GetSafeHwnd()),
+                             kChildedActivatedByMouse);
 }
 
 void CRecordControllerView::AddDeviceOfKind(int kind) {

@@ -93,8 +93,12 @@ public:
     // IRecordGroupOwner: lets the user choose a device of kind (3 camera, 2 data card, 0 any)
     // and adds it.
     void AddDeviceOfKind(int kind) override;
-    // Brings the window of device to the front.
+    // Brings the window of device to the front, and the controller in front of the project's
+    // other windows.
     void ShowDevice(CDevice* device) override;
+    // The controller's frame comes in front of the other windows of its project, as a click on
+    // it brings it.
+    void ComeForwardInProject();
 
     // IProjectRecordState
     int GetRecordGroupState() const override;
