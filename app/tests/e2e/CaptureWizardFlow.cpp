@@ -29,7 +29,10 @@
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QTest>
@@ -41,8 +44,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 
 // A user runs Tools/3-D Capture Wizard with two simulated cameras: chooses them, watches both
 // live, pans one, names the project and captures the calibration images; opens two recordings
@@ -171,6 +174,22 @@ int FramesOutOfOrder(const QString& path, int frames) {
             ++wrong;
     }
     return wrong;
+}
+
+// Whether frame shows and stands in front of every other frame window beside it.
+bool InFrontOfSiblings(CWnd* frame) {
+    QWidget* widget = frame ? frame->GetQWidget() : nullptr;
+    QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    if (!parent || !widget->isVisible())
+        return false;
+    const QObjectList& children = parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (child && !child->isWindow() && child->isVisible() &&
+            dynamic_cast<CFrameWnd*>(CWnd::FromWidgetPermanent(child)))
+            return child == widget;
+    }
+    return false;
 }
 
 class CaptureWizardFlow : public SimulatedDeviceTest {
@@ -447,101 +466,53 @@ TEST_F(CaptureWizardFlow, TheFirstPassCamerasRecordTheEventAndTheSecondPassSaves
 }
 
 // The user records the event with both cameras, chooses each camera in the Record page's device
-// list and opens its playback from its memory; the second pass saves each camera's own frames
-// once, every video with the compression chosen in the one compression assistant it shows, and
-// the project names each video once.
-TEST_F(CaptureWizardFlow, EachCameraChosenInTheDeviceListIsSavedOnceWithTheCompressionChosen) {
+// list, which brings its window forward, and opens its playback from its memory, camera 1's
+// first or camera 2's first; the second pass saves each camera's own frames once, camera 1's as
+// the project's first video, every video with the compression chosen in the one compression
+// assistant the save shows, and so does a second save over the same videos. Run again on the
+// finished project, the wizard asks before it replaces the calibration images; No keeps every
+// file of the project as it was.
+TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosenOnce) {
     CMainFrame* frame = StartProgram({});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     QAction* wizard = MenuAction(window, QStringLiteral("Tools/3-D Capture Wizard..."));
     ASSERT_NE(wizard, nullptr);
-    const QString project = WorkPath(QStringLiteral("own.m3d"));
-    bool shown = false;
-    WhenShown<CCaptureWizardSheet>(
-        [&](CCaptureWizardSheet* sheet) {
-            CWnd* page = sheet->GetCurrentPage();
-            for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2})
-                static_cast<CComboBox*>(page->GetDlgItem(id))->SetCurSel(1);
-            Click(page, CCameraChoicePage::kScan1);
-            static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera1))->SetCurSel(1);
-            static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera2))->SetCurSel(2);
-            Click(sheet, CWizardSheet::kNext);
-            Click(sheet, CWizardSheet::kNext);
-            Prompter().AnswerFileDialog({project});
-            Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
-            Click(sheet, CWizardSheet::kNext);
-            Click(sheet, CWizardSheet::kNext);
-            Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
-            Click(sheet, CWizardSheet::kFinish);
-        },
-        &shown);
-    wizard->trigger();
-    ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
-    CRecordControllerView* controller = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        controller = FindWindowOf<CRecordControllerView>();
-        return controller && controller->GetControllerDocument() &&
-               controller->GetControllerDocument()->GetRecordGroup()->GetDeviceCount() == 2;
-    })) << "the cameras are in no record controller";
-    CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
+    // Cameras, live pictures and the project's name, with the mouse; Next stands on the
+    // project's page when done.
+    const auto chooseCamerasAndProject = [this](CCaptureWizardSheet* sheet,
+                                                const QString& project) {
+        CWnd* page = sheet->GetCurrentPage();
+        for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2})
+            ChooseFromDropDown(page, id, QStringLiteral("Simulated camera"));
+        Click(page, CCameraChoicePage::kScan1);
+        for (const auto& [id, row] : {std::pair{CCameraChoicePage::kCamera1, 1},
+                                      std::pair{CCameraChoicePage::kCamera2, 2}}) {
+            auto* combo = static_cast<CComboBox*>(page->GetDlgItem(id));
+            ASSERT_GT(combo->GetCount(), row);
+            ChooseFromDropDown(page, id, combo->GetLBText(row));
+        }
+        Click(sheet, CWizardSheet::kNext);
+        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kLivePreview);
+        Click(sheet, CWizardSheet::kNext);
+        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kProjectDestination);
+        if (project.isEmpty())
+            return;
+        Prompter().AnswerFileDialog({project});
+        Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
+    };
+    // Every file of the project folder with its hash.
+    const auto folderHashes = [this] {
+        std::map<QString, QByteArray> hashes;
+        for (const QString& name : QDir(WorkDir()).entryList(QDir::Files)) {
+            QFile file(WorkPath(name));
+            if (file.open(QIODevice::ReadOnly))
+                hashes[name] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        }
+        return hashes;
+    };
 
-    constexpr int kFrames = 120;
-    for (int i = 0; i < 2; ++i) {
-        CDevice* device = group->GetDeviceAt(i);
-        ASSERT_EQ(device->SetMode(kModeLive), 0);
-        ASSERT_EQ(device->SetResolution(320, 240), 0);
-        ASSERT_EQ(device->Driver()->SetRecordRate(1000), 0);
-        ASSERT_EQ(device->Driver()->SetMaxFrames(kFrames), 0);
-        DriverTriggerSetting trigger;
-        ASSERT_EQ(device->Driver()->GetTriggerSetting(&trigger), 0);
-        trigger.postTriggerFrames = kFrames / 2;
-        ASSERT_EQ(device->Driver()->SetTriggerSetting(trigger), 0);
-    }
-    ASSERT_EQ(group->RecordAllDevices(), S_OK);
-    const int64_t armedAt = LiveFrameNumber(*group->GetDeviceAt(0));
-    ASSERT_GE(armedAt, 0);
-    ASSERT_TRUE(
-        WaitFor([&] { return LiveFrameNumber(*group->GetDeviceAt(0)) > armedAt + kFrames; }));
-    group->Trigger();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return group->GetDeviceAt(0)->GetMode() == kModeStopped &&
-                   group->GetDeviceAt(1)->GetMode() == kModeStopped;
-        },
-        60000))
-        << "the recording did not end";
-
-    // Each camera's line in the device list, then Record/Open Device Playback.
-    auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
-    ASSERT_NE(recordFrame, nullptr);
-    auto* tree = qobject_cast<QTreeWidget*>(
-        recordFrame->GetRecordPage().GetDevicesTab().GetTree().GetQWidget());
-    ASSERT_NE(tree, nullptr);
-    frame->MDIActivate(controller->GetParentFrame()->GetParentFrame());
-    for (int i = 0; i < 2; ++i) {
-        CDevice* device = group->GetDeviceAt(i);
-        CDeviceDescriptor descriptor;
-        device->GetDescriptor(&descriptor);
-        const QList<QTreeWidgetItem*> lines =
-            tree->findItems(descriptor.m_name, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(lines.size(), 1) << descriptor.m_name.toStdString();
-        tree->scrollToItem(lines.front());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tree->visualItemRect(lines.front()).center());
-        QAction* playback = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
-            return playback && playback->isEnabled();
-        }));
-        playback->trigger();
-        int handle = -1;
-        device->GetHandle(&handle);
-        ASSERT_TRUE(WaitFor([&] { return DevicePlaybackOf(handle) != nullptr; }))
-            << "no playback of " << descriptor.m_name.toStdString();
-    }
-
-    // The second pass: one compression assistant, where the user picks a lossless compressor.
+    // Each compression assistant picks the lossless compressor with the mouse.
     int assistantsShown = 0;
     QTimer assistantWatch;
     HWND lastAssistant = nullptr;
@@ -562,42 +533,223 @@ TEST_F(CaptureWizardFlow, EachCameraChosenInTheDeviceListIsSavedOnceWithTheCompr
         assistant->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
     });
     assistantWatch.start(20);
-    shown = false;
-    bool listed = false;
+
+    constexpr int kFrames = 120;
+    QString lastProject;
+    for (const bool secondFirst : {false, true}) {
+        SCOPED_TRACE(secondFirst ? "camera 2's playback opened first"
+                                 : "camera 1's playback opened first");
+        const QString project =
+            WorkPath(secondFirst ? QStringLiteral("reverse.m3d") : QStringLiteral("own.m3d"));
+        lastProject = project;
+        bool shown = false;
+        WhenShown<CCaptureWizardSheet>(
+            [&](CCaptureWizardSheet* sheet) {
+                chooseCamerasAndProject(sheet, project);
+                Click(sheet, CWizardSheet::kNext);
+                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCalibrationSaved);
+                Click(sheet, CWizardSheet::kNext);
+                Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
+                Click(sheet, CWizardSheet::kFinish);
+            },
+            &shown);
+        wizard->trigger();
+        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+        CRecordControllerView* controller = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            controller = FindWindowOf<CRecordControllerView>();
+            return controller && controller->GetControllerDocument() &&
+                   controller->GetControllerDocument()->GetRecordGroup()->GetDeviceCount() == 2;
+        })) << "the cameras are in no record controller";
+        CRecordControllerDoc* doc = controller->GetControllerDocument();
+        CRecordGroup* group = doc->GetRecordGroup();
+        auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
+        ASSERT_NE(recordFrame, nullptr);
+        // The cameras the user records with stand in front of the project's other windows.
+        if (!secondFirst) {
+            EXPECT_TRUE(WaitFor([&] { return InFrontOfSiblings(recordFrame); }))
+                << "the record controller stands behind another window of the project";
+            for (CViewChildedFrame* camera : doc->DeviceFrames())
+                EXPECT_TRUE(camera->IsWindowVisible());
+        }
+
+        for (int i = 0; i < 2; ++i) {
+            CDevice* device = group->GetDeviceAt(i);
+            ASSERT_EQ(device->SetMode(kModeLive), 0);
+            ASSERT_EQ(device->SetResolution(320, 240), 0);
+            ASSERT_EQ(device->Driver()->SetRecordRate(1000), 0);
+            ASSERT_EQ(device->Driver()->SetMaxFrames(kFrames), 0);
+            DriverTriggerSetting trigger;
+            ASSERT_EQ(device->Driver()->GetTriggerSetting(&trigger), 0);
+            trigger.postTriggerFrames = kFrames / 2;
+            ASSERT_EQ(device->Driver()->SetTriggerSetting(trigger), 0);
+        }
+        ASSERT_EQ(group->RecordAllDevices(), S_OK);
+        const int64_t armedAt = LiveFrameNumber(*group->GetDeviceAt(0));
+        ASSERT_GE(armedAt, 0);
+        ASSERT_TRUE(
+            WaitFor([&] { return LiveFrameNumber(*group->GetDeviceAt(0)) > armedAt + kFrames; }));
+        group->Trigger();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return group->GetDeviceAt(0)->GetMode() == kModeStopped &&
+                       group->GetDeviceAt(1)->GetMode() == kModeStopped;
+            },
+            60000))
+            << "the recording did not end";
+
+        // Each camera's line in the device list brings its window forward; then Record/Open
+        // Device Playback.
+        auto* tree = qobject_cast<QTreeWidget*>(
+            recordFrame->GetRecordPage().GetDevicesTab().GetTree().GetQWidget());
+        ASSERT_NE(tree, nullptr);
+        frame->MDIActivate(controller->GetParentFrame()->GetParentFrame());
+        std::vector<int> handles;
+        for (const int i : secondFirst ? std::vector<int>{1, 0} : std::vector<int>{0, 1}) {
+            CDevice* device = group->GetDeviceAt(i);
+            CDeviceDescriptor descriptor;
+            device->GetDescriptor(&descriptor);
+            const QList<QTreeWidgetItem*> lines =
+                tree->findItems(descriptor.m_name, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(lines.size(), 1) << descriptor.m_name.toStdString();
+            tree->scrollToItem(lines.front());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(lines.front()).center());
+            CViewChildedFrame* cameraFrame = nullptr;
+            for (CViewChildedFrame* candidate : doc->DeviceFrames())
+                if (CRecordControllerDoc::DeviceOfView(candidate->GetActiveView()) == device)
+                    cameraFrame = candidate;
+            ASSERT_NE(cameraFrame, nullptr);
+            EXPECT_TRUE(WaitFor([&] {
+                return InFrontOfSiblings(cameraFrame) && InFrontOfSiblings(recordFrame);
+            })) << "the window of "
+                << descriptor.m_name.toStdString() << " stays behind";
+            QAction* playback = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                playback = FindItem(window, QStringLiteral("Record/Open Device Playback"));
+                return playback && playback->isEnabled();
+            }));
+            playback->trigger();
+            int handle = -1;
+            device->GetHandle(&handle);
+            handles.push_back(handle);
+            ASSERT_TRUE(WaitFor([&] { return DevicePlaybackOf(handle) != nullptr; }))
+                << "no playback of " << descriptor.m_name.toStdString();
+        }
+
+        // The second pass saves the videos, then Back and Next save them again over the same
+        // files: each save shows one compression assistant.
+        shown = false;
+        bool listed = false;
+        bool listedAgain = false;
+        int firstSave = -1;
+        int secondSave = -1;
+        WhenShown<CCaptureWizardSheet>(
+            [&](CCaptureWizardSheet* sheet) {
+                Click(sheet->GetCurrentPage(), CResumeChoicePage::kContinue);
+                WhenShown<CSyncSaveListDlg>([](CSyncSaveListDlg* list) { Click(list, IDOK); },
+                                            &listed);
+                const QString first = QFileInfo(project).completeBaseName() + ".avi";
+                Prompter().AnswerFileDialog({WorkPath(first)}, 1);
+                int before = assistantsShown;
+                Click(sheet, CWizardSheet::kNext);
+                firstSave = assistantsShown - before;
+                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
+                const QStringList saved = sheet->GetSaveVideosPage().GetSavedVideos();
+                ASSERT_EQ(saved.size(), 2);
+                Click(sheet, CWizardSheet::kBack);
+                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kSaveVideos);
+                WhenShown<CSyncSaveListDlg>([](CSyncSaveListDlg* list) { Click(list, IDOK); },
+                                            &listedAgain);
+                // Every name is taken now: the project's name, then each video's is asked
+                // for, and kept.
+                const auto replace = [&](const QString& video) {
+                    Prompter().AnswerFileDialog({video}, 1);
+                    Prompter().ExpectMessageBox(
+                        video + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                        IDYES);
+                };
+                Prompter().AnswerFileDialog({WorkPath(first)}, 1);
+                replace(saved[0]);
+                replace(saved[1]);
+                before = assistantsShown;
+                Click(sheet, CWizardSheet::kNext);
+                secondSave = assistantsShown - before;
+                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
+                EXPECT_EQ(sheet->GetSaveVideosPage().GetSavedVideos(), saved);
+                Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.",
+                                            IDOK);
+                Click(sheet, CWizardSheet::kFinish);
+            },
+            &shown);
+        wizard->trigger();
+        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+        EXPECT_TRUE(listed && listedAgain) << "the play group's save list did not show";
+        EXPECT_EQ(firstSave, 1);
+        EXPECT_EQ(secondSave, 1);
+
+        // Camera 1's frames are the first video, camera 2's the second, each in the order its
+        // camera took them, both compressed as chosen.
+        const QStringList lines = LinesOf(project);
+        ASSERT_EQ(lines.size(), 5) << lines.join('|').toStdString();
+        const QString base = QFileInfo(project).completeBaseName();
+        EXPECT_EQ(lines[0], "0: " + base + "{c1}.bmp");
+        EXPECT_EQ(lines[1], "1: " + base + "{c2}.bmp");
+        ASSERT_NE(lines[2].mid(3), lines[3].mid(3));
+        for (int i : {2, 3}) {
+            const QString video = WorkPath(lines[i].mid(3));
+            EXPECT_EQ(FramesOutOfOrder(video, kFrames), 0) << video.toStdString();
+            CFrameSource source;
+            CFrameImage image;
+            ASSERT_TRUE(source.Open(video) && source.GetFrame(0, &image, 0));
+            // Camera 1 is the mono camera, camera 2 the colour one.
+            EXPECT_EQ(image.GetBitmap()->GetPixelFormat() == imaging::PixelFormat8bppIndexed,
+                      i == 2)
+                << video.toStdString() << " holds the other camera's frames";
+            QFile file(video);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.read(16384).contains("FFV1")) << video.toStdString();
+        }
+
+        // The playbacks close, so that the cameras record again.
+        for (int handle : handles) {
+            if (CVidView* playback = DevicePlaybackOf(handle))
+                playback->GetParentFrame()->SendMessage(WM_CLOSE);
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return std::none_of(handles.begin(), handles.end(),
+                                [](int handle) { return DevicePlaybackOf(handle) != nullptr; });
+        }));
+    }
+
+    // The wizard run again on the finished project, its path typed on the project's page: Next
+    // names both calibration images, and No keeps the page and every file.
+    const std::map<QString, QByteArray> before = folderHashes();
+    bool shown = false;
     WhenShown<CCaptureWizardSheet>(
         [&](CCaptureWizardSheet* sheet) {
-            Click(sheet->GetCurrentPage(), CResumeChoicePage::kContinue);
-            WhenShown<CSyncSaveListDlg>([](CSyncSaveListDlg* list) { Click(list, IDOK); }, &listed);
-            Prompter().AnswerFileDialog({WorkPath(QStringLiteral("own.avi"))}, 1);
+            ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCameraChoice);
+            chooseCamerasAndProject(sheet, QString());
+            CWnd* page = sheet->GetCurrentPage();
+            QWidget* path = page->GetDlgItem(CProjectDestinationPage::kProjectPath)->GetQWidget();
+            QTest::mouseClick(path, Qt::LeftButton);
+            QTest::keySequence(path, QKeySequence::SelectAll);
+            QTest::keyClicks(path, lastProject);
+            const QString base = WorkPath(QFileInfo(lastProject).completeBaseName());
+            Prompter().ExpectMessageBox(QStringLiteral("The calibration images %1{c1}.bmp and "
+                                                       "%1{c2}.bmp exist already.\nReplace them?")
+                                            .arg(base),
+                                        IDNO);
             Click(sheet, CWizardSheet::kNext);
-            ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
-            Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.", IDOK);
-            Click(sheet, CWizardSheet::kFinish);
+            EXPECT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kProjectDestination);
+            Click(sheet, CWizardSheet::kCancel);
         },
         &shown);
     wizard->trigger();
     ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
-    EXPECT_TRUE(listed) << "the play group's save list did not show";
-    EXPECT_EQ(assistantsShown, 1);
-
-    // Each camera once: the mono one's frames in one video, the colour one's in the other, each
-    // in the order its camera took them, both compressed as chosen.
-    const QStringList lines = LinesOf(project);
-    ASSERT_EQ(lines.size(), 5) << lines.join('|').toStdString();
-    ASSERT_NE(lines[2].mid(3), lines[3].mid(3));
-    std::set<int> formats;
-    for (int i : {2, 3}) {
-        const QString video = WorkPath(lines[i].mid(3));
-        EXPECT_EQ(FramesOutOfOrder(video, kFrames), 0) << video.toStdString();
-        CFrameSource source;
-        CFrameImage image;
-        ASSERT_TRUE(source.Open(video) && source.GetFrame(0, &image, 0));
-        formats.insert(static_cast<int>(image.GetBitmap()->GetPixelFormat()));
-        QFile file(video);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.read(16384).contains("FFV1")) << video.toStdString();
-    }
-    EXPECT_EQ(formats.size(), 2u) << "both videos hold the same camera's frames";
+    EXPECT_EQ(folderHashes(), before);
+    EXPECT_EQ(before.count(QFileInfo(lastProject).completeBaseName() + "{c1}.bmp"), 1u);
 }
 
 TEST_F(CaptureWizardFlow, AnOlderRecordingBecomesAPlayGroup) {
