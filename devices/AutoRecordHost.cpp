@@ -3,7 +3,6 @@
 #include "devices/AutoRecordDlg.h"
 #include "devices/RecordControllerDoc.h"
 #include "devices/core/Device.h"
-#include "devices/core/DeviceLink.h"
 #include "devices/core/OpenDeviceList.h"
 #include "platform/com/Variant.h"
 #include "platform/framework/IPrompter.h"
@@ -11,7 +10,7 @@
 #include "platform/framework/RunningOperation.h"
 #include "platform/framework/View.h"
 
-#include <algorithm>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CAutoRecordHost, CWnd)
 ON_WM_TIMER()
@@ -58,20 +57,7 @@ CAutoRecordHost::~CAutoRecordHost() {
     m_group.SetRecordOptions(nullptr);
 }
 
-namespace {
-
-std::vector<CDeviceLink*> AllLinks() {
-    const CDeviceLinkList list;
-    std::vector<CDeviceLink*> links(static_cast<size_t>(list.GetCount()));
-    links.resize(static_cast<size_t>(list.GetLinks(links.data(), static_cast<int>(links.size()))));
-    return links;
-}
-
-}  // namespace
-
 int CAutoRecordHost::GatherOpenDevices() {
-    for (CDeviceLink* link : AllLinks())
-        m_savedTargets.emplace_back(link, link->GetCommandTarget());
     for (int i = 0; i < OpenDevices::GetCount(); ++i) {
         CDevice* device = OpenDevices::GetAt(i);
         int type = 0;
@@ -88,12 +74,6 @@ int CAutoRecordHost::GatherOpenDevices() {
 void CAutoRecordHost::ReleaseDevices() {
     while (m_group.GetDeviceCount() > 0)
         m_group.RemoveDevice(m_group.GetDeviceHandle(0));
-    const std::vector<CDeviceLink*> links = AllLinks();
-    for (const auto& [link, target] : m_savedTargets) {
-        if (std::find(links.begin(), links.end(), link) != links.end() && !link->GetCommandTarget())
-            link->SetCommandTarget(target);
-    }
-    m_savedTargets.clear();
 }
 
 INT_PTR CAutoRecordHost::Run(CWnd* pParentWnd) {

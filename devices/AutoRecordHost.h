@@ -14,8 +14,6 @@
 #include "shell/DlgOptionsRecord.h"
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 class CAutoRecordHost : public CWnd {
     DECLARE_MESSAGE_MAP()
@@ -47,10 +45,10 @@ protected:
 
 private:
     // Puts every open camera and data card into the group: how many. The group becomes the
-    // command target of their windows' links; what those targets were is kept.
+    // command target of their windows' links until it lets the devices go.
     int GatherOpenDevices();
-    // Takes the devices out of the group and gives the links that still exist their targets
-    // back (a data card's own window sends its commands to the card).
+    // Takes the devices out of the group, which gives their links their targets back (a data
+    // card's own window sends its commands to the card).
     void ReleaseDevices();
     bool BusyBoxWanted();
 
@@ -58,5 +56,4 @@ private:
     CRecordGroup m_group;
     std::unique_ptr<CAutoDownloadWnd> m_download;
     CRecordingBusyDlg m_busy;
-    std::vector<std::pair<CDeviceLink*, IDeviceCommandTarget*>> m_savedTargets;
 };

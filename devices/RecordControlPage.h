@@ -53,6 +53,7 @@ public:
         kFrameTime = 1532,
         kMaxFramesText = 1014,
         kTotalFramesText = 1047,
+        kRecordedFrames = 1032,
         kMaxFrames = 1309,
         kBufferPosition = 1383,
         kBufferOptions = 1384,

@@ -26,9 +26,20 @@ ON_COMMAND(CRecordControllerDoc2::kAddDeviceCommand, OnAddDevice)
 ON_UPDATE_COMMAND_UI(CRecordControllerDoc2::kAddDeviceCommand, OnUpdateAddDevice)
 END_MESSAGE_MAP()
 
-CRecordControllerDoc2::CRecordControllerDoc2() = default;
+namespace {
+
+constexpr int kPollPeriodMs = 250;
+
+}  // namespace
+
+CRecordControllerDoc2::CRecordControllerDoc2() {
+    m_poll.setInterval(kPollPeriodMs);
+    QObject::connect(&m_poll, &QTimer::timeout, [this] { m_group.GetMasterRecordState(); });
+    m_poll.start();
+}
 
 CRecordControllerDoc2::~CRecordControllerDoc2() {
+    m_poll.stop();
     while (m_group.GetDeviceCount() > 0)
         m_group.RemoveDevice(m_group.GetDeviceHandle(0));
 }

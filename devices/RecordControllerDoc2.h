@@ -11,6 +11,8 @@
 #include "frames/FrameSourcePtr.h"
 #include "groups/MeasurementFormDoc.h"
 
+#include <QTimer>
+
 class CCmdUI;
 class CViewChildedFrame;
 
@@ -59,4 +61,6 @@ private:
     QString m_launchName;
     CRecordGroup m_group;
     CFrameSourcePtr m_source;
+    // The group hears that a recording has ended only when asked.
+    QTimer m_poll;
 };

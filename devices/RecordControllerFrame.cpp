@@ -20,9 +20,6 @@
 #include "shell/VidraApp.h"
 #include "views/panels/ControlPanelBar.h"
 
-#include <algorithm>
-#include <iterator>
-
 IMPLEMENT_DYNCREATE(CRecordControllerFrame, CViewChildedFrame)
 
 BEGIN_MESSAGE_MAP(CRecordControllerFrame, CViewChildedFrame)
@@ -335,15 +332,14 @@ void CRecordControllerFrame::OnDestroy() {
     // goes with this frame and the other frame neither keeps it nor lists it.
     m_controlBar.ReturnToFrame(this);
     m_playBar.ReturnToFrame(this);
-    // The pages go with this frame: a panel that stays (the project's) no longer lists them.
-    // A panel that went first has let its window go.
+    // The pages go with this frame, tabs and all: a panel that stays (the project's) no longer
+    // lists them, and the next controller's pages stand there once. A panel that went first
+    // has let its window go.
     if (m_controlPanel && dynamic_cast<CControlPanelBar*>(
                               CWnd::FromWidgetPermanent(m_controlPanelWidget)) == m_controlPanel) {
-        const CDialog* own[] = {&m_recordPage, &m_smartTriggerPage, &m_autoRecordPage};
-        for (int tab = 0; tab < m_controlPanel->GetTabCount(); ++tab)
-            if (std::find(std::begin(own), std::end(own), m_controlPanel->GetTabPage(tab, 0)) !=
-                std::end(own))
-                m_controlPanel->SetTabPage(nullptr, tab, 0);
+        const CDialog* const pages[] = {&m_recordPage, &m_smartTriggerPage, &m_autoRecordPage};
+        for (const CDialog* page : pages)
+            m_controlPanel->RemovePage(page);
     }
     m_controlPanel = nullptr;
     CViewChildedFrame::OnDestroy();

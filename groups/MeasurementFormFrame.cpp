@@ -136,7 +136,8 @@ BOOL CMeasurementFormFrame::ShowCalibrationPanel() {
     AttachCalibrationToActiveVideo();
     if (CFrameWnd* holder = m_calibrationBar->GetParentFrame())
         holder->ShowControlBar(m_calibrationBar, TRUE, FALSE);
-    m_calibrationBar->SelectTab(m_calibrationTabIndex, 0);
+    // Found by its page: tabs before it may have gone since it was added.
+    m_calibrationBar->SelectTab(m_calibrationBar->FindPageTab(m_calibrationPanel->GetPage()), 0);
     return TRUE;
 }
 
@@ -274,8 +275,8 @@ void CMeasurementFormFrame::AttachCalibrationPage(CControlPanelBar* bar, BOOL hi
     if (!page || !page->GetSafeHwnd() || m_calibrationBar == bar)
         return;
     // The page leaves the bar it was in for the project's, as the play-control page does.
-    if (m_calibrationBar && m_calibrationTabIndex >= 0)
-        m_calibrationBar->SetTabPage(nullptr, m_calibrationTabIndex, 0);
+    if (m_calibrationBar)
+        m_calibrationBar->SetTabPage(nullptr, m_calibrationBar->FindPageTab(page), 0);
     page->SetParent(bar);
     m_calibrationBar = nullptr;
     m_calibrationTabIndex = -1;
@@ -315,11 +316,12 @@ void CMeasurementFormFrame::OnDestroy() {
     // the panel, when it stays, no longer shows them.
     const bool projectBarLives =
         m_projectBar && !m_projectBarLife.expired() && m_projectBar->GetSafeHwnd();
+    // The tabs are found by their pages: tabs before them (a record controller's) may have gone.
     if (projectBarLives) {
-        for (int tab : m_projectTabs) {
-            if (tab >= 0)
-                m_projectBar->SetTabPage(nullptr, tab, 0);
-        }
+        const CDialog* const pages[] = {&m_playControlTab, &m_measurePalette, &m_analysisTab,
+                                        &m_playbackTab};
+        for (const CDialog* page : pages)
+            m_projectBar->SetTabPage(nullptr, m_projectBar->FindPageTab(page), 0);
     }
     if (m_controlPanelBar.GetSafeHwnd())
         m_controlPanelBar.SetParent(this);
@@ -337,8 +339,8 @@ void CMeasurementFormFrame::OnDestroy() {
     if (CTabDlg* page = m_calibrationPanel ? m_calibrationPanel->GetPage() : nullptr;
         page && page->GetSafeHwnd()) {
         // A project's bar that stays must not show the page of a group that is gone.
-        if (projectBarLives && m_calibrationBar == m_projectBar && m_calibrationTabIndex >= 0)
-            m_calibrationBar->SetTabPage(nullptr, m_calibrationTabIndex, 0);
+        if (projectBarLives && m_calibrationBar == m_projectBar)
+            m_calibrationBar->SetTabPage(nullptr, m_calibrationBar->FindPageTab(page), 0);
         page->SetParent(this);
     }
     m_projectBar = nullptr;

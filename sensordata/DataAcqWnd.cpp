@@ -645,9 +645,11 @@ void CDataAcqWnd::OnDestroy() {
 }
 
 // Closing the window stops the acquisition and lets the card go; the window is kept for the
-// next show.
+// next show. What it opens a recording in goes with it: in a record controller the card's
+// recordings are the group's.
 void CDataAcqWnd::OnCancel() {
     StopAcquisition();
+    SetRecordingTaker(nullptr);
     ShowWindow(SW_HIDE);
     int handle = -1;
     GetHandle(&handle);

@@ -56,7 +56,7 @@ void CDataQNSensorView::OnInitialUpdate() {
     // The acquisition runs on the card's window, which stays hidden: this view shows the data.
     if (CDataAcqWnd* card = GetCard();
         card && card->CreateHidden(AfxGetMainWnd()) && !card->IsAcquiring())
-        card->StartAcquisition();
+        m_startedAcquisition = card->StartAcquisition() == 0;
     m_graph.SetXCaption(QStringLiteral("Time (seconds)"));
     Redraw();
     SetTimer(kRedrawTimer, kRedrawMs);
@@ -102,6 +102,10 @@ void CDataQNSensorView::OnTimer(UINT_PTR nIDEvent) {
 
 void CDataQNSensorView::OnDestroy() {
     KillTimer(kRedrawTimer);
+    // The next window to take the card starts an acquisition of its own.
+    if (CDataAcqWnd* card = GetCard(); card && m_startedAcquisition)
+        card->StopAcquisition();
+    m_startedAcquisition = false;
     if (CDataQNSensorDoc* doc = GetSensorDocument())
         if (IDeviceSettingsSheet* sheet = doc->GetDeviceSettings();
             sheet && sheet->GetLink() == &m_link)

@@ -51,4 +51,6 @@ private:
     CDeviceLink m_link;
     CSensorStateCtrl m_sensor;
     CQnGraphDlg m_graph;
+    // The view started the card's acquisition, and stops it when it goes.
+    bool m_startedAcquisition = false;
 };

@@ -114,7 +114,7 @@ void CDataSensorView::OnInitialUpdate() {
         GetClientRect(&client);
         m_panelHost.Resize(client.Width(), client.Height());
         if (!card->IsAcquiring())
-            card->StartAcquisition();
+            m_startedAcquisition = card->StartAcquisition() == 0;
     }
     m_link.OnDeviceUpdate();
 }
@@ -154,6 +154,10 @@ void CDataSensorView::ReleaseCardDisplay() {
 
 void CDataSensorView::OnDestroy() {
     ReleaseCardDisplay();
+    // The next window to take the card starts an acquisition of its own.
+    if (CDataAcqWnd* card = GetCard(); card && m_startedAcquisition)
+        card->StopAcquisition();
+    m_startedAcquisition = false;
     if (CDataSensorDoc* doc = GetSensorDocument())
         if (IDeviceSettingsSheet* sheet = doc->GetDeviceSettings();
             sheet && sheet->GetLink() == &m_link)

@@ -77,4 +77,6 @@ private:
     CDeviceManager m_manager;
     CSensorLink m_link;
     CSensorPanelHost m_panelHost;
+    // The view started the card's acquisition, and stops it when it goes.
+    bool m_startedAcquisition = false;
 };

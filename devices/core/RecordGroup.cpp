@@ -241,8 +241,18 @@ CRecordGroup::CRecordGroup() {
 }
 
 CRecordGroup::~CRecordGroup() {
+    // A group that took a link over from this one gives it back to the target this one had.
+    for (CRecordGroup* other : Groups()) {
+        for (auto& [link, previous] : other->m_takenLinks) {
+            if (previous != this)
+                continue;
+            const auto mine = std::find_if(m_takenLinks.begin(), m_takenLinks.end(),
+                                           [&](const auto& taken) { return taken.first == link; });
+            previous = mine != m_takenLinks.end() ? mine->second : nullptr;
+        }
+    }
     for (int i = 0; i < GetDeviceCount(); ++i) {
-        BindLinks(GetDeviceHandle(i), nullptr, this);
+        GiveBack(GetDeviceHandle(i));
         if (m_ownsDevices)
             OpenDevices::SetOwnerFlagByHandle(GetDeviceHandle(i), 0);
     }
@@ -268,17 +278,20 @@ void CRecordGroup::SetHost(IRecordGroupHost* host) {
 }
 
 int CRecordGroup::AddDevice(int handle) {
-    if (m_ownsDevices && FindDevice(handle) < 0) {
+    const bool newcomer = FindDevice(handle) < 0;
+    if (m_ownsDevices && newcomer) {
         if (OpenDevices::GetOwnerFlagByHandle(handle) > 0)
             return -1;
         OpenDevices::SetOwnerFlagByHandle(handle, 1);
     }
     const int index = CRecordGroupBase::AddDevice(handle);
-    BindLinks(handle, this, nullptr);
+    CDevice* joining = GetDevice(handle, 1);
+    if (newcomer && joining && joining->Driver())
+        m_joinRoles.emplace_back(handle, joining->Driver()->GetRole());
+    TakeLinks(handle);
     // A device joins on the group's terms: the rate, frame limit and trigger position of the
     // device the group records by, so that Record finds them agreeing.
     CDevice* reference = GetDeviceAt(0);
-    CDevice* joining = GetDevice(handle, 1);
     double rate = 0;
     if (index > 0 && reference && joining && joining != reference) {
         if (ReadFrameRate(reference, &rate))
@@ -289,20 +302,66 @@ int CRecordGroup::AddDevice(int handle) {
 }
 
 int CRecordGroup::RemoveDevice(int handle) {
-    if (m_ownsDevices && FindDevice(handle) >= 0)
+    const bool member = FindDevice(handle) >= 0;
+    if (member)
+        GiveBack(handle);
+    if (m_ownsDevices && member)
         OpenDevices::SetOwnerFlagByHandle(handle, 0);
-    BindLinks(handle, nullptr, this);
     return CRecordGroupBase::RemoveDevice(handle);
 }
 
-void CRecordGroup::BindLinks(int handle, IDeviceCommandTarget* target, IDeviceCommandTarget* from) {
+namespace {
+
+std::vector<CDeviceLink*> LiveLinks() {
     const CDeviceLinkList list;
     std::vector<CDeviceLink*> links(static_cast<size_t>(list.GetCount()));
     links.resize(static_cast<size_t>(list.GetLinks(links.data(), static_cast<int>(links.size()))));
-    for (CDeviceLink* link : links) {
-        if (link->GetHandle() == handle && (!from || link->GetCommandTarget() == from))
-            link->SetCommandTarget(target);
+    return links;
+}
+
+}  // namespace
+
+void CRecordGroup::TakeLinks(int handle) {
+    for (CDeviceLink* link : LiveLinks()) {
+        if (link->GetHandle() != handle || link->GetCommandTarget() == this)
+            continue;
+        // A link that has gone left its place to a new one at the same address.
+        std::erase_if(m_takenLinks, [link](const auto& taken) { return taken.first == link; });
+        m_takenLinks.emplace_back(link, link->GetCommandTarget());
+        link->SetCommandTarget(this);
     }
+}
+
+void CRecordGroup::GiveBackLinks(int handle) {
+    const std::vector<CDeviceLink*> links = LiveLinks();
+    std::erase_if(m_takenLinks, [&](const auto& taken) {
+        auto [link, previous] = taken;
+        if (std::find(links.begin(), links.end(), link) == links.end())
+            return true;
+        if (link->GetHandle() != handle)
+            return false;
+        if (link->GetCommandTarget() == this)
+            link->SetCommandTarget(previous);
+        return true;
+    });
+    // Links made for the device while it was here knew no other target.
+    for (CDeviceLink* link : links) {
+        if (link->GetHandle() == handle && link->GetCommandTarget() == this)
+            link->SetCommandTarget(nullptr);
+    }
+}
+
+void CRecordGroup::GiveBack(int handle) {
+    GiveBackLinks(handle);
+    const auto joined = std::find_if(m_joinRoles.begin(), m_joinRoles.end(),
+                                     [handle](const auto& role) { return role.first == handle; });
+    if (joined == m_joinRoles.end())
+        return;
+    // A recording made as a slave left the device waiting for a master it no longer has.
+    if (CDevice* device = GetDevice(handle, 1);
+        device && device->Driver() && device->Driver()->GetRole() != joined->second)
+        device->SetRole(joined->second);
+    m_joinRoles.erase(joined);
 }
 
 void CRecordGroup::SetState(int state) {
@@ -681,6 +740,8 @@ void CRecordGroup::EndRecording(int masterMode) {
     if (m_stateListener)
         m_stateListener->OnRecordingEnded(m_state);
     NotifyListeners();
+    // The record pages show what the devices now hold, and take their settings again.
+    NotifyDeviceLinks();
     if (m_completeHandler)
         m_completeHandler->OnRecordingComplete();
 }

@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class ISettingsStore;
@@ -58,10 +59,12 @@ public:
     IRecordGroupOwner* GetOwner() const { return m_owner; }
 
     // Adding a device makes the group the command target of the links bound to it; removing it
-    // takes the group away from them again. A group that owns its devices (the default) marks
-    // each one attached while it holds it, and refuses (-1, nothing changes) a device another
-    // group or window has attached: one device, one owner. A group that only borrows devices
-    // for a while (the auto-record run) takes any open device and marks none.
+    // gives each link back the target it had before (the window that answered it alone) and the
+    // device back its role, so that the next window to take the device finds it as this group
+    // found it. A group that owns its devices (the default) marks each one attached while it
+    // holds it, and refuses (-1, nothing changes) a device another group or window has
+    // attached: one device, one owner. A group that only borrows devices for a while (the
+    // auto-record run) takes any open device and marks none.
     int AddDevice(int handle) override;
     int RemoveDevice(int handle) override;
     void SetOwnsDevices(bool owns) { m_ownsDevices = owns; }
@@ -142,7 +145,10 @@ public:
 
 private:
     void SetState(int state);
-    void BindLinks(int handle, IDeviceCommandTarget* target, IDeviceCommandTarget* from);
+    void TakeLinks(int handle);
+    void GiveBackLinks(int handle);
+    // The device's role and its links' targets as they were before it joined.
+    void GiveBack(int handle);
     // Empty when every device took the options, else which device refused what.
     QString ApplyRecordOptions(const RecordChoices& choices);
     // The store's value of key; absent without a store or the key.
@@ -170,4 +176,8 @@ private:
     // The first device was armed and has not been seen to finish since.
     bool m_masterArmed = false;
     bool m_ownsDevices = true;
+    // The links this group answers for, each with the target it had before.
+    std::vector<std::pair<CDeviceLink*, IDeviceCommandTarget*>> m_takenLinks;
+    // The role each device had when it joined, by handle.
+    std::vector<std::pair<int, int>> m_joinRoles;
 };

@@ -77,6 +77,40 @@ void CControlPanelBar::SetTabPage(CDialog* page, int tab, int index) {
     UpdateDockSize();
 }
 
+int CControlPanelBar::FindPageTab(const CDialog* page) const {
+    if (!page)
+        return -1;
+    for (size_t t = 0; t < m_pages.size(); ++t) {
+        if (std::find(m_pages[t].begin(), m_pages[t].end(), page) != m_pages[t].end())
+            return static_cast<int>(t);
+    }
+    return -1;
+}
+
+void CControlPanelBar::RemovePage(const CDialog* page) {
+    const int tab = FindPageTab(page);
+    if (tab < 0)
+        return;
+    const int selected = GetCurTab();
+    for (CDialog* going : m_pages[static_cast<size_t>(tab)])
+        if (going && going->GetSafeHwnd())
+            going->ShowWindow(SW_HIDE);
+    const auto at = [tab](auto& list) {
+        if (static_cast<size_t>(tab) < list.size())
+            list.erase(list.begin() + tab);
+    };
+    at(m_pages);
+    at(m_currentPages);
+    at(m_colourCodes);
+    if (m_tabCtrl.GetSafeHwnd() && tab < m_tabCtrl.GetItemCount())
+        m_tabCtrl.DeleteItem(tab);
+    if (tab == selected) {
+        const int shown = GetCurTab();
+        ShowTabPage(shown, GetCurrentPage(shown));
+    }
+    UpdateDockSize();
+}
+
 CSize CControlPanelBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     CSize size = CDialogBar::CalcFixedLayout(bStretch, bHorz);
     // A page stands at its place with as much room after it as the tabs take before it.

@@ -39,6 +39,13 @@ public:
     // Files page as page index of tab, growing the table as needed, and makes it that tab's
     // current page. The bar grows to hold the page.
     void SetTabPage(CDialog* page, int tab, int index);
+    // Takes out the tab that holds page, its pages hidden: a frame that goes takes its pages
+    // with it. The tabs after it move up one; the selected tab stays as it shows, or, when it
+    // was the one taken out, the tab now selected shows its current page. Nothing for a page
+    // on no tab.
+    void RemovePage(const CDialog* page);
+    // The tab holding page, -1 for none.
+    int FindPageTab(const CDialog* page) const;
     // Records the tab's current page; shown at once when the tab is the selected one.
     void SetCurrentPage(int tab, int index);
     // The selected tab, -1 without a tab control.

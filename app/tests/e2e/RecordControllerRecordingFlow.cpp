@@ -24,7 +24,6 @@
 #include "shell/DlgOptionsAutoDown.h"
 #include "shell/MainFrame.h"
 #include "shell/RadioChoiceDlg.h"
-#include "shell/SliderNumberDlg.h"
 #include "views/PlayControlWnd.h"
 #include "views/StreamWnd.h"
 #include "views/VidView.h"
@@ -77,20 +76,6 @@ std::function<void(CDeviceSelectionDlg*)> ChooseDevice(const QString& family, co
         list->SetCurSel(static_cast<int>(rows->indexOf(name)));
         Click(dialog, IDOK);
     };
-}
-
-// Answers the slider dialog of that title with value when the button is clicked.
-void AnswerSlider(CWnd* page, int button, const QString& title, int value) {
-    bool asked = false;
-    WhenShown<CSliderNumberDlg>(
-        [title, value](CSliderNumberDlg* dialog) {
-            EXPECT_EQ(dialog->GetQWidget()->windowTitle(), title);
-            dialog->SetDlgItemText(CSliderNumberDlg::kValueId, QString::number(value));
-            Click(dialog, IDOK);
-        },
-        &asked);
-    Click(page, button);
-    EXPECT_TRUE(asked) << title.toStdString();
 }
 
 // The frame number the simulated camera writes into the first four bytes of every frame.

@@ -14,6 +14,7 @@
 #include "platform/framework/ListBox.h"
 #include "platform/framework/View.h"
 #include "shell/RadioChoiceDlg.h"
+#include "shell/SliderNumberDlg.h"
 #include "shell/ViewChildedFrame.h"
 #include "views/StreamWnd.h"
 
@@ -226,6 +227,20 @@ protected:
                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
         }
         ASSERT_TRUE(WaitFor([&] { return page.GetQWidget()->isVisible(); }));
+    }
+
+    // Answers the slider dialog of that title with value when the button is clicked.
+    static void AnswerSlider(CWnd* page, int button, const QString& title, int value) {
+        bool asked = false;
+        WhenShown<CSliderNumberDlg>(
+            [title, value](CSliderNumberDlg* dialog) {
+                EXPECT_EQ(dialog->GetQWidget()->windowTitle(), title);
+                dialog->SetDlgItemText(CSliderNumberDlg::kValueId, QString::number(value));
+                Click(dialog, IDOK);
+            },
+            &asked);
+        Click(page, button);
+        EXPECT_TRUE(asked) << title.toStdString();
     }
 
     // The names of the controller's device windows, in the order they were added.

@@ -687,6 +687,7 @@ TEST_F(RecordGroupTest, AnEndedRecordingIsToldOnceWhenEveryDeviceHasEnded) {
     AddCamera(1000, /*sync=*/false);  // a slave the master cannot reach
     AddCard();
     FollowingPage page(m_group.get());
+    CountingLink recordPage;
     ASSERT_EQ(m_group->RecordAllDevices(), 0);
     m_states.changes.clear();
     const int armedAt = static_cast<int>(m_clock.nowNs / 1000000);
@@ -697,12 +698,14 @@ TEST_F(RecordGroupTest, AnEndedRecordingIsToldOnceWhenEveryDeviceHasEnded) {
     EXPECT_EQ(m_group->GetMasterRecordState(), 0);
     EXPECT_EQ(m_completion.count, 0) << "the second camera still records";
     EXPECT_EQ(m_group->GetState(), CRecordGroup::kRecord);
+    EXPECT_EQ(recordPage.updates, 0);
 
     ASSERT_EQ(Driver(1)->Trigger(), 0);
     m_clock.AtTick(armedAt + 900, 1000);
     EXPECT_EQ(m_group->GetMasterRecordState(), 0);
     EXPECT_EQ(m_completion.count, 1);
     EXPECT_EQ(page.changes, 1);
+    EXPECT_EQ(recordPage.updates, 1) << "the record pages show what the devices now hold";
     EXPECT_EQ(m_states.changes,
               (std::vector<std::pair<int, int>>{{CRecordGroup::kRecord, CRecordGroup::kUnknown}}));
     EXPECT_EQ(m_states.ended, std::vector<int>{CRecordGroup::kUnknown});
@@ -948,6 +951,60 @@ TEST_F(RecordGroupTest, ADeviceHasOneOwningGroupAtATime) {
     other.reset();
     EXPECT_EQ(OpenDevices::GetOwnerFlagByHandle(handle), 0)
         << "a group that goes frees its devices";
+}
+
+// A window that answers its device's commands itself until a group takes them.
+class OwnTarget : public IDeviceCommandTarget {
+public:
+    int HandleDeviceCommand(int, int, const VARIANT&, const VARIANT&, VARIANT*, VARIANT*) override {
+        return 0;
+    }
+};
+
+TEST_F(RecordGroupTest, AGroupGivesBackWhatItChangedWhenItLetsADeviceGo) {
+    AddCamera();
+    const int card = AddCard();
+    OwnTarget window;
+    CDeviceLink own;
+    own.SetHandle(card);
+    own.SetCommandTarget(&window);
+    CDeviceLink fresh;
+    fresh.SetHandle(card);
+    m_group->RemoveDevice(card);
+    EXPECT_EQ(own.GetCommandTarget(), &window) << "a link the group never had is left alone";
+
+    m_group->AddDevice(card);
+    EXPECT_EQ(own.GetCommandTarget(), m_group.get());
+    // A recording makes the card a slave of the camera.
+    ASSERT_EQ(m_group->RecordAllDevices(), 0);
+    EXPECT_EQ(Driver(1)->GetRole(), kRoleSlave);
+    m_group->RemoveDevice(card);
+    EXPECT_EQ(own.GetCommandTarget(), &window) << "the window answers its card again";
+    EXPECT_EQ(fresh.GetCommandTarget(), nullptr);
+    CDevice* device = OpenDevices::FindOpenDeviceByHandle(card);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Driver()->GetRole(), kRoleMaster) << "no longer waiting for a master";
+
+    // An auto-record run borrows the card from its group and gives it back to that group.
+    m_group->AddDevice(card);
+    {
+        CRecordGroup borrower;
+        borrower.SetOwnsDevices(false);
+        borrower.AddDevice(card);
+        EXPECT_EQ(own.GetCommandTarget(), &borrower);
+        borrower.RemoveDevice(card);
+        EXPECT_EQ(own.GetCommandTarget(), m_group.get());
+    }
+    // The owner going first while the borrower has the card: the borrower gives back what
+    // the owner found.
+    {
+        CRecordGroup borrower;
+        borrower.SetOwnsDevices(false);
+        borrower.AddDevice(card);
+        m_group.reset();
+        EXPECT_EQ(own.GetCommandTarget(), &borrower);
+    }
+    EXPECT_EQ(own.GetCommandTarget(), &window);
 }
 
 TEST_F(RecordGroupTest, ACardTakesPartInFramesOfItsScans) {

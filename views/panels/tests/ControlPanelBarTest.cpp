@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -164,6 +165,36 @@ TEST_F(ControlPanelBarTest, UsersTabChangeShowsTheTabsPageAndTellsTheFrame) {
     m_bar.SelectTab(2, 0);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m_frame->m_tabChanges.size(), 1u);
+}
+
+TEST_F(ControlPanelBarTest, ATabTakenOutLeavesTheOthersAsTheyShow) {
+    m_bar.SelectTab(2, 1);
+    const auto texts = [this] {
+        QStringList names;
+        for (int i = 0; i < m_bar.GetTabCtrl().GetItemCount(); ++i)
+            names << m_bar.GetTabCtrl().GetItemText(i);
+        return names;
+    };
+    // By any of its pages; the tabs after it move up with their pages and colours.
+    m_bar.RemovePage(m_pages[1][1].get());
+    EXPECT_EQ(texts(), QStringList({"Devices", "Analysis"}));
+    EXPECT_EQ(m_bar.GetTabCount(), 2);
+    EXPECT_EQ(m_bar.FindPageTab(m_pages[1][0].get()), -1);
+    EXPECT_EQ(m_bar.FindPageTab(m_pages[2][0].get()), 1);
+    EXPECT_EQ(m_bar.GetTabColourCode(1), 2);
+    EXPECT_EQ(m_bar.GetCurTab(), 1);
+    EXPECT_EQ(Shown(), std::make_pair(2, 1));
+
+    // The tab in sight: its page goes from sight, the one now selected shows.
+    m_bar.RemovePage(m_pages[2][1].get());
+    EXPECT_EQ(texts(), QStringList({"Devices"}));
+    EXPECT_EQ(m_bar.GetCurTab(), 0);
+    EXPECT_EQ(Shown(), std::make_pair(0, 0));
+
+    CTabDlg stranger(kPageTemplate);
+    m_bar.RemovePage(&stranger);
+    m_bar.RemovePage(nullptr);
+    EXPECT_EQ(m_bar.GetTabCount(), 1);
 }
 
 TEST_F(ControlPanelBarTest, SelectTabByName) {
