@@ -37,6 +37,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -109,8 +110,13 @@ CSharedRef<CSensorDataSet> DataSetOf(CPlaybackView* playback) {
     return data ? data->DataGetDataSet() : CSharedRef<CSensorDataSet>();
 }
 
+// Past the int range the frame stands at the range's end; an undefined time gives -1 (none).
 int TimedFrame(double rate, double seconds, int origin) {
-    return static_cast<int>(std::trunc(rate * seconds)) + origin;
+    const double frame = std::trunc(rate * seconds) + origin;
+    if (std::isnan(frame))
+        return -1;
+    return static_cast<int>(
+        std::clamp(frame, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 }  // namespace
@@ -674,8 +680,8 @@ void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propa
         const QString name = reference->GetSourceName();
         const bool baseSync = reference->GetBaseSync() && !name.isEmpty();
         if (markOn || baseSync) {
-            const double sinceMark = (frame - markFrame) / rate;
-            const double sinceZero = (frame - zero) / rate;
+            const double sinceMark = (static_cast<double>(frame) - markFrame) / rate;
+            const double sinceZero = (static_cast<double>(frame) - zero) / rate;
             ForEachPlayback([&](CPlaybackView* member) {
                 if (member == reference)
                     return;
@@ -748,7 +754,7 @@ int CMeasurementView::OnDataTimeChanged(int frame, int convert, double rate, con
                 slowestRate = 1.0;
             if (rate <= 0)
                 rate = 1.0;
-            frame = static_cast<int>(std::trunc(frame * slowestRate / rate));
+            frame = TimedFrame(1.0, frame * slowestRate / rate, 0);
         }
     }
     SynchronizeToFrame(frame, 0, -1, 1);

@@ -70,8 +70,8 @@ HRESULT CAnalysisCalculator::GetTable(int trigger, double rate, const AnalysisOp
     if (frames == 0 || features == 0)
         return S_OK;
     const int width = 2 * features + 2;
-    table->reserve(static_cast<size_t>(frames) * width);
-    for (int k = 0; k < frames; ++k) {
+    // Rows come only from frames with points: those are the frames worth visiting.
+    for (const int k : m_features->FramesWithEntries(-1, 0, frames - 1, false)) {
         bool tracked = false;
         m_features->HasPointsAt(k, &tracked);
         if (!tracked)

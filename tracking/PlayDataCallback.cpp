@@ -8,6 +8,7 @@
 #include "views/IMeasurementPointHost.h"
 #include "views/VidView.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -70,7 +71,6 @@ HRESULT CPlayDataCallback::Pull(IMeasurementPointHost* view, CTrackFeatureSet* s
         pulled->clear();
     int features = 0;
     set->GetFeatureCount(&features);
-    const int points = set->GetUsedFrameCount();
     bool any = false;
     for (int f = 0; f < features; ++f) {
         bool exists = false;
@@ -78,9 +78,9 @@ HRESULT CPlayDataCallback::Pull(IMeasurementPointHost* view, CTrackFeatureSet* s
         set->GetFeature(f, &exists, &record);
         LONG shown = 0;
         record.GetFlag1(&shown);
-        if (!exists || shown == 0 || points <= 0)
+        if (!exists || shown == 0)
             continue;
-        for (int p = 0; p < points; ++p) {
+        for (const int p : set->FramesWithEntries(f, 0, INT_MAX, false)) {
             bool valid = false;
             CTrackPoint point;
             set->GetPoint(p, f, &valid, &point);

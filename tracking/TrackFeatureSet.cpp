@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <type_traits>
 
@@ -346,6 +347,26 @@ bool CTrackFeatureSet::InRegions(int frame, int feature) const {
            frame < std::max(m_fr.GetNumFrames(), 1) && frame < std::max(m_frameCount, 1);
 }
 
+std::vector<int> CTrackFeatureSet::FramesWithEntries(int feature, int first, int last,
+                                                     bool regions) const {
+    // Frames past the recording hold nothing, whatever a list loaded from a file may claim.
+    last = std::min(last, std::max(m_frameCount, 1) - 1);
+    std::vector<int> frames;
+    const auto add = [&](const auto& list) {
+        const int from = feature < 0 ? 0 : feature;
+        const int to = feature < 0 ? list.GetNumLists() : std::min(feature + 1, list.GetNumLists());
+        for (int i = from; i < to; ++i)
+            for (const int32_t f : list.FramesWithEntries(i, first, last))
+                frames.push_back(f);
+    };
+    add(m_fc);
+    if (regions)
+        add(m_fr);
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
+}
+
 HRESULT CTrackFeatureSet::GetPoint(int frame, int feature, bool* found, CTrackPoint* out) const {
     if (!out)
         return E_POINTER;
@@ -365,16 +386,19 @@ HRESULT CTrackFeatureSet::FindPreviousPoint(int frame, int feature, bool* found,
         *found = false;
     if (foundFrame)
         *foundFrame = -1;
-    for (int f = std::min(frame, m_frameCount) - 1; f >= 0; --f) {
+    if (feature < 0 || frame <= 0)
+        return S_OK;
+    const std::vector<int> frames = FramesWithEntries(feature, 0, frame - 1, false);
+    for (auto f = frames.rbegin(); f != frames.rend(); ++f) {
         bool present = false;
         CTrackPoint point;
-        GetPoint(f, feature, &present, &point);
+        GetPoint(*f, feature, &present, &point);
         if (present) {
             *out = point;
             if (found)
                 *found = true;
             if (foundFrame)
-                *foundFrame = f;
+                *foundFrame = *f;
             break;
         }
     }
@@ -1043,9 +1067,13 @@ HRESULT CTrackFeatureSet::ClearAllTracks() {
 }
 
 void CTrackFeatureSet::ClearRange(int feature, int first, int end) {
-    first = std::max(first, 0);
-    end = std::min(end, std::max(m_frameCount, 1));
-    for (int f = first; f < end; ++f) {
+    if (feature < 0 || end <= first)
+        return;
+    std::vector<int> frames = FramesWithEntries(feature, first, end - 1, true);
+    // Frame 0 also sets the list's single item, which a file may give without an entry.
+    if (first <= 0 && (frames.empty() || frames.front() != 0))
+        frames.insert(frames.begin(), 0);
+    for (const int f : frames) {
         if (InPoints(f, feature))
             m_fc.SetItem(f, feature, CTrackPoint());
         if (InRegions(f, feature))
@@ -1105,7 +1133,7 @@ HRESULT CTrackFeatureSet::ClearByKind(int feature, int kind) {
     const auto matches = [kind](LONG who) {
         return kind == 1 || (kind == 2 && who == kSetByUser) || (kind == 4 && who == kSetByRun);
     };
-    for (int f = 0; f < std::max(m_frameCount, 1); ++f) {
+    for (const int f : FramesWithEntries(feature, 0, INT_MAX, true)) {
         if (InRegions(f, feature) && matches(Who(m_fr.GetItem(f, feature))))
             m_fr.SetItem(f, feature, CTrackRegion());
         if (InPoints(f, feature) && matches(Who(m_fc.GetItem(f, feature))))
@@ -1116,7 +1144,7 @@ HRESULT CTrackFeatureSet::ClearByKind(int feature, int kind) {
 }
 
 void CTrackFeatureSet::EraseRunResults(int feature) {
-    for (int f = 0; f < std::max(m_frameCount, 1); ++f) {
+    for (const int f : FramesWithEntries(feature, 0, INT_MAX, true)) {
         if (InRegions(f, feature) && Who(m_fr.GetItem(f, feature)) == kSetByRun)
             m_fr.SetItem(f, feature, CTrackRegion());
         if (InPoints(f, feature) && Who(m_fc.GetItem(f, feature)) == kSetByRun)
@@ -1125,7 +1153,7 @@ void CTrackFeatureSet::EraseRunResults(int feature) {
 }
 
 bool CTrackFeatureSet::HasRunResults(int feature) const {
-    for (int f = 0; f < std::max(m_frameCount, 1); ++f) {
+    for (const int f : FramesWithEntries(feature, 0, INT_MAX, true)) {
         if (InRegions(f, feature) && Who(m_fr.GetItem(f, feature)) == kSetByRun)
             return true;
         if (InPoints(f, feature) && Who(m_fc.GetItem(f, feature)) == kSetByRun)

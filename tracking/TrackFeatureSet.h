@@ -148,11 +148,11 @@ public:
     // The auto-tracked feature: the first defined one with Flag3 set; -1 for none.
     int AutoTrackedFeature() const;
     int GetFrameListCount() const { return m_frameCount; }
-    // One past the last frame that holds a point or region: a walk over the points ends there,
-    // however many frames the recording claims.
-    int GetUsedFrameCount() const {
-        return std::min(m_frameCount, std::max(m_fc.GetUsedFrames(), m_fr.GetUsedFrames()));
-    }
+    // The frames first..last (inclusive) at which feature (every feature when negative) may hold
+    // a point, with regions also those at which it may hold a region, in frame order. A walk
+    // over the tracking data visits these: it costs what the lists hold, however many frames
+    // the recording claims.
+    std::vector<int> FramesWithEntries(int feature, int first, int last, bool regions) const;
 
     // True when rect on frame has detail for a run to follow; otherwise says so in a box. A flat
     // template gives the matcher nothing to correlate: it would "find" it anywhere flat.

@@ -403,7 +403,7 @@ void CTrackOverlay::DrawTrail(CDC* dc, const CZoomTransform& t, int current) {
         if (!defined || !LookOf(record).shown)
             continue;
         const int last = m_wholeTrail ? frames - 1 : (m_trailUpToCurrent ? current : -1);
-        for (int f = 0; f <= last; ++f)
+        for (const int f : m_featureSet->FramesWithEntries(i, 0, last, false))
             DrawFeatureMarker(dc, t, f, i, false);
         if (m_currentMarkers) {
             DrawFeatureMarker(dc, t, current, i, false);
@@ -420,7 +420,8 @@ void CTrackOverlay::DrawLines(CDC* dc, const CZoomTransform& t, int current) {
         return;
     int frames = 0;
     m_featureSet->GetFrameCount(&frames);
-    for (int f = 0; f < frames; ++f)
+    // A line stands only where its features have points.
+    for (const int f : m_featureSet->FramesWithEntries(-1, 0, frames - 1, false))
         if (f != current)
             DrawLinesAt(dc, t, f, current);
     DrawLinesAt(dc, t, current, current);

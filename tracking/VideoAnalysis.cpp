@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <vector>
@@ -749,7 +750,7 @@ bool CVideoAnalysis::PromptSaveModified() {
 bool CVideoAnalysis::HasTrackingWork() const {
     if (m_trackOverlay.GetLineCount() > 0)
         return true;
-    for (int frame = 0; frame < m_features.GetUsedFrameCount(); ++frame) {
+    for (const int frame : m_features.FramesWithEntries(-1, 0, INT_MAX, false)) {
         bool points = false;
         m_features.HasPointsAt(frame, &points);
         if (points)

@@ -47,6 +47,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/MessageQueue.h"
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/RunningOperation.h"
@@ -80,6 +81,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -1177,9 +1179,13 @@ TEST_F(RecordControllerFrameTest, TheSettingsWindowCarriesTheVideoTriggerOfTheCo
         for (int i = 0; i <= frames; ++i)
             trigger->AddSample(100.0);
         trigger->AddSample(value);
-        // The trigger's message reaches the controller through the queue.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
+        // The trigger's message reaches the controller through the queue: it has arrived once
+        // none waits there any more.
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            MSG waiting;
+            return !PeekMessage(&waiting, nullptr, kMsgVideoTriggered, kMsgVideoTriggered,
+                                PM_NOREMOVE);
+        })) << "the trigger's message was not delivered";
     };
     // A fired trigger starts the recording the armed camera waits for, whichever side of the
     // band the level left by; one that fires while the camera does not wait starts nothing.

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/qtestsupport_core.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -354,8 +355,8 @@ TEST_F(SensorRecordDlgTest, EnterMovesTheFocusOnInsteadOfEndingThePage) {
     parent.GetQWidget()->activateWindow();
     QWidget* field = m_page.GetDlgItem(Page::kRateField2)->GetQWidget();
     field->setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(field->hasFocus());
+    // The window takes the focus once the window system has made it active.
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(field, &enter);
     EXPECT_FALSE(field->hasFocus());

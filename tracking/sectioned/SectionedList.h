@@ -124,6 +124,10 @@ public:
     // One past the last frame that holds an entry of its own in any list (all frames of a flat
     // list); every later frame holds the default item.
     int GetUsedFrames() const;
+    // The frames first..last (inclusive) whose item in list may differ from the default, in
+    // frame order: those with an entry of their own in a per-frame list, frame 0 of a flat one.
+    // A walk over these costs what the list holds, not what the recording claims.
+    std::vector<int32_t> FramesWithEntries(int list, int first, int last) const;
 
     // Rebuilds the list: every item becomes defaultItem. Fewer than two frames make it flat.
     // Negative counts throw CInvalidArgException.
@@ -233,6 +237,20 @@ int CSectionedList<Item>::GetUsedFrames() const {
     for (const auto& entries : m_frameLists)
         used = std::max(used, entries.End());
     return static_cast<int>(std::min(used, int64_t{std::max(m_numFrames, 0)}));
+}
+
+template <class Item>
+std::vector<int32_t> CSectionedList<Item>::FramesWithEntries(int list, int first, int last) const {
+    first = std::max(first, 0);
+    if (list < 0 || list >= m_numLists || first > last || (m_mode != kFlat && m_mode != kPerFrame))
+        return {};
+    // Without per-frame entries the list's single item stands for frame 0.
+    if (m_mode == kFlat || m_numFrames <= 0)
+        return first == 0 ? std::vector<int32_t>{0} : std::vector<int32_t>{};
+    if (static_cast<size_t>(list) >= m_frameLists.size())
+        return {};
+    const std::span<const Entries> one(&m_frameLists[static_cast<size_t>(list)], 1);
+    return Entries::FramesWithEntries(one, first, std::min(last, m_numFrames - 1));
 }
 
 template <class Item>

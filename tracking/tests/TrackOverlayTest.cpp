@@ -246,6 +246,57 @@ TEST_F(TrackOverlayTest, PlainLinesCarryTheirArrowHeadAndTail) {
     }
 }
 
+// A recording may claim 2^31 - 1 frames while its lists hold a handful: painting the trail and
+// a line on every frame, and every kind of clearing, visit the frames that hold points, so each
+// ends at once (a walk over every claimed frame takes minutes).
+TEST_F(TrackOverlayTest, AClaimOfTwoBillionFramesCostsWhatTheListsHold) {
+    constexpr int kFar = 0x7FFFFFFF - 1;
+    view.frames = kFar + 1;
+    ASSERT_EQ(set.SetFeatureCountForRecording(2), S_OK);
+    SetPoint(kFar, 0, 170, 60);
+    SetPoint(kFar, 1, 170, 160);
+    overlay.SetShowWholeTrail(1);
+    const Canvas trail = Paint(0);
+    for (int f = 0; f < 5; ++f)
+        EXPECT_TRUE(Marked(trail, f)) << f;
+    EXPECT_TRUE(trail.Near(170, 60, qRgb(255, 0, 0))) << "the far frame's marker";
+    CFeatureStyle style;
+    style.SetStyle2(CTrackOverlay::kEveryFrame);
+    style.SetColour(RGB(0, 255, 0));
+    style.SetWidth(1);
+    overlay.AddLine(style, {0, 1});
+    const QRgb green = qRgb(0, 255, 0);
+    const Canvas lines = Paint(0);
+    EXPECT_EQ(lines.At(170, 110), green) << "the far frame's line";
+    EXPECT_EQ(lines.At(80, 100), green) << "frame 2's line";
+
+    bool found = false;
+    CTrackPoint point;
+    int at = -1;
+    set.FindPreviousPoint(kFar, 0, &found, &point, &at);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(at, 4);
+
+    const auto held = [&](int feature) {
+        int frames = 0;
+        for (const int f : {0, 1, 2, 3, 4, kFar}) {
+            bool present = false;
+            set.GetPoint(f, feature, &present, &point);
+            frames += present ? 1 : 0;
+        }
+        return frames;
+    };
+    ASSERT_EQ(set.ClearByKind(0, 4), S_OK);
+    EXPECT_EQ(held(0), 6) << "the user's points are no run's";
+    ASSERT_EQ(set.ClearUpTo(2, 1), S_OK);
+    EXPECT_EQ(held(1), 3);
+    ASSERT_EQ(set.ClearFrom(3, 1), S_OK);
+    EXPECT_EQ(held(1), 0);
+    ASSERT_EQ(set.ClearByKind(0, 2), S_OK);
+    EXPECT_EQ(held(0), 0);
+    EXPECT_NE(Paint(kFar).At(80, 100), green);
+}
+
 TEST_F(TrackOverlayTest, LineListsRoundTripThroughAFile) {
     CFeatureStyle first;
     first.SetStyle1(CTrackOverlay::kLengthLine);

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 IMPLEMENT_DYNAMIC(CPlayControlTab, CTabDlg)
@@ -290,49 +292,76 @@ void CPlayControlTab::PlaceScaleLabels(const std::array<int, 4>& values) {
     if (!slide || !page)
         return;
     // Each pair of labels stands under its value's place on the slide: the first starts there,
-    // the last ends there, the middle ones are centred on it.
+    // the last ends there, the middle ones are centred on it. A label grows to its text.
+    std::array<std::pair<int, int>, 4> spans{};
     for (size_t i = 0; i < values.size(); ++i) {
         const int x = slide->mapTo(page, QPoint(slide->PositionOf(values[i]), 0)).x();
-        for (const int id : {kFrameLabels[i], kTimeLabels[i]}) {
+        spans[i] = {INT_MAX, INT_MIN};
+        for (size_t row = 0; row < 2; ++row) {
+            const int id = row == 0 ? kFrameLabels[i] : kTimeLabels[i];
             CWnd* item = GetDlgItem(id);
-            QWidget* label = item ? item->GetQWidget() : nullptr;
+            auto* label = qobject_cast<QLabel*>(item ? item->GetQWidget() : nullptr);
             if (!label)
                 continue;
-            const int width = label->width();
+            int& templateWidth = m_labelWidths[row * values.size() + i];
+            if (templateWidth == 0)
+                templateWidth = label->width();
+            const int text = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+            const int width = std::max(templateWidth, text);
             int left = x - width / 2;
             if (i == 0)
                 left = x;
             else if (i + 1 == values.size())
                 left = x - width + 1;
             left = std::clamp(left, 0, std::max(0, page->width() - width));
-            label->move(left, label->y());
-            if (auto* text = qobject_cast<QLabel*>(label))
-                text->setAlignment(i == 0                   ? Qt::AlignLeft
-                                   : i + 1 == values.size() ? Qt::AlignRight
-                                                            : Qt::AlignHCenter);
+            label->setGeometry(left, label->y(), width, label->height());
+            label->setAlignment(i == 0                   ? Qt::AlignLeft
+                                : i + 1 == values.size() ? Qt::AlignRight
+                                                         : Qt::AlignHCenter);
+            // Where the text itself stands in the label, as aligned.
+            const int start = i == 0                   ? left
+                              : i + 1 == values.size() ? left + width - text
+                                                       : left + (width - text) / 2;
+            spans[i] = {std::min(spans[i].first, start), std::max(spans[i].second, start + text)};
         }
     }
+    // Labels whose texts would run into each other are thinned: the ends first, then the
+    // middle ones that still have room beside what is shown.
+    constexpr int kGap = 4;
+    std::array<bool, 4> shown{};
+    const auto fits = [&](size_t i) {
+        for (size_t k = 0; k < shown.size(); ++k)
+            if (shown[k] && k != i && spans[i].first < spans[k].second + kGap &&
+                spans[k].first < spans[i].second + kGap)
+                return false;
+        return true;
+    };
+    for (const size_t i : {size_t{0}, size_t{3}, size_t{1}, size_t{2}})
+        shown[i] = fits(i);
+    for (size_t i = 0; i < values.size(); ++i)
+        for (const int id : {kFrameLabels[i], kTimeLabels[i]})
+            if (CWnd* item = GetDlgItem(id); item && item->GetQWidget())
+                item->GetQWidget()->setVisible(shown[i]);
 }
 
 void CPlayControlTab::UpdateScaleLabels(int rate, int offset) {
     int minimum = 0;
     int maximum = 0;
     GetRange(&minimum, &maximum);
-    const int n = maximum - minimum + 1;
-    const int third = n / 3;
+    // In 64 bits: a range of 2^31 frames numbered from far off zero leaves the int range.
+    const int64_t n = int64_t{maximum} - minimum + 1;
+    const int64_t third = n / 3;
     const bool shortRange = n < kShortRange;
 
-    const int frames[] = {-offset, third - offset, 2 * third - offset, n - offset - 1};
-    m_scaleValues = {minimum, minimum + third, minimum + 2 * third, maximum};
-    m_scaleSet = true;
-    PlaceScaleLabels(m_scaleValues);
+    const int64_t frames[] = {-int64_t{offset}, third - offset, 2 * third - offset, n - offset - 1};
     for (int i = 0; i < 4; ++i) {
         const bool middle = i == 1 || i == 2;
-        SetDlgItemText(kFrameLabels[i],
-                       middle && shortRange ? kNoLabel : QFormatC("%d", frames[i]));
+        SetDlgItemText(kFrameLabels[i], middle && shortRange
+                                            ? kNoLabel
+                                            : QFormatC("%lld", static_cast<long long>(frames[i])));
     }
 
-    const double x = n - 1.0;
+    const double x = static_cast<double>(n) - 1.0;
     const float step =
         rate > 0 ? static_cast<float>(x / (rate * 3.0)) : static_cast<float>(x * (1.0 / 3.0));
     const float t0 = rate > 0 ? static_cast<float>(static_cast<double>(offset) / rate)
@@ -345,4 +374,11 @@ void CPlayControlTab::UpdateScaleLabels(int rate, int offset) {
                                            ? kNoLabel
                                            : QFormatC("%5.2f", static_cast<double>(times[i])));
     }
+
+    const auto at = [&](int64_t value) {
+        return static_cast<int>(std::clamp<int64_t>(value, minimum, std::max(minimum, maximum)));
+    };
+    m_scaleValues = {minimum, at(minimum + third), at(minimum + 2 * third), maximum};
+    m_scaleSet = true;
+    PlaceScaleLabels(m_scaleValues);
 }

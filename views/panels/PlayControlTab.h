@@ -122,5 +122,8 @@ private:
     // changes size: the first layout of the page sizes the slide after the labels are set.
     std::array<int, 4> m_scaleValues{};
     bool m_scaleSet = false;
+    // The labels' widths in the page's template, frame row then time row: the least a label
+    // takes, however short its text.
+    std::array<int, 8> m_labelWidths{};
     QPointer<QObject> m_slideWatch;
 };

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -31,6 +32,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What a user reaches with real clicks and keys: a field inside a group box of a dialog takes
@@ -59,12 +61,22 @@ void TypeIntoWindow(QWidget* widget, const char* text) {
         QTest::keyClick(handle, *c);
 }
 
-// Runs act on the modal dialog of class T once it shows.
+// Runs act on the modal dialog of class T once it shows and the window system has made it the
+// active window, so that clicks and keys reach it; on a loaded machine that comes later than
+// the dialog. A dialog that never turns active is acted on after a bounded wait all the same.
 template <class T>
 void WhenModal(QTimer& timer, const std::function<void(T*)>& act) {
-    QObject::connect(&timer, &QTimer::timeout, [&timer, act] {
+    auto shown = std::make_shared<QElapsedTimer>();
+    QObject::connect(&timer, &QTimer::timeout, [&timer, act, shown] {
         auto* dialog = dynamic_cast<T*>(CWnd::FromWidget(QApplication::activeModalWidget()));
         if (!dialog)
+            return;
+        if (!shown->isValid())
+            shown->start();
+        QWidget* window = dialog->GetQWidget();
+        if (!(window->isActiveWindow() && window->windowHandle() &&
+              window->windowHandle()->isExposed()) &&
+            shown->elapsed() < 10000)
             return;
         timer.stop();
         act(dialog);
@@ -105,7 +117,8 @@ TEST_F(ClicksAndKeysFlow, FieldsInsideGroupBoxesTakeClicksAndTypedText) {
     WhenModal<CDialog>(calibrate, [&](CDialog* dialog) {
         QWidget* length = dialog->GetDlgItem(2206)->GetQWidget();
         ClickThroughWindow(length);
-        EXPECT_TRUE(length->hasFocus()) << "the click did not reach the Length field";
+        EXPECT_TRUE(WaitFor([length] { return length->hasFocus(); }))
+            << "the click did not reach the Length field";
         TypeIntoWindow(length, "10");
         ClickThroughWindow(dialog->GetDlgItem(IDOK)->GetQWidget());
         answered = true;
@@ -128,6 +141,8 @@ TEST_F(ClicksAndKeysFlow, FieldsInsideGroupBoxesTakeClicksAndTypedText) {
         return [&answered, typed](CDrawPropsDlg* dialog) {
             QWidget* field = dialog->GetDlgItem(CDrawPropsDlg::kText)->GetQWidget();
             ClickThroughWindow(field);
+            EXPECT_TRUE(WaitFor([field] { return field->hasFocus(); }))
+                << "the click did not reach the text field";
             TypeIntoWindow(field, typed);
             ClickThroughWindow(dialog->GetDlgItem(IDOK)->GetQWidget());
             answered = true;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -508,6 +509,51 @@ TEST_F(PlayControlTabTest, ScaleLabelsDivideTheRangeInThirds) {
             }
         }
     }
+}
+
+// A recording of 2^31 - 1 frames numbered from far off zero: the numbers past the int range are
+// written whole, every label shown holds its text, and labels that would run into each other
+// are thinned, the ends kept, however narrow the slide.
+TEST_F(PlayControlTabTest, TenDigitScaleLabelsAreWrittenWholeAndNeverOverlap) {
+    const int frameIds[] = {1019, 1006, 1007, 1013};
+    const int timeIds[] = {1135, 1008, 1009, 1015};
+    QWidget* page = m_tab.GetQWidget();
+    const QRect wide = Slide()->geometry();
+    m_tab.SetRange(0, 0x7FFFFFFE);
+    for (const int width : {wide.width(), wide.width() / 2, wide.width() / 5}) {
+        SCOPED_TRACE(width);
+        Slide()->resize(width, wide.height());
+        m_tab.UpdateScaleLabels(0, -262144);
+        EXPECT_EQ(Text(frameIds[0]), "262144");
+        EXPECT_EQ(Text(frameIds[1]), "716090026");
+        EXPECT_EQ(Text(frameIds[2]), "1431917908");
+        EXPECT_EQ(Text(frameIds[3]), "2147745790");
+        for (const int* row : {frameIds, timeIds}) {
+            std::vector<QRect> shown;
+            for (int i = 0; i < 4; ++i) {
+                auto* label = qobject_cast<QLabel*>(Item(row[i]));
+                ASSERT_NE(label, nullptr);
+                if (label->isHidden())
+                    continue;
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << row[i];
+                const QRect at(label->mapTo(page, QPoint(0, 0)), label->size());
+                for (const QRect& other : shown)
+                    EXPECT_FALSE(at.intersects(other)) << row[i];
+                shown.push_back(at);
+            }
+            EXPECT_FALSE(Item(row[0])->isHidden());
+            EXPECT_EQ(Item(row[3])->isHidden(), width != wide.width()) << "the last label";
+        }
+    }
+    Slide()->setGeometry(wide);
+    // Short numbers have room again: every label shows.
+    m_tab.SetRange(0, 299);
+    m_tab.UpdateScaleLabels(25, 0);
+    for (const int id : frameIds)
+        EXPECT_FALSE(Item(id)->isHidden()) << id;
+    for (const int id : timeIds)
+        EXPECT_FALSE(Item(id)->isHidden()) << id;
 }
 
 // The labels stand under their places on the slide as wide as it is now, not as it was when
