@@ -2,7 +2,6 @@
 
 #include "groups/NotesBasicView.h"
 
-#include "platform/framework/ComboBox.h"
 #include "platform/framework/CommandIcon.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/MessageMap.h"
@@ -21,10 +20,10 @@ BOOL CNoteNavBar::CreateIn(CWnd* frame) {
         m_backButton.SetIcon(AfxNamedIcon(QString::fromLatin1(kBackIcon)));
     if (m_stepButton.SubclassDlgItem(kStepButton, this))
         m_stepButton.SetIcon(AfxNamedIcon(QString::fromLatin1(kStepIcon)));
-    if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(kPaneList))) {
+    if (m_paneList.SubclassDlgItem(kPaneList, this)) {
         for (const char* entry : {"1", "2", "3", "4"})
-            list->AddString(QString::fromLatin1(entry));
-        list->SetCurSel(3);
+            m_paneList.AddString(QString::fromLatin1(entry));
+        m_paneList.SetCurSel(3);
     }
     // Shown at once: the bar with the strip that holds it in the frame.
     if (CFrameWnd* owner = GetDockingFrame())
@@ -35,7 +34,8 @@ BOOL CNoteNavBar::CreateIn(CWnd* frame) {
 }
 
 CNotesBasicView* CNoteNavBar::ActiveNotesView() const {
-    auto* frame = dynamic_cast<CFrameWnd*>(GetParent());
+    // The bar stands in the strip that docks it; the frame it serves is the one it docks in.
+    CFrameWnd* frame = GetDockingFrame();
     return frame ? dynamic_cast<CNotesBasicView*>(frame->GetActiveView()) : nullptr;
 }
 
@@ -50,8 +50,7 @@ void CNoteNavBar::OnStep() {
 }
 
 void CNoteNavBar::OnPaneListClosed() {
-    auto* list = dynamic_cast<CComboBox*>(GetDlgItem(kPaneList));
     CNotesBasicView* view = ActiveNotesView();
-    if (list && view && list->GetCurSel() >= 0)
-        view->SetMode(list->GetCurSel() + 1);
+    if (view && m_paneList.GetCurSel() >= 0)
+        view->SetMode(m_paneList.GetCurSel() + 1);
 }

@@ -4,6 +4,7 @@
 // of panes shown.
 
 #include "platform/framework/Button.h"
+#include "platform/framework/ComboBox.h"
 #include "platform/framework/DialogBar.h"
 
 class CNotesBasicView;
@@ -22,6 +23,7 @@ public:
 
     CButton& GetBackButton() { return m_backButton; }
     CButton& GetStepButton() { return m_stepButton; }
+    CComboBox& GetPaneList() { return m_paneList; }
 
     // Creates the bar in the frame, gives the step buttons their icons, fills the pane list and
     // selects "4".
@@ -37,4 +39,5 @@ private:
 
     CButton m_backButton;
     CButton m_stepButton;
+    CComboBox m_paneList;
 };

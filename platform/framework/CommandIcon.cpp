@@ -20,10 +20,15 @@ namespace {
 QIcon IconOfName(const QString& name) {
     if (name.isEmpty())
         return QIcon();
-    QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull() && Painter())
-        icon = Painter()(name);
-    return icon;
+    // The program's own pictures come first: the theme lookup drops dash-separated parts of a
+    // name it lacks, so once the program's icon is installed under its short name, the theme
+    // would answer every one of the program's own names with that icon.
+    if (Painter()) {
+        QIcon own = Painter()(name);
+        if (!own.isNull())
+            return own;
+    }
+    return QIcon::fromTheme(name);
 }
 
 }  // namespace

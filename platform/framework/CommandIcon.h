@@ -1,8 +1,9 @@
 #pragma once
 
 // Command icons and tips: what a toolbar button or menu item of a command id shows. The icon is
-// the command's freedesktop icon name (from the resource chain) in the desktop's icon theme,
-// or, for a name no theme carries, the image the program's painter draws for it. The tip is the
+// the image the program's painter draws for the command's icon name (from the resource chain),
+// or, for a name the painter does not draw, that freedesktop name in the desktop's icon theme,
+// so that no theme or installed file stands in for the program's own pictures. The tip is the
 // part after the line break of the command's string-table entry ("prompt\ntip"), else the
 // whole entry.
 
@@ -13,7 +14,7 @@
 
 #include <functional>
 
-// Draws the icon of a name that the theme does not carry; a null icon when it has none.
+// Draws the icon of one of the program's own names; a null icon for any other name.
 using IconPainter = std::function<QIcon(const QString& name)>;
 void AfxSetIconPainter(IconPainter painter);
 

@@ -73,7 +73,13 @@ void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
             continue;
         ControlCmdUI ui(control);
         ui.m_nID = static_cast<UINT>(id);
-        ui.DoUpdate(pTarget, bDisableIfNoHndler);
+        // A button whose handler sits in the bar's own map is served here, where its click
+        // goes first; the frame's routing never asks the bar and would grey it.
+        if (ui.DoUpdate(this, FALSE))
+            continue;
+        AFX_CMDHANDLERINFO info;
+        const BOOL handledHere = OnCmdMsg(ui.m_nID, CN_COMMAND, nullptr, &info);
+        ui.DoUpdate(pTarget, bDisableIfNoHndler && !handledHere);
     }
 }
 

@@ -2,7 +2,10 @@
 #include "platform/framework/ControlWidgets.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/ResourceChain.h"
+#include "resources/ProgramIcons.h"
+#include "resources/ProgramMenus.h"
 #include "resources/ProgramResources.h"
+#include "testsupport/DesktopIconTheme.h"
 #include "testsupport/IsolatedTest.h"
 
 #include <gtest/gtest.h>
@@ -87,20 +90,51 @@ TEST_F(ProgramResourcesTest, AClickAtEachControlsCentreReachesIt) {
     EXPECT_GT(checked, 500);
 }
 
-// The pages that control panels, record panels and controllers hold inside them are child
-// templates: a page made from a window template floats over the program instead of standing in
-// its panel.
-// The notes window's step buttons take their icons by name; the two are drawn apart.
+// The program's own icons, by command and by name, are drawn by the program even where the
+// desktop theme carries the program's icon (written there by its first start or by installing
+// it): a theme asked for "reelmark-play" would answer with "reelmark". Each shows a picture of
+// its own: none is the program's icon, and two icons of different names never look alike.
 TEST_F(ProgramResourcesTest, NamedIconsAreDrawnByTheProgram) {
     CProgramResources::Register();
-    const QImage back = AfxNamedIcon(QStringLiteral("BACKICON")).pixmap(16, 16).toImage();
-    const QImage step = AfxNamedIcon(QStringLiteral("STEPICON")).pixmap(16, 16).toImage();
-    ASSERT_FALSE(back.isNull());
-    ASSERT_FALSE(step.isNull());
-    EXPECT_NE(back, step);
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage programIcon = picture(CProgramIcons::Draw(QStringLiteral("reelmark-program")));
+    ASSERT_FALSE(programIcon.isNull());
+    const DesktopIconTheme theme(QStringLiteral("reelmark"), programIcon);
+    // What the theme shows for any name that starts with the program's.
+    const QImage themeIcon = picture(QIcon::fromTheme(QStringLiteral("reelmark-play")));
+    ASSERT_FALSE(themeIcon.isNull()) << "the theme does not stand in for the program's names";
+
+    std::map<QString, QImage> drawn;
+    const auto expectOwnPicture = [&](const QString& name, const QIcon& icon) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image = picture(icon);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NE(image, programIcon) << "shows the program's icon";
+        EXPECT_NE(image, themeIcon) << "shows the theme's icon of the program";
+        for (const auto& [other, otherImage] : drawn) {
+            if (other != name) {
+                EXPECT_NE(image, otherImage) << "looks like " << other.toStdString();
+            }
+        }
+        drawn.emplace(name, image);
+    };
+    for (const auto& [id, name] : CommandIconNames()) {
+        if (!CProgramIcons::Draw(name).isNull())
+            expectOwnPicture(name, AfxCommandIcon(id));
+    }
+    expectOwnPicture(QStringLiteral("reelmark-note-back"),
+                     AfxNamedIcon(QStringLiteral("BACKICON")));
+    expectOwnPicture(QStringLiteral("reelmark-note-step"),
+                     AfxNamedIcon(QStringLiteral("STEPICON")));
+    EXPECT_GT(drawn.size(), 20u);
     EXPECT_TRUE(AfxNamedIcon(QStringLiteral("NOSUCHICON")).isNull());
 }
 
+// The pages that control panels, record panels and controllers hold inside them are child
+// templates: a page made from a window template floats over the program instead of standing in
+// its panel.
 TEST_F(ProgramResourcesTest, PagesHostedInsidePanelsAreChildTemplates) {
     const struct {
         UINT id;

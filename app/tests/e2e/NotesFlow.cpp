@@ -1,6 +1,7 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "frames/SampleRecording.h"
 #include "groups/NoteEditDlg.h"
+#include "groups/NoteNavBar.h"
 #include "groups/NotesBasicDoc.h"
 #include "groups/NotesBasicView.h"
 #include "groups/NotesFile.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,7 +19,8 @@
 // A user reads the notes of a recording: Tools/Notes opens the notes window beside the video,
 // whose panes show the notes and refuse typing; a note handed to the window (what a pane hands
 // on when it loses the focus) marks the recording changed in the caption, and Tools/Save Notes
-// writes the side file beside it.
+// writes the side file beside it. The window's navigation bar steps from note to note and
+// chooses how many panes show.
 
 namespace {
 
@@ -115,6 +118,84 @@ TEST_F(NotesFlow, ClosingTheVideoAsksAboutItsUnsavedNote) {
     QString text;
     ASSERT_TRUE(back.GetFrameNote(frameShown, &text)) << "no note in take.ntv";
     EXPECT_EQ(text, "dust cloud");
+}
+
+// A recording with notes at three frames: the bar's "Panes" list shows "4" and offers 1 to 4,
+// each choice shows that many panes, and Note Step forward and back, clicked, move the video to
+// the next and the previous note.
+TEST_F(NotesFlow, TheNavigationBarStepsFromNoteToNoteAndShowsTheChosenPanes) {
+    const QString recording = WorkPath(QStringLiteral("take.raw"));
+    ASSERT_TRUE(CSampleRecording::Write(recording));
+    {
+        CRecordingNotes notes;
+        notes.ResetAll(CSampleRecording::kFrames, 0);
+        for (int frame : {30, 60, 90})
+            notes.SetFrameNote(frame, QStringLiteral("note at %1").arg(frame));
+        ASSERT_TRUE(CNotesFile().SaveNotes(recording, notes, 3));
+    }
+    CMainFrame* frame = StartProgram({recording});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    ASSERT_TRUE(WaitFor([] { return FindWindowOf<CVidView>() != nullptr; })) << "no video";
+    QAction* open = MenuAction(window, QStringLiteral("Tools/Notes"));
+    ASSERT_NE(open, nullptr) << "no Tools/Notes";
+    open->trigger();
+    CNotesBasicView* notes = nullptr;
+    CNoteNavBar* bar = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        notes = FindWindowOf<CNotesBasicView>();
+        bar = FindWindowOf<CNoteNavBar>();
+        return notes && bar && notes->GetQWidget()->isVisible() && bar->GetQWidget()->isVisible();
+    })) << "no notes window";
+    ASSERT_EQ(notes->GetCurrentFrame(), 0);
+
+    auto* panes = qobject_cast<QComboBox*>(bar->GetDlgItem(CNoteNavBar::kPaneList)->GetQWidget());
+    ASSERT_NE(panes, nullptr);
+    QStringList offered;
+    for (int i = 0; i < panes->count(); ++i)
+        offered << panes->itemText(i);
+    EXPECT_EQ(offered, QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(panes->currentText(), "4");
+
+    CNoteEditDlg& editor = notes->GetEditor();
+    const auto panesShown = [&] {
+        int shown = 0;
+        for (int id : CNoteEditDlg::kEditIds)
+            shown += editor.GetDlgItem(id)->GetQWidget()->isVisible() ? 1 : 0;
+        return shown;
+    };
+    for (int n : {1, 3, 4, 2}) {
+        SCOPED_TRACE(n);
+        ChooseFromDropDownByKeys(bar, CNoteNavBar::kPaneList, QString::number(n));
+        EXPECT_TRUE(WaitFor([&] { return panesShown() == n; })) << panesShown() << " shown";
+    }
+
+    // The frame note pane follows the steps.
+    auto* framePane =
+        qobject_cast<QPlainTextEdit*>(editor.GetDlgItem(CNoteEditDlg::kEditIds[1])->GetQWidget());
+    ASSERT_NE(framePane, nullptr);
+    const struct {
+        int button;
+        int frame;
+    } steps[] = {
+        {CNoteNavBar::kStepButton, 30}, {CNoteNavBar::kStepButton, 60},
+        {CNoteNavBar::kStepButton, 90}, {CNoteNavBar::kBackButton, 60},
+        {CNoteNavBar::kBackButton, 30},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.frame);
+        ASSERT_TRUE(WaitFor([&] { return bar->GetDlgItem(step.button)->IsWindowEnabled(); }))
+            << "the step button is greyed";
+        ClickOnScreen(bar, step.button);
+        EXPECT_TRUE(WaitFor([&] { return notes->GetCurrentFrame() == step.frame; }))
+            << "at frame " << notes->GetCurrentFrame();
+        EXPECT_TRUE(WaitFor([&] {
+            return framePane->toPlainText() == QStringLiteral("note at %1").arg(step.frame);
+        })) << framePane->toPlainText().toStdString();
+    }
+
+    FindItem(window, QStringLiteral("File/Exit"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
 }
 
 }  // namespace

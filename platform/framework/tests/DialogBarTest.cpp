@@ -63,6 +63,21 @@ ON_COMMAND(kRecord, OnRecord)
 ON_UPDATE_COMMAND_UI(kRecord, OnUpdateRecord)
 END_MESSAGE_MAP()
 
+// A bar that handles one of its buttons itself, as a navigation bar does.
+class COwnHandlerBar : public CDialogBar {
+    DECLARE_MESSAGE_MAP()
+
+public:
+    int m_clicks = 0;
+
+protected:
+    void OnOwn() { ++m_clicks; }
+};
+
+BEGIN_MESSAGE_MAP(COwnHandlerBar, CDialogBar)
+ON_BN_CLICKED(kOrphan, OnOwn)
+END_MESSAGE_MAP()
+
 class DialogBarTest : public IsolatedTest {
 protected:
     void SetUp() override {
@@ -146,6 +161,22 @@ TEST_F(DialogBarTest, MissingTemplateMakesNoBar) {
     CDialogBar bar;
     EXPECT_FALSE(bar.Create(m_frame, 4242, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0xE821));
     EXPECT_EQ(bar.GetSafeHwnd(), nullptr);
+}
+
+// The idle update serves a button whose handler sits in the bar itself: it stays enabled and its
+// click reaches the bar, while the frame's buttons still follow the frame.
+TEST_F(DialogBarTest, AButtonTheBarHandlesItselfStaysEnabledAndReachesIt) {
+    COwnHandlerBar bar;
+    ASSERT_TRUE(bar.Create(m_frame, kBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0xE820));
+    bar.OnUpdateCmdUI(m_frame, TRUE);
+    EXPECT_TRUE(Button(bar, kOrphan)->isEnabled());
+    EXPECT_TRUE(Button(bar, kPlay)->isEnabled());
+    EXPECT_FALSE(Button(bar, kRecord)->isEnabled());
+    Button(bar, kOrphan)->click();
+    EXPECT_EQ(bar.m_clicks, 1);
+    Button(bar, kPlay)->click();
+    EXPECT_EQ(m_frame->m_plays, 1);
+    EXPECT_EQ(bar.m_clicks, 1);
 }
 
 }  // namespace
