@@ -195,3 +195,8 @@ int GetSeriesSegmentBoundary(IAVIStream* stream, int frame, int direction) {
     auto* series = dynamic_cast<CAviSeriesStream*>(stream);
     return series ? series->SegmentBoundary(frame, direction) : -1;
 }
+
+IAVIStream* GetSeriesFirstMemberStream(IAVIStream* stream) {
+    auto* series = dynamic_cast<CAviSeriesStream*>(stream);
+    return series ? series->FirstMemberStream() : nullptr;
+}

@@ -25,6 +25,10 @@ public:
     // a direction below 0, on a file's first frame, the start of the file before); 1 or more
     // the start of the next file. Always inside the series.
     int SegmentBoundary(int frame, int direction) const;
+    // The stream of the first file that opened; the series holds it.
+    IAVIStream* FirstMemberStream() const {
+        return m_members.empty() ? nullptr : m_members.front().stream;
+    }
 
 private:
     friend IAVIStream* OpenAviSeries(const QString& path);
@@ -57,3 +61,5 @@ bool IsAviSeriesStart(const QString& path);
 IAVIStream* OpenAviSeries(const QString& path);
 // CAviSeriesStream::SegmentBoundary of a series stream; -1 for any other stream.
 int GetSeriesSegmentBoundary(IAVIStream* stream, int frame, int direction);
+// CAviSeriesStream::FirstMemberStream of a series stream; null for any other stream.
+IAVIStream* GetSeriesFirstMemberStream(IAVIStream* stream);

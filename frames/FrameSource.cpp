@@ -256,9 +256,12 @@ int CFrameSource::Open(const QString& path) {
     m_fromFile = true;
     FinishOpen();
     // A plain AVI whose block and side file leave the rate unknown still records one in its
-    // stream header; without it every time-based result would count frames as seconds.
+    // stream header; without it every time-based result would count frames as seconds. A
+    // series is one recording: its first file's header speaks for it.
     if (m_rate <= 0 && extension == "avi" && m_kind == kSingleStream)
         m_rate = StreamHeaderRate(m_stream);
+    else if (m_rate <= 0 && m_kind == kSeries)
+        m_rate = StreamHeaderRate(GetSeriesFirstMemberStream(m_seriesStream));
     return 1;
 }
 

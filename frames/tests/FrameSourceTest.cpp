@@ -304,8 +304,10 @@ TEST_F(FrameSourceTest, ConfigurationSideFileOverridesTheBlock) {
 }
 
 // The block's rate comes first, a side file's replaces it, and the stream header's serves
-// when neither gives one; the block's exposure is not rescaled by the header's rate.
-TEST_F(FrameSourceTest, RecordedRateOfAPlainAvi) {
+// when neither gives one; the block's exposure is not rescaled by the header's rate. A series
+// (take.avi, take_01.avi, take_02.avi) is one recording: the opened file's block and side file,
+// then its first file's header, give its rate.
+TEST_F(FrameSourceTest, RecordedRateOfAPlainAviAndASeries) {
     struct Case {
         const char* name;
         int blockRate;   // 0: no block
@@ -319,28 +321,39 @@ TEST_F(FrameSourceTest, RecordedRateOfAPlainAvi) {
         {"side file", 0, 1000.0, 1000, 5000},
         {"both, disagreeing", 40, 1000.0, 1000, 5000},
     };
-    for (const int header : {1, 100, 250}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(QString("%1 at %2 fps").arg(c.name).arg(header).toStdString());
-            const QString stem = QString("rate%1_%2").arg(header).arg(&c - cases);
-            TestAviLayout layout{TestAviKind::RawBgr24, 8, 6, 3, 0};
-            layout.rate = header;
-            const QString path = Avi(stem + ".avi", layout);
-            if (c.blockRate) {
-                ASSERT_TRUE(InsertJunkChunk(path, Avif(c.blockRate, 1, 0)));
+    for (const bool series : {false, true})
+        for (const int header : {1, 100, 250}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(QString("%1 at %2 fps%3")
+                                 .arg(c.name)
+                                 .arg(header)
+                                 .arg(series ? ", series" : "")
+                                 .toStdString());
+                const QString stem =
+                    QString("%1rate%2_%3").arg(series ? "series" : "").arg(header).arg(&c - cases);
+                TestAviLayout layout{TestAviKind::RawBgr24, 8, 6, 3, 0};
+                layout.rate = header;
+                const QString path = Avi(stem + ".avi", layout);
+                if (series) {
+                    Avi(stem + "_01.avi", layout);
+                    Avi(stem + "_02.avi", layout);
+                }
+                if (c.blockRate) {
+                    ASSERT_TRUE(InsertJunkChunk(path, Avif(c.blockRate, 1, 0)));
+                }
+                if (c.cfgRate > 0) {
+                    CCfgFileInfo info;
+                    info.m_rateHz = c.cfgRate;
+                    info.m_exposureNs = 5000;
+                    ASSERT_EQ(info.Save(WorkPath(stem + ".cfg")), 1);
+                }
+                CFrameSource source;
+                ASSERT_EQ(source.Open(path), 1);
+                EXPECT_EQ(source.GetFrameCount(), series ? 9 : 3);
+                EXPECT_EQ(source.GetRecordedRate(), c.rate ? c.rate : header);
+                EXPECT_EQ(source.GetExposure(), c.exposureNs);
             }
-            if (c.cfgRate > 0) {
-                CCfgFileInfo info;
-                info.m_rateHz = c.cfgRate;
-                info.m_exposureNs = 5000;
-                ASSERT_EQ(info.Save(WorkPath(stem + ".cfg")), 1);
-            }
-            CFrameSource source;
-            ASSERT_EQ(source.Open(path), 1);
-            EXPECT_EQ(source.GetRecordedRate(), c.rate ? c.rate : header);
-            EXPECT_EQ(source.GetExposure(), c.exposureNs);
         }
-    }
 }
 
 TEST_F(FrameSourceTest, SequenceSideFileLiesBesideTheSequenceNotInTheCurrentFolder) {
