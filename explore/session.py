@@ -55,6 +55,7 @@ class Session:
         self.env = None
         self.user_files = []
         self.hashes = {}
+        self.stderr_file = None
 
     # -- desktop ---------------------------------------------------------------------------
     def start(self):
@@ -153,14 +154,19 @@ class Session:
         self.hashes = userfiles.hashes(self.user_files)
 
     def start_program(self):
+        """Starts the program on the home as it stands; the output of every start of a run
+        goes to one file."""
         self.stderr_path = os.path.join(self.work, "program.stderr")
-        self.stderr_file = open(self.stderr_path, "wb")
+        if self.stderr_file is not None:
+            self.stderr_file.close()
+        self.stderr_file = open(self.stderr_path, "ab")
         self.program = subprocess.Popen([self.binary], cwd=self.home, env=self.env,
                                         stdout=self.stderr_file, stderr=subprocess.STDOUT,
                                         start_new_session=True, preexec_fn=die_with_parent)
 
     def second_start(self, path, timeout=30):
-        """Starts the program again with a file; returns (exit code or None, output)."""
+        """Starts the program again with a file (a relative path is taken from the home, where
+        every start runs); returns (exit code or None, output)."""
         proc = subprocess.Popen([self.binary, path], cwd=self.home, env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                 start_new_session=True, preexec_fn=die_with_parent)

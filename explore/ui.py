@@ -202,19 +202,6 @@ class Desktop:
                 return node
         return None
 
-    def key_bindings(self, frame):
-        """The shortcuts the menus show after their commands, as the input tool spells them."""
-        bar = self.menu_bar(frame)
-        if bar is None:
-            return set()
-        keys = set()
-        for path in self.menu_items(bar, [], []):
-            if "\t" in path[-1]:
-                key = xdotool_key(path[-1].split("\t", 1)[1])
-                if key:
-                    keys.add(key)
-        return keys
-
 
 def xdotool_key(binding):
     """'Ctrl+Shift+O' as the input tool names it; None if it cannot tell."""
