@@ -105,6 +105,7 @@ class Explorer:
         self.held = {}
         self.let_go = False
         self.menu_cache = {}
+        self.readouts = None
         # Whether a device session was seen, after which record pages are read after each step.
         self.devices = False
 
@@ -204,28 +205,44 @@ class Explorer:
                     new = True
         return new
 
-    def record_pages(self):
-        """(device, frames recorded) of every record page that shows, the device named by its
-        window and its page's device button."""
+    def record_pages(self, fresh=False):
+        """(device, frames recorded) of every record page that shows: the readout on the line
+        of the "Recorded" label, the device named by its window and its page's device button.
+        Finding the readouts walks every window, so they are looked for again only when the
+        windows change or a few steps went by."""
+        windows = tuple(self.desk.name(w) for w in self.desk.windows())
+        if fresh or self.readouts is None or self.readouts[0] != windows or (
+                len(self.steps) - self.readouts[1] > 5):
+            self.readouts = (windows, len(self.steps), self.find_readouts())
         pages = []
+        for device, node in self.readouts[2]:
+            digits = re.sub(r"[^0-9]", "", self.desk.text(node))
+            if digits:
+                pages.append((device, int(digits)))
+        return pages
+
+    def find_readouts(self):
+        found = []
         for win in self.desk.windows():
             if win.get_role() != R.FRAME:
                 continue
             device = ""
-            after_label = False
+            labels, readouts = [], []
             for node in self.desk.walk(win, limit=14):
                 role = node.get_role()
-                name = self.desk.name(node)
-                if role == R.PUSH_BUTTON and name.startswith("Simulated"):
-                    device = name
-                if after_label and role in (R.LABEL, R.TEXT, R.STATIC):
-                    digits = re.sub(r"[^0-9]", "", name)
-                    if digits:
-                        pages.append(("%s / %s" % (self.desk.name(win), device), int(digits)))
-                    after_label = False
-                elif role in (R.LABEL, R.STATIC) and name.strip() == "Recorded":
-                    after_label = True
-        return pages
+                if role == R.PUSH_BUTTON and self.desk.name(node).startswith("Simulated"):
+                    device = self.desk.name(node)
+                elif role == R.LABEL and self.desk.name(node).strip() == "Recorded":
+                    labels.append(self.desk.rect(node))
+                elif role == R.TEXT:
+                    readouts.append(node)
+            for x, y, w, h in labels:
+                right = [n for n in readouts
+                         if abs(self.desk.rect(n)[1] - y) < h and self.desk.rect(n)[0] > x]
+                if right:
+                    found.append(("%s / %s" % (self.desk.name(win), device),
+                                  min(right, key=lambda n: self.desk.rect(n)[0])))
+        return found
 
     def check_held(self):
         """A device's recording that nobody agreed to let go is still held: a record page that
@@ -542,7 +559,7 @@ class Explorer:
         node = bar
         for depth, label in enumerate(path):
             found = None
-            end = time.time() + 3
+            end = time.time() + 1.5
             while found is None and time.time() < end:
                 holders = [node] + [c for c in self.desk.children(node)
                                     if c.get_role() in (R.MENU, R.POPUP_MENU)]
@@ -561,7 +578,8 @@ class Explorer:
                     self.input.key("Escape")
                 return False
             self.click_node(found)
-            time.sleep(0.3)
+            # The sub-menu's items are waited for above.
+            time.sleep(0.1)
             node = found
         return True
 
@@ -823,11 +841,14 @@ class Explorer:
             if front is None:
                 return True
             title = self.desk.name(front)
+            self.reach["dialog"].add(title)
             nodes = list(self.desk.walk(front))
             lists = [n for n in nodes if n.get_role() in (R.LIST, R.TREE, R.TABLE, R.TREE_TABLE)]
             radios = [n for n in nodes if n.get_role() == R.RADIO_BUTTON and self.desk.enabled(n)]
             buttons = {self.desk.name(n): n for n in nodes if n.get_role() == R.PUSH_BUTTON}
             if "Scan" in buttons and lists:
+                # The families' list stands left of the devices' list.
+                lists.sort(key=lambda n: self.desk.rect(n)[0])
                 families = self.items(lists[0])
                 if families:
                     self.click_node(families[step["family"] % len(families)])
@@ -869,35 +890,46 @@ class Explorer:
         frame = self.window_named("")
         buttons = {}
         for node in self.desk.walk(frame, limit=14):
-            if node.get_role() == R.PUSH_BUTTON and self.desk.name(node) in RECORD_BUTTONS:
+            if (node.get_role() == R.PUSH_BUTTON and self.desk.name(node) in RECORD_BUTTONS
+                    and self.desk.on_screen(node)):
                 buttons.setdefault(self.desk.name(node), node)
-        if "Record" not in buttons or not self.desk.enabled(buttons["Record"]):
+        if "Record" not in buttons:
             return False
-        self.reach["walk"].add("record")
-        self.click_node(buttons["Record"])
-        for _ in range(3):
-            boxes = self.wait_for(self.boxes, 1.5)
-            if not boxes:
-                break
-            self.answer(boxes[0], rng)
-            time.sleep(0.3)
+        # An armed device (Record greyed) waits for its trigger.
+        if self.desk.enabled(buttons["Record"]):
+            self.reach["walk"].add("record")
+            self.click_node(buttons["Record"])
+            for _ in range(3):
+                boxes = self.wait_for(self.boxes, 1.5)
+                if not boxes:
+                    break
+                self.answer(boxes[0], rng)
+                time.sleep(0.3)
         trigger = buttons.get("Trigger") or buttons.get("Trig")
         if not step.get("trigger") or trigger is None:
             return True
-        time.sleep(0.5)
+        self.wait_for(lambda: self.desk.enabled(trigger), 3)
         self.click_node(trigger)
         self.reach["walk"].add("trigger")
         # The recording ends when its frames stop growing.
         last, still = None, 0
         end = time.time() + 20
         while time.time() < end and still < 3:
-            now = sorted(self.record_pages())
+            now = sorted(self.record_pages(fresh=last is None))
             still = still + 1 if now == last else 0
             last = now
             time.sleep(0.4)
+        # The user reads the page: Device List's tree, where the page's device is picked.
+        for node in self.desk.walk(frame, limit=14):
+            if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
+                    self.desk.name(node).startswith("Simulated") and self.desk.on_screen(node)):
+                self.click_node(node)
+                time.sleep(0.5)
+                break
         return True
 
     def step(self, action):
+        began = time.time()
         self.steps.append(action)
         if self.devices:
             # Any answer to a question about a recording's fate may let it go; the oracle
@@ -915,11 +947,16 @@ class Explorer:
             done = False
             action["error"] = short(str(error))
         action["done"] = bool(done)
-        if self.log_path:
-            with open(self.log_path, "a") as log:
-                log.write(json.dumps(action) + "\n")
+        action["do_s"] = round(time.time() - began, 2)
         time.sleep(PAUSE)
-        self.check()
+        checked = time.time()
+        try:
+            self.check()
+        finally:
+            action["check_s"] = round(time.time() - checked, 2)
+            if self.log_path:
+                with open(self.log_path, "a") as log:
+                    log.write(json.dumps(action) + "\n")
 
     # -- ending ----------------------------------------------------------------------------
     def finish(self, rng=None):
@@ -1010,7 +1047,8 @@ def write_log(path, steps, header):
     with open(path, "w") as out:
         out.write(json.dumps(header) + "\n")
         for step in steps:
-            clean = {k: v for k, v in step.items() if k not in ("done", "error", "shows")}
+            clean = {k: v for k, v in step.items()
+                     if k not in ("done", "error", "shows", "choose_s", "do_s", "check_s")}
             out.write(json.dumps(clean) + "\n")
 
 
@@ -1047,9 +1085,12 @@ def explore(args):
         ex.start()
         while time.time() - started < args.seconds and len(ex.steps) < args.steps:
             try:
+                chosen = time.time()
                 action = ex.choose()
                 if action["do"] in args.without:
                     continue
+                # Where a run's time goes, in its live log.
+                action["choose_s"] = round(time.time() - chosen, 2)
             except Failure:
                 raise
             except Exception:  # the window changed under the reading: read it again

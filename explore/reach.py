@@ -16,6 +16,11 @@ def plain(text):
     return re.sub(r"&(.)", r"\1", text.split("\t", 1)[0]).strip()
 
 
+def plain_button(name):
+    """A toolbar button's name without the shortcut its tip adds: "Play (Space)"."""
+    return re.sub(r" \([^)]*\)$", "", name).strip()
+
+
 def plain_path(path):
     return " > ".join(plain(part) for part in path.split(" > "))
 
@@ -68,7 +73,8 @@ def report(build, paths, details=False):
     menu_paths = {plain_path(p) for m in held["menus"] for p in m["paths"]}
     got_menus = {plain_path(p) for p in reached["menu"]}
     offered = {plain_path(p) for p in seen["menu"]}
-    buttons = {b for bar in held["toolbars"] for b in bar["buttons"]}
+    buttons = {plain_button(b) for bar in held["toolbars"] for b in bar["buttons"]}
+    got_buttons = {plain_button(b) for b in reached["toolbar"]}
     dialogs = {}
     for d in held["dialogs"]:
         if d["caption"] and not d["page"]:
@@ -81,7 +87,7 @@ def report(build, paths, details=False):
                     len(menu_paths)))
     out.append(line("menu paths offered enabled in the runs", len(got_menus & offered),
                     len(offered)))
-    out.append(line("main toolbar buttons", len(reached["toolbar"] & buttons), len(buttons)))
+    out.append(line("main toolbar buttons", len(got_buttons & buttons), len(buttons)))
     out.append(line("dialog templates (pages left out)", len(got_dialogs), len(dialogs)))
     worked = total = 0
     per_dialog = []

@@ -152,6 +152,7 @@ class Session:
             subprocess.run([regsvr, levora], env=env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=60)
         self.hashes = userfiles.hashes(self.user_files)
+        self.stamps = {p: userfiles.stamp(p) for p in self.user_files}
 
     def start_program(self):
         """Starts the program on the home as it stands; the output of every start of a run
@@ -195,9 +196,11 @@ class Session:
         return "\n".join(l for l in result.stdout.splitlines() if l.startswith("#"))
 
     def changed_files(self):
-        now = userfiles.hashes(self.user_files)
-        return [os.path.relpath(p, self.home) for p in self.user_files
-                if now[p] != self.hashes[p]]
+        # A file whose size, time and inode stand as they did is not read again: any write or
+        # replacement changes one of them.
+        touched = [p for p in self.user_files if userfiles.stamp(p) != self.stamps[p]]
+        now = userfiles.hashes(touched)
+        return [os.path.relpath(p, self.home) for p in touched if now[p] != self.hashes[p]]
 
     def stop(self):
         if self.program and self.program.poll() is None:

@@ -162,6 +162,30 @@ class Desktop:
         return rect.x + rect.width // 2, rect.y + rect.height // 2
 
     @staticmethod
+    def text(node):
+        """What a text field holds (its accessible name is its label, often empty)."""
+        try:
+            return Atspi.Text.get_text(node, 0, -1) or ""
+        except (gi.repository.GLib.Error, TypeError, NotImplementedError):
+            return ""
+
+    def on_screen(self, node, depth=8):
+        """Whether node's centre shows inside every window holding it: a control scrolled out of
+        its page still tells the bridge it shows."""
+        point = self.centre(node)
+        if point is None:
+            return False
+        parent = node.get_parent()
+        for _ in range(depth):
+            if parent is None or parent.get_role() in (R.FRAME, R.APPLICATION):
+                break
+            x, y, w, h = self.rect(parent)
+            if w > 0 and h > 0 and not (x <= point[0] < x + w and y <= point[1] < y + h):
+                return False
+            parent = parent.get_parent()
+        return True
+
+    @staticmethod
     def rect(node):
         rect = node.get_extents(Atspi.CoordType.SCREEN)
         return rect.x, rect.y, rect.width, rect.height
