@@ -24,9 +24,12 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import reach as reachmod  # noqa: E402
 import session as sessionmod  # noqa: E402
 import userfiles  # noqa: E402
-from ui import ANSWER_SECONDS, CLICKABLE, TYPED, Desktop, Input, R, S, Unresponsive  # noqa: E402
+from screen import Screen  # noqa: E402
+from ui import (ANSWER_SECONDS, CLICKABLE, TYPED, Desktop, Input, R, S,  # noqa: E402
+                Unresponsive, xdotool_key)
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -48,7 +51,20 @@ SAVE_EXTENSIONS = ["", ".avi", ".raw", ".bmp", ".tif", ".jpg", ".txt", ".xlsx", 
 BY_PLACE = (R.COMBO_BOX, R.SLIDER) + TYPED
 ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard", "Yes to All",
            "No to All", "Abort", "Retry", "Ignore"}
-PAUSE = 0.4
+PAUSE = 0.15
+# Saved files the program opens again when a user hands them over.
+REOPENABLE = (".avi", ".raw", ".bmp", ".tif", ".jpg", ".png", ".mdat", ".au2", ".playgrp")
+# A question whose agreement lets a device's recording go.
+LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", re.I)
+# The menu commands that start a device session: a camera, a data card, the acquisition window,
+# a record controller and a device added to it.
+DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Video or )?Device|"
+                            r"New Record Controller)", re.I)
+# The buttons of a record page, and the readout that counts a device's recorded frames.
+RECORD_BUTTONS = ("Record", "Trigger", "Trig", "Stop", "Live", "Idle", "Trigger Stop")
+# Menus whose commands go on with clicks on the picture.
+PICTURE_MENU = re.compile(r"track|measure|annotat|calibrat", re.I)
+DEVICE_WINDOW = re.compile(r"simulated|camera|card|acquisition|record controller", re.I)
 
 
 class Failure(Exception):
@@ -76,15 +92,34 @@ class Explorer:
         self.rng = rng
         self.steps = []
         self.log_path = log_path
-        self.reach = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
+        self.reach = {k: set() for k in reachmod.KINDS}
         # What the runs saw offered, the measure of how much of it they reached.
-        self.seen = {"menu": set(), "toolbar": set(), "dialog": set(), "key": set()}
+        self.seen = {k: set() for k in reachmod.KINDS}
+        # Files the run saw the program write under output/, and whether they were opened
+        # again since.
+        self.saved = {}
+        # The first start's main window, button by button, for the second start to match.
+        self.first_look = None
+        # Frames each device page showed as recorded, and whether the run agreed to let a
+        # recording go since.
+        self.held = {}
+        self.let_go = False
+        self.menu_cache = {}
+        self.readouts = None
+        # Whether a device session was seen, after which record pages are read after each step.
+        self.devices = False
 
     # -- life ------------------------------------------------------------------------------
     def start(self):
         self.session.start()
-        self.session.start_program()
         self.input = Input(self.session.env)
+        self.screen = Screen(self.session.env["DISPLAY"])
+        self.launch()
+        self.first_look = self.look()
+
+    def launch(self):
+        """Starts the program on the run's home and waits for its main window."""
+        self.session.start_program()
         self.desk = Desktop(self.session.program.pid, self.session.env)
         if self.desk.find_app(wait=90.0) is None:
             self.check()
@@ -99,7 +134,36 @@ class Explorer:
         time.sleep(1.0)
         self.check()
 
+    def main_frame(self):
+        frames = [w for w in self.desk.windows() if w.get_role() == R.FRAME]
+        return frames[0] if frames else None
+
+    def look(self):
+        """What the main window's buttons (toolbars and control panel) show: a hash of each
+        one's pixels by its role, name, state and place, with the mouse away from them."""
+        self.input.run("mousemove", "--sync", "1279", "1023")
+        time.sleep(0.5)
+        frame = self.main_frame()
+        result = {}
+        seen = {}
+        for node in self.desk.walk(frame, limit=10) if frame else []:
+            role = node.get_role()
+            if role not in (R.PUSH_BUTTON, R.TOGGLE_BUTTON):
+                continue
+            states = node.get_state_set()
+            state = "".join(c for c, st in (("e", S.ENABLED), ("c", S.CHECKED),
+                                            ("p", S.PRESSED)) if states.contains(st))
+            key = "%s '%s' %s" % (role.value_nick, self.desk.name(node), state)
+            index = seen.get(key, 0)
+            seen[key] = index + 1
+            digest = self.screen.digest(self.desk.rect(node))
+            if digest:
+                result["%s #%d" % (key, index)] = digest
+        return result
+
     def stop(self):
+        if getattr(self, "screen", None):
+            self.screen.close()
         self.session.stop()
 
     # -- oracle ----------------------------------------------------------------------------
@@ -122,6 +186,83 @@ class Explorer:
         changed = s.changed_files()
         if changed:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
+        if self.note_saved():
+            # What a device held may have gone into the new files: a save lets it go.
+            self.let_go = True
+        if self.devices or any(DEVICE_WINDOW.search(self.desk.name(w))
+                               for w in self.desk.windows()):
+            self.devices = True
+            self.check_held()
+
+    def note_saved(self):
+        """Takes note of the files the program wrote under output/; True if there are new ones."""
+        new = False
+        for folder, _, names in os.walk(self.session.output):
+            for name in names:
+                path = os.path.relpath(os.path.join(folder, name), self.session.home)
+                if path.lower().endswith(REOPENABLE) and path not in self.saved:
+                    self.saved[path] = False
+                    new = True
+        return new
+
+    def record_pages(self, fresh=False):
+        """(device, frames recorded) of every record page that shows: the readout on the line
+        of the "Recorded" label, the device named by its window and its page's device button.
+        Finding the readouts walks every window, so they are looked for again only when the
+        windows change or a few steps went by."""
+        windows = tuple(self.desk.name(w) for w in self.desk.windows())
+        if fresh or self.readouts is None or self.readouts[0] != windows or (
+                len(self.steps) - self.readouts[1] > 5):
+            self.readouts = (windows, len(self.steps), self.find_readouts())
+        pages = []
+        for device, node in self.readouts[2]:
+            digits = re.sub(r"[^0-9]", "", self.desk.text(node))
+            if digits:
+                pages.append((device, int(digits)))
+        return pages
+
+    def find_readouts(self):
+        found = []
+        for win in self.desk.windows():
+            if win.get_role() != R.FRAME:
+                continue
+            device = ""
+            labels, readouts = [], []
+            for node in self.desk.walk(win, limit=14):
+                role = node.get_role()
+                if role == R.PUSH_BUTTON and self.desk.name(node).startswith("Simulated"):
+                    device = self.desk.name(node)
+                elif role == R.LABEL and self.desk.name(node).strip() == "Recorded":
+                    labels.append(self.desk.rect(node))
+                elif role == R.TEXT:
+                    readouts.append(node)
+            for x, y, w, h in labels:
+                right = [n for n in readouts
+                         if abs(self.desk.rect(n)[1] - y) < h and self.desk.rect(n)[0] > x]
+                if right:
+                    found.append(("%s / %s" % (self.desk.name(win), device),
+                                  min(right, key=lambda n: self.desk.rect(n)[0])))
+        return found
+
+    def check_held(self):
+        """A device's recording that nobody agreed to let go is still held: a record page that
+        showed N recorded frames never shows fewer, unless the run answered a question about
+        erasing, discarding or losing it."""
+        try:
+            pages = self.record_pages()
+        except Exception:
+            return
+        if self.let_go:
+            self.held = {}
+            self.let_go = False
+        for device, frames in pages:
+            before = self.held.get(device, 0)
+            if frames < before:
+                raise Failure("device-memory:lost-without-question",
+                              "%s showed %d recorded frames, now %d, with no question agreed to"
+                              % (device, before, frames))
+        # A page that went (its window closed, another device shown) is forgotten.
+        self.held = dict(pages)
 
     def hang(self, detail):
         """The failure of a program whose event loop stopped answering, with where its main
@@ -216,17 +357,52 @@ class Explorer:
             return self.choose_in_frame(front)
         return self.choose_in_dialog(front)
 
-    def choose_in_frame(self, frame):
-        roll = self.rng.random()
-        if roll < 0.35:
+    def menu_paths(self, frame):
+        """The enabled commands of the frame's menus. Reading them all asks the program
+        hundreds of questions, so they are read again only when the windows change or a few
+        steps went by."""
+        title = (self.desk.name(frame), tuple(self.desk.name(w) for w in self.desk.windows()))
+        cached = self.menu_cache.get(title)
+        if cached is None or len(self.steps) - cached[0] > 8:
             bar = self.desk.menu_bar(frame)
-            if bar is not None:
-                paths = [p for p in self.desk.menu_items(bar, [], [])
-                         if not any(LEFT_OUT.search(part) for part in p)]
+            cached = (len(self.steps), self.desk.menu_items(bar, [], []) if bar else [])
+            self.menu_cache = {title: cached}
+        return cached[1]
+
+    def fresh(self, kind, options, key):
+        """One of options, most often one the run has not reached yet."""
+        if not options:
+            return None
+        new = [o for o in options if key(o) not in self.reach[kind]]
+        if new and self.rng.random() < 0.8:
+            return self.rng.choice(new)
+        return self.rng.choice(options)
+
+    def choose_in_frame(self, frame):
+        unread = sorted(p for p, read in self.saved.items() if not read)
+        roll = self.rng.random()
+        last = self.steps[-1] if self.steps else {}
+        if (last.get("do") == "menu" and PICTURE_MENU.search(last["path"][0])
+                and self.rng.random() < 0.6):
+            # Tracking and measurement commands go on with clicks on the picture.
+            roll = 0.80
+        if unread and roll < 0.06:
+            return {"do": "reopen", "file": self.rng.choice(unread)}
+        if roll < 0.02:
+            return {"do": "restart", "answers": self.rng.randrange(1 << 16)}
+        if roll < 0.42:
+            paths = [p for p in self.menu_paths(frame)
+                     if not any(LEFT_OUT.search(part) for part in p)]
+            if paths:
                 self.seen["menu"].update(" > ".join(p) for p in paths)
-                if paths:
-                    return {"do": "menu", "path": self.rng.choice(paths)}
-        if roll < 0.50:
+                devices = [p for p in paths if DEVICE_COMMAND.search(p[-1])]
+                if devices and self.rng.random() < 0.15:
+                    return {"do": "device", "path": self.rng.choice(devices),
+                            "family": self.rng.randrange(4), "device": self.rng.randrange(4),
+                            "choice": self.rng.randrange(4)}
+                return {"do": "menu",
+                        "path": self.fresh("menu", paths, lambda p: " > ".join(p))}
+        if roll < 0.54:
             buttons = []
             for bar in (n for n in self.desk.walk(frame, limit=4) if n.get_role() == R.TOOL_BAR):
                 seen = {}
@@ -240,34 +416,57 @@ class Explorer:
                                         "bar": self.desk.name(bar)})
             self.seen["toolbar"].update(b["name"] for b in buttons)
             if buttons:
-                return self.rng.choice(buttons)
-        if roll < 0.68:
-            keys = KEYS + sorted(self.desk.key_bindings(frame) - {"alt+F4", "ctrl+q", "ctrl+p"})
+                return self.fresh("toolbar", buttons, lambda b: b["name"])
+        if roll < 0.64:
+            bound = {xdotool_key(p[-1].split("\t", 1)[1]) for p in self.menu_paths(frame)
+                     if "\t" in p[-1]}
+            keys = KEYS + sorted(bound - {None, "alt+F4", "ctrl+q", "ctrl+p"})
             self.seen["key"].update(keys)
-            return {"do": "key", "key": self.rng.choice(keys)}
+            return {"do": "key", "key": self.fresh("key", keys, lambda k: k)}
         if roll < 0.76:
             controls = self.controls(frame, skip_bars=True)
+            names = [c for c in controls if c["name"] in RECORD_BUTTONS]
+            if names and self.rng.random() < 0.4:
+                # A device session: record, trigger and stop, with the questions on the way.
+                return {"do": "record", "answers": self.rng.randrange(1 << 16),
+                        "trigger": self.rng.random() < 0.8}
             if controls:
-                return dict(self.rng.choice(controls), window="")
+                return dict(self.fresh("control", controls, self.control_key), window="")
         if roll < 0.90:
             area = self.video_area(frame)
             if area is not None:
                 point = [round(self.rng.uniform(0.2, 0.8), 2), round(self.rng.uniform(0.3, 0.8), 2)]
-                if roll < 0.84:
+                if roll < 0.80:
                     return {"do": "drag", "from": point,
                             "to": [round(self.rng.uniform(0.1, 0.9), 2),
                                    round(self.rng.uniform(0.2, 0.9), 2)]}
+                if roll < 0.85:
+                    return {"do": "picture", "at": point}
                 # The bridge does not list a context menu's items: the pick is the n-th item
                 # reached with the arrow keys, 0 leaving the menu with Escape.
-                return {"do": "context", "at": point, "pick": self.rng.randrange(10)}
-        if roll < 0.96:
+                return {"do": "context", "at": point, "pick": self.rng.randrange(16)}
+        if roll < 0.95:
             return {"do": "key", "key": self.rng.choice(["ctrl+w", "ctrl+F4"])}
         return self.second_start()
 
+    @staticmethod
+    def control_key(control, window=""):
+        return "%s: %s %s" % (window or "frame", control["role"],
+                              control["name"] if control["name"] is not None
+                              else "#%d" % control["index"])
+
     def second_start(self):
-        files = userfiles.openable(self.session.user_files)
+        # A kind of file first, so that the few play groups are handed over as often as the
+        # many images.
+        kinds = {}
+        for path in userfiles.openable(self.session.user_files):
+            kinds.setdefault(os.path.splitext(path)[1], []).append(path)
+        files = kinds[self.rng.choice(sorted(kinds))]
+        # Half the hand-overs name the file from the folder the program runs in, as a shell
+        # does.
         return {"do": "second", "file": os.path.relpath(self.rng.choice(files),
-                                                        self.session.home)}
+                                                        self.session.home),
+                "relative": self.rng.random() < 0.5}
 
     def choose_in_dialog(self, win):
         title = self.desk.name(win)
@@ -275,15 +474,26 @@ class Explorer:
         accept = self.file_dialog(win)
         if accept and self.rng.random() < 0.6:
             if accept == "Open":
+                saved = sorted(self.saved)
                 if self.rng.random() < 0.15:
                     target = "output/missing-%d.avi" % self.rng.randrange(1000)
+                elif saved and self.rng.random() < 0.4:
+                    # What the run saved comes back through the open dialog too.
+                    target = self.rng.choice(saved)
                 else:
                     target = os.path.relpath(
                         self.rng.choice(userfiles.openable(self.session.user_files)),
                         self.session.home)
             else:
-                target = "output/out-%d%s" % (self.rng.randrange(1000),
-                                              self.rng.choice(SAVE_EXTENSIONS))
+                # Mostly a kind the dialog's file types offer, so that the save is made and
+                # can be read back.
+                offered = [ext for n in self.desk.walk(win) if n.get_role() == R.COMBO_BOX
+                           for ext in re.findall(r"\*(\.[A-Za-z0-9]+)", self.desk.name(n))]
+                if offered and self.rng.random() < 0.7:
+                    extension = self.rng.choice(offered)
+                else:
+                    extension = self.rng.choice(SAVE_EXTENSIONS)
+                target = "output/out-%d%s" % (self.rng.randrange(1000), extension)
             return {"do": "file", "window": title, "path": target}
         roll = self.rng.random()
         if roll < 0.82:
@@ -295,7 +505,8 @@ class Explorer:
                             if c["do"] in ("click", "combo")
                             and c["name"] not in ("Create New Folder", accept)]
             if controls:
-                return dict(self.rng.choice(controls), window=title)
+                return dict(self.fresh("control", controls,
+                                       lambda c: self.control_key(c, title)), window=title)
         if roll < 0.95:
             keys = ["Escape", "Tab"] if accept else DIALOG_KEYS
             return {"do": "key", "key": self.rng.choice(keys)}
@@ -348,7 +559,7 @@ class Explorer:
         node = bar
         for depth, label in enumerate(path):
             found = None
-            end = time.time() + 3
+            end = time.time() + 1.5
             while found is None and time.time() < end:
                 holders = [node] + [c for c in self.desk.children(node)
                                     if c.get_role() in (R.MENU, R.POPUP_MENU)]
@@ -367,7 +578,8 @@ class Explorer:
                     self.input.key("Escape")
                 return False
             self.click_node(found)
-            time.sleep(0.3)
+            # The sub-menu's items are waited for above.
+            time.sleep(0.1)
             node = found
         return True
 
@@ -404,7 +616,7 @@ class Explorer:
                 if self.desk.name(item) == step["name"] and self.desk.enabled(item):
                     return self.click_node(item)
             return False
-        if kind in ("drag", "context"):
+        if kind in ("drag", "context", "picture"):
             area = self.video_area(self.window_named(""))
             if area is None:
                 return False
@@ -415,6 +627,8 @@ class Explorer:
 
             if kind == "drag":
                 self.input.drag(at(step["from"]), at(step["to"]))
+            elif kind == "picture":
+                self.input.click(*at(step["at"]))
             else:
                 self.input.click(*at(step["at"]), button=3)
                 time.sleep(0.5)
@@ -422,20 +636,36 @@ class Explorer:
                 for _ in range(pick):
                     self.input.key("Down")
                 self.input.key("Return" if pick else "Escape")
+                if pick:
+                    self.reach["context"].add("%s #%d" % (
+                        re.sub(r"[0-9]+", "N", self.desk.name(self.window_named(""))), pick))
             return True
-        if kind == "second":
-            code, out = self.session.second_start(os.path.join(self.session.home, step["file"]))
+        if kind in ("second", "reopen"):
+            path = step["file"]
+            if not step.get("relative"):
+                path = os.path.join(self.session.home, path)
+            code, out = self.session.second_start(path)
             if sessionmod.sanitizer_report(out):
                 raise Failure("second-start:sanitizer:%s" % sessionmod.first_own_frame(out),
                               out[-4000:])
             if code is None:
                 raise Failure("second-start:hang", out[-2000:])
+            if kind == "reopen":
+                self.read_back(step["file"])
             return True
+        if kind == "restart":
+            return self.restart(step)
+        if kind == "device":
+            return self.open_device(step)
+        if kind == "record":
+            return self.record(step)
         win = self.window_named(step.get("window", ""))
         if win is None:
             return False
         if step.get("window"):
             self.reach["dialog"].add(step["window"])
+        if kind in ("click", "combo", "text", "slide"):
+            self.reach["control"].add(self.control_key(step, step.get("window", "")))
         if kind == "close":
             # The window manager's close button, at the right end of the title bar.
             x, y, w, h = self.desk.rect(win)
@@ -452,6 +682,8 @@ class Explorer:
             self.input.key("ctrl+a")
             self.input.type(os.path.join(self.session.home, step["path"]))
             self.input.key("Return")
+            if step["path"] in self.saved:
+                self.read_back(step["path"])
             return True
         node = self.find_control(win, step)
         if node is None:
@@ -496,8 +728,217 @@ class Explorer:
             return True
         return False
 
+    # -- walks ---------------------------------------------------------------------------
+    def wait_for(self, what, seconds):
+        """what() once it gives something, within seconds; else None."""
+        end = time.time() + seconds
+        while True:
+            try:
+                found = what()
+            except Exception:
+                found = None
+            if found or time.time() > end:
+                return found
+            time.sleep(0.2)
+
+    def boxes(self):
+        """The message boxes that show: (window, text, its buttons' names)."""
+        out = []
+        for win in self.desk.windows():
+            if win.get_role() != R.ALERT:
+                continue
+            texts, buttons = [], []
+            for node in self.desk.walk(win):
+                role = node.get_role()
+                if role == R.PUSH_BUTTON:
+                    buttons.append(self.desk.name(node))
+                elif role in (R.LABEL, R.STATIC, R.TEXT):
+                    texts.append(self.desk.name(node))
+            out.append((win, " ".join(t for t in texts if t) or self.desk.name(win), buttons))
+        return out
+
+    def answer(self, box, rng):
+        """Clicks one of the box's answers; takes note when it agreed to let a recording go."""
+        win, text, buttons = box
+        names = [b for b in buttons if b in ANSWERS] or buttons
+        if not names:
+            self.input.key("Escape")
+            return
+        pick = rng.choice(names)
+        if LETS_GO.search(text):
+            self.let_go = True
+        for node in self.desk.walk(win):
+            if node.get_role() == R.PUSH_BUTTON and self.desk.name(node) == pick:
+                self.click_node(node)
+                return
+
+    def read_back(self, path):
+        """A saved file opened again opens without an error box, and a play group with the
+        members its file names."""
+        self.saved[path] = True
+        self.reach["walk"].add("read back " + os.path.splitext(path)[1].lower())
+        stem = os.path.splitext(os.path.basename(path))[0]
+
+        def opened():
+            for win, text, buttons in self.boxes():
+                if set(buttons) <= {"OK", "Close"}:
+                    raise Failure("read-back:error-box:%s" % os.path.splitext(path)[1].lower(),
+                                  "%s: %s" % (path, text))
+                return "question"
+            return any(stem in self.desk.name(w) for w in self.desk.windows())
+
+        try:
+            self.wait_for(opened, 8)
+            # An error box may follow the window that shows.
+            time.sleep(0.3)
+            opened()
+        except Failure:
+            raise
+        if path.endswith(".playgrp"):
+            self.check_group(path)
+
+    def check_group(self, path):
+        """A play group file opened again shows its members: the file names some, so the
+        window says nothing of having none."""
+        with open(os.path.join(self.session.home, path), errors="replace") as f:
+            members = [line.strip() for line in f if line.strip()]
+        if not members:
+            return
+        for win in self.desk.windows():
+            if win.get_role() != R.FRAME:
+                continue
+            for node in self.desk.walk(win, limit=14):
+                if "No Playbacks" in self.desk.name(node):
+                    raise Failure("read-back:empty-group",
+                                  "%s names %d members (%s) and opens with none"
+                                  % (path, len(members), ", ".join(members[:6])))
+
+    def restart(self, step):
+        """Quits as a user does and starts again on the same home; the main window must look
+        as it did at the first start."""
+        self.finish(random.Random(step["answers"]))
+        self.held = {}
+        self.launch()
+        self.reach["walk"].add("second start")
+        now = self.look()
+        differ = sorted(k for k in now if k in self.first_look and now[k] != self.first_look[k])
+        if differ:
+            raise Failure("second-start:look",
+                          "%d of %d buttons look other than at the first start: %s"
+                          % (len(differ), len([k for k in now if k in self.first_look]),
+                             "; ".join(differ[:12])))
+        return True
+
+    def open_device(self, step):
+        """A device session: the menu command, then its questions: the kind of session, the
+        device family, a scan and a device, and the connection assistant."""
+        if not self.do_menu(step["path"]):
+            return False
+        self.reach["menu"].add(" > ".join(step["path"]))
+        self.reach["walk"].add("device: " + step["path"][-1])
+        for _ in range(6):
+            front = self.wait_for(lambda: self.dialog_in_front(), 5)
+            if front is None:
+                return True
+            title = self.desk.name(front)
+            self.reach["dialog"].add(title)
+            nodes = list(self.desk.walk(front))
+            lists = [n for n in nodes if n.get_role() in (R.LIST, R.TREE, R.TABLE, R.TREE_TABLE)]
+            radios = [n for n in nodes if n.get_role() == R.RADIO_BUTTON and self.desk.enabled(n)]
+            buttons = {self.desk.name(n): n for n in nodes if n.get_role() == R.PUSH_BUTTON}
+            if "Scan" in buttons and lists:
+                # The families' list stands left of the devices' list.
+                lists.sort(key=lambda n: self.desk.rect(n)[0])
+                families = self.items(lists[0])
+                if families:
+                    self.click_node(families[step["family"] % len(families)])
+                    time.sleep(0.2)
+                self.click_node(buttons["Scan"])
+                devices = self.wait_for(lambda: self.items(lists[-1]), 5) or []
+                if devices:
+                    self.click_node(devices[step["device"] % len(devices)])
+                    time.sleep(0.2)
+            elif radios:
+                self.click_node(radios[step["choice"] % len(radios)])
+                time.sleep(0.2)
+            accept = buttons.get("OK") or buttons.get("Select") or buttons.get("Finish")
+            if accept is None:
+                return True
+            self.click_node(accept)
+            # The next question, or the device's window.
+            self.wait_for(lambda: self.dialog_in_front() not in (None, front) or
+                          self.dialog_in_front() is None, 5)
+            if self.dialog_in_front() is front and self.desk.name(front) == title:
+                return True
+        return True
+
+    def dialog_in_front(self):
+        front, _ = self.desk.front()
+        if front is None or front.get_role() == R.FRAME:
+            return None
+        return front
+
+    def items(self, container):
+        return [n for n in self.desk.walk(container, limit=3)
+                if n.get_role() in (R.LIST_ITEM, R.TABLE_CELL, R.TREE_ITEM)
+                and self.desk.centre(n) and self.desk.name(n)]
+
+    def record(self, step):
+        """Record on the device window in front, the questions answered, then Trigger, and the
+        recording waited for."""
+        rng = random.Random(step["answers"])
+        frame = self.window_named("")
+        buttons = {}
+        for node in self.desk.walk(frame, limit=14):
+            if (node.get_role() == R.PUSH_BUTTON and self.desk.name(node) in RECORD_BUTTONS
+                    and self.desk.on_screen(node)):
+                buttons.setdefault(self.desk.name(node), node)
+        if "Record" not in buttons:
+            return False
+        # An armed device (Record greyed) waits for its trigger.
+        if self.desk.enabled(buttons["Record"]):
+            self.reach["walk"].add("record")
+            self.click_node(buttons["Record"])
+            for _ in range(3):
+                boxes = self.wait_for(self.boxes, 1.5)
+                if not boxes:
+                    break
+                self.answer(boxes[0], rng)
+                time.sleep(0.3)
+        trigger = buttons.get("Trigger") or buttons.get("Trig")
+        if not step.get("trigger") or trigger is None:
+            return True
+        self.wait_for(lambda: self.desk.enabled(trigger), 3)
+        self.click_node(trigger)
+        self.reach["walk"].add("trigger")
+        # The recording ends when its frames stop growing.
+        last, still = None, 0
+        end = time.time() + 20
+        while time.time() < end and still < 3:
+            now = sorted(self.record_pages(fresh=last is None))
+            still = still + 1 if now == last else 0
+            last = now
+            time.sleep(0.4)
+        # The user reads the page: Device List's tree, where the page's device is picked.
+        for node in self.desk.walk(frame, limit=14):
+            if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
+                    self.desk.name(node).startswith("Simulated") and self.desk.on_screen(node)):
+                self.click_node(node)
+                time.sleep(0.5)
+                break
+        return True
+
     def step(self, action):
+        began = time.time()
         self.steps.append(action)
+        if self.devices:
+            # Any answer to a question about a recording's fate may let it go; the oracle
+            # only holds the program to what it did without asking.
+            try:
+                if any(LETS_GO.search(text) for _, text, _ in self.boxes()):
+                    self.let_go = True
+            except Exception:
+                pass
         try:
             done = self.perform(action)
         except Failure:
@@ -506,15 +947,21 @@ class Explorer:
             done = False
             action["error"] = short(str(error))
         action["done"] = bool(done)
-        if self.log_path:
-            with open(self.log_path, "a") as log:
-                log.write(json.dumps(action) + "\n")
+        action["do_s"] = round(time.time() - began, 2)
         time.sleep(PAUSE)
-        self.check()
+        checked = time.time()
+        try:
+            self.check()
+        finally:
+            action["check_s"] = round(time.time() - checked, 2)
+            if self.log_path:
+                with open(self.log_path, "a") as log:
+                    log.write(json.dumps(action) + "\n")
 
     # -- ending ----------------------------------------------------------------------------
-    def finish(self):
+    def finish(self, rng=None):
         """File/Exit, with every question answered at random, until the program ends."""
+        rng = rng or self.rng
         program = self.session.program
         trail = []
         for _ in range(30):
@@ -562,7 +1009,7 @@ class Explorer:
                                if n.get_role() == R.PUSH_BUTTON and self.desk.enabled(n)
                                and self.desk.centre(n) and self.desk.name(n) in ANSWERS]
                     if buttons:
-                        button = self.rng.choice(buttons)
+                        button = rng.choice(buttons)
                         did = self.desk.name(button)
                         self.click_node(button)
                     else:
@@ -600,7 +1047,8 @@ def write_log(path, steps, header):
     with open(path, "w") as out:
         out.write(json.dumps(header) + "\n")
         for step in steps:
-            clean = {k: v for k, v in step.items() if k not in ("done", "error", "shows")}
+            clean = {k: v for k, v in step.items()
+                     if k not in ("done", "error", "shows", "choose_s", "do_s", "check_s")}
             out.write(json.dumps(clean) + "\n")
 
 
@@ -637,7 +1085,12 @@ def explore(args):
         ex.start()
         while time.time() - started < args.seconds and len(ex.steps) < args.steps:
             try:
+                chosen = time.time()
                 action = ex.choose()
+                if action["do"] in args.without:
+                    continue
+                # Where a run's time goes, in its live log.
+                action["choose_s"] = round(time.time() - chosen, 2)
             except Failure:
                 raise
             except Exception:  # the window changed under the reading: read it again
@@ -645,6 +1098,10 @@ def explore(args):
                 ex.check()
                 continue
             ex.step(action)
+        # Every file the run saved is opened again before the end.
+        for path in sorted(p for p, read in ex.saved.items() if not read):
+            if "reopen" not in args.without:
+                ex.step({"do": "reopen", "file": path})
         ex.finish()
     except Failure as error:
         failure = error
@@ -652,7 +1109,8 @@ def explore(args):
         ex.stop()
     reach = {k: sorted(v) for k, v in ex.reach.items()}
     with open(os.path.join(out, "reach.json"), "w") as f:
-        json.dump({"reached": reach, "seen": {k: sorted(v) for k, v in ex.seen.items()}}, f,
+        json.dump({"seed": args.seed, "steps": len(ex.steps), "seconds": time.time() - started,
+                   "reached": reach, "seen": {k: sorted(v) for k, v in ex.seen.items()}}, f,
                   indent=1)
     header = {"seed": args.seed, "seconds": args.seconds, "steps": len(ex.steps)}
     print("seed %d: %d steps in %.0f s; reached %d menu commands, %d toolbar buttons, "
@@ -768,16 +1226,23 @@ def main():
     run.add_argument("--seed", type=int, default=None)
     run.add_argument("--steps", type=int, default=1 << 30, help="stop after this many steps")
     run.add_argument("--out")
+    run.add_argument("--without", action="append", default=[],
+                     help="leave out a kind of step (restart, reopen, device, record), as when "
+                          "a fault it finds is known")
     rep = sub.add_parser("replay")
     rep.add_argument("log")
     rep.add_argument("--expect", help="pass only when the replay ends in this failure")
     rep.add_argument("--verbose", action="store_true")
+    rea = sub.add_parser("reach", help="sums the reach of runs: their folders or reach.json")
+    rea.add_argument("runs", nargs="+")
+    rea.add_argument("--details", action="store_true",
+                     help="also each dialog's controls and what was never reached")
     shr = sub.add_parser("shrink")
     shr.add_argument("log")
     shr.add_argument("--out")
     shr.add_argument("--expect")
     shr.add_argument("--budget", type=float, default=1800)
-    for p in (run, rep, shr):
+    for p in (run, rep, shr, rea):
         p.add_argument("--build", default=os.path.join(REPO, "build", "ci"))
         p.add_argument("--work", help="where runs keep their files (default BUILD/explore)")
     args = parser.parse_args()
@@ -788,6 +1253,9 @@ def main():
         return explore(args)
     if args.command == "replay":
         return replay(args)
+    if args.command == "reach":
+        print(reachmod.report(args.build, args.runs, args.details))
+        return 0
     return shrink(args)
 
 

@@ -55,6 +55,7 @@ class Session:
         self.env = None
         self.user_files = []
         self.hashes = {}
+        self.stderr_file = None
 
     # -- desktop ---------------------------------------------------------------------------
     def start(self):
@@ -151,16 +152,22 @@ class Session:
             subprocess.run([regsvr, levora], env=env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=60)
         self.hashes = userfiles.hashes(self.user_files)
+        self.stamps = {p: userfiles.stamp(p) for p in self.user_files}
 
     def start_program(self):
+        """Starts the program on the home as it stands; the output of every start of a run
+        goes to one file."""
         self.stderr_path = os.path.join(self.work, "program.stderr")
-        self.stderr_file = open(self.stderr_path, "wb")
+        if self.stderr_file is not None:
+            self.stderr_file.close()
+        self.stderr_file = open(self.stderr_path, "ab")
         self.program = subprocess.Popen([self.binary], cwd=self.home, env=self.env,
                                         stdout=self.stderr_file, stderr=subprocess.STDOUT,
                                         start_new_session=True, preexec_fn=die_with_parent)
 
     def second_start(self, path, timeout=30):
-        """Starts the program again with a file; returns (exit code or None, output)."""
+        """Starts the program again with a file (a relative path is taken from the home, where
+        every start runs); returns (exit code or None, output)."""
         proc = subprocess.Popen([self.binary, path], cwd=self.home, env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                 start_new_session=True, preexec_fn=die_with_parent)
@@ -189,9 +196,11 @@ class Session:
         return "\n".join(l for l in result.stdout.splitlines() if l.startswith("#"))
 
     def changed_files(self):
-        now = userfiles.hashes(self.user_files)
-        return [os.path.relpath(p, self.home) for p in self.user_files
-                if now[p] != self.hashes[p]]
+        # A file whose size, time and inode stand as they did is not read again: any write or
+        # replacement changes one of them.
+        touched = [p for p in self.user_files if userfiles.stamp(p) != self.stamps[p]]
+        now = userfiles.hashes(touched)
+        return [os.path.relpath(p, self.home) for p in touched if now[p] != self.hashes[p]]
 
     def stop(self):
         if self.program and self.program.poll() is None:

@@ -162,6 +162,30 @@ class Desktop:
         return rect.x + rect.width // 2, rect.y + rect.height // 2
 
     @staticmethod
+    def text(node):
+        """What a text field holds (its accessible name is its label, often empty)."""
+        try:
+            return Atspi.Text.get_text(node, 0, -1) or ""
+        except (gi.repository.GLib.Error, TypeError, NotImplementedError):
+            return ""
+
+    def on_screen(self, node, depth=8):
+        """Whether node's centre shows inside every window holding it: a control scrolled out of
+        its page still tells the bridge it shows."""
+        point = self.centre(node)
+        if point is None:
+            return False
+        parent = node.get_parent()
+        for _ in range(depth):
+            if parent is None or parent.get_role() in (R.FRAME, R.APPLICATION):
+                break
+            x, y, w, h = self.rect(parent)
+            if w > 0 and h > 0 and not (x <= point[0] < x + w and y <= point[1] < y + h):
+                return False
+            parent = parent.get_parent()
+        return True
+
+    @staticmethod
     def rect(node):
         rect = node.get_extents(Atspi.CoordType.SCREEN)
         return rect.x, rect.y, rect.width, rect.height
@@ -201,19 +225,6 @@ class Desktop:
             if node.get_role() == R.MENU_BAR:
                 return node
         return None
-
-    def key_bindings(self, frame):
-        """The shortcuts the menus show after their commands, as the input tool spells them."""
-        bar = self.menu_bar(frame)
-        if bar is None:
-            return set()
-        keys = set()
-        for path in self.menu_items(bar, [], []):
-            if "\t" in path[-1]:
-                key = xdotool_key(path[-1].split("\t", 1)[1])
-                if key:
-                    keys.add(key)
-        return keys
 
 
 def xdotool_key(binding):

@@ -79,6 +79,14 @@ def openable(paths):
     return [p for p in paths if p.endswith(keep)]
 
 
+def stamp(path):
+    try:
+        st = os.stat(path)
+        return st.st_size, st.st_mtime_ns, st.st_ino
+    except OSError:
+        return None
+
+
 def hashes(paths):
     result = {}
     for path in paths:

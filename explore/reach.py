@@ -1,0 +1,115 @@
+"""What a campaign of runs reached, against what the program holds: its menu paths, main toolbar
+buttons and dialog templates with their controls, read from the program's own tables by
+rm_explore_catalog, and the walks, keys and context-menu picks the runs made."""
+
+import json
+import os
+import re
+import subprocess
+
+# The kinds of things a run reaches; each run's reach.json holds a list of each.
+KINDS = ("menu", "toolbar", "dialog", "control", "key", "context", "walk")
+
+
+def plain(text):
+    """A command's text as the menus and bridge show it, without its mnemonic or shortcut."""
+    return re.sub(r"&(.)", r"\1", text.split("\t", 1)[0]).strip()
+
+
+def plain_button(name):
+    """A toolbar button's name without the shortcut its tip adds: "Play (Space)"."""
+    return re.sub(r" \([^)]*\)$", "", name).strip()
+
+
+def plain_path(path):
+    return " > ".join(plain(part) for part in path.split(" > "))
+
+
+def catalog(build):
+    tool = os.path.join(build, "explore", "rm_explore_catalog")
+    out = subprocess.run([tool], stdout=subprocess.PIPE, check=True, timeout=120,
+                         env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
+    return json.loads(out)
+
+
+def runs(paths):
+    """The reach.json of each path given: the file itself or the folder of a run."""
+    found = []
+    for path in paths:
+        if os.path.isdir(path):
+            for folder, _, names in os.walk(path):
+                if "reach.json" in names:
+                    found.append(os.path.join(folder, "reach.json"))
+        elif path.endswith(".json"):
+            found.append(path)
+        else:
+            # A run's failure.log or steps.jsonl: the reach beside it.
+            beside = os.path.join(os.path.dirname(path), "reach.json")
+            if os.path.exists(beside):
+                found.append(beside)
+    return sorted(set(found))
+
+
+def line(label, reached, total):
+    share = 100.0 * reached / total if total else 0.0
+    return "%-44s %5d of %5d  %5.1f %%" % (label, reached, total, share)
+
+
+def report(build, paths, details=False):
+    files = runs(paths)
+    reached = {k: set() for k in KINDS}
+    seen = {k: set() for k in KINDS}
+    steps = seconds = 0
+    for name in files:
+        with open(name) as f:
+            data = json.load(f)
+        for kind in KINDS:
+            reached[kind].update(data["reached"].get(kind, []))
+            seen[kind].update(data.get("seen", {}).get(kind, []))
+        steps += data.get("steps", 0)
+        seconds += data.get("seconds", 0)
+    held = catalog(build)
+
+    menu_paths = {plain_path(p) for m in held["menus"] for p in m["paths"]}
+    got_menus = {plain_path(p) for p in reached["menu"]}
+    offered = {plain_path(p) for p in seen["menu"]}
+    buttons = {plain_button(b) for bar in held["toolbars"] for b in bar["buttons"]}
+    got_buttons = {plain_button(b) for b in reached["toolbar"]}
+    dialogs = {}
+    for d in held["dialogs"]:
+        if d["caption"] and not d["page"]:
+            dialogs.setdefault(d["caption"], d)
+    got_dialogs = {t for t in reached["dialog"] if t in dialogs}
+
+    out = ["%d runs, %d steps in %.0f minutes (%.1f steps a minute)"
+           % (len(files), steps, seconds / 60.0, steps / (seconds / 60.0) if seconds else 0.0)]
+    out.append(line("menu paths of the program's menus", len(got_menus & menu_paths),
+                    len(menu_paths)))
+    out.append(line("menu paths offered enabled in the runs", len(got_menus & offered),
+                    len(offered)))
+    out.append(line("main toolbar buttons", len(got_buttons & buttons), len(buttons)))
+    out.append(line("dialog templates (pages left out)", len(got_dialogs), len(dialogs)))
+    worked = total = 0
+    per_dialog = []
+    for caption in sorted(got_dialogs):
+        controls = [c for c in dialogs[caption]["controls"]]
+        named = {plain(c["text"]) for c in controls if c["text"]}
+        hit = {k.split(": ", 1)[1].split(" ", 1)[1] for k in reached["control"]
+               if k.startswith(caption + ": ")}
+        # Controls known by their place (lists, edits) count by how many of each role.
+        by_place = len([k for k in hit if k.startswith("#")])
+        got = len(named & hit) + min(by_place, len([c for c in controls if not c["text"]]))
+        worked += got
+        total += len(controls)
+        per_dialog.append(line("  " + caption, got, len(controls)))
+    out.append(line("controls of the dialogs reached", worked, total))
+    out.append("context-menu picks: %d; keys: %d; walks: %s"
+               % (len(reached["context"]), len(reached["key"]),
+                  ", ".join(sorted(reached["walk"])) or "none"))
+    if details:
+        out.extend(per_dialog)
+        out.append("menu paths never reached:")
+        out.extend("  " + p for p in sorted(menu_paths - got_menus))
+        out.append("dialog templates never reached:")
+        out.extend("  " + c for c in sorted(set(dialogs) - got_dialogs))
+    return "\n".join(out)
