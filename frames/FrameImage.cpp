@@ -9,8 +9,6 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QThread>
-#include <QThreadPool>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -18,10 +16,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,9 +27,6 @@
 using namespace imaging;
 
 namespace {
-
-// The most threads that help draw one scaled picture.
-constexpr int kMaxHelpers = 3;
 
 #if defined(__x86_64__)
 // GCC 12's AVX-512 headers start some vectors from themselves ("undefined" values the
@@ -412,61 +405,6 @@ const ScaledColumns* ColumnsFor(const QImage& source, const QList<QRgb>& table, 
     return slot->opaque ? slot.get() : nullptr;
 }
 
-// The threads that help draw the bands of a large scaled picture. A pool of its own, so that no
-// long task of another part of the program holds up a paint.
-QThreadPool& BandPool() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxHelpers));
-        return p;
-    }();
-    return *pool;
-}
-
-// Rows top to bottom, width pixels each, drawn by draw(first, last), in bands. A frame just read
-// lies in memory, not in the cache, and one core keeps only so many of its lines on their way at a
-// time: with more cores drawing, the frame arrives as fast as memory can deliver it. The calling
-// thread draws bands too and takes the next one not yet taken until none is left, so that a helper
-// that is late to start costs nothing; it then waits only for bands helpers are drawing. A helper
-// that comes after the last band was taken touches nothing of the caller's.
-void DrawInBands(int top, int bottom, int width, const std::function<void(int, int)>& draw) {
-    constexpr int kBandRows = 32;
-    constexpr qint64 kMinPixelsPerHelper = 64 * 1024;
-    const int rows = bottom - top + 1;
-    const int bands = (rows + kBandRows - 1) / kBandRows;
-    struct Job {
-        std::atomic<int> next{0};
-        std::atomic<int> finished{0};
-        int bands = 0;
-        int top = 0;
-        int bottom = 0;
-        const std::function<void(int, int)>* draw = nullptr;
-        void Run() {
-            for (int band = next.fetch_add(1); band < bands; band = next.fetch_add(1)) {
-                const int first = top + band * kBandRows;
-                (*draw)(first, std::min(bottom, first + kBandRows - 1));
-                finished.fetch_add(1, std::memory_order_release);
-            }
-        }
-    };
-    const auto job = std::make_shared<Job>();
-    job->bands = bands;
-    job->top = top;
-    job->bottom = bottom;
-    job->draw = &draw;
-    const qint64 pixels = qint64{rows} * width;
-    const int helpers =
-        QThread::idealThreadCount() < 2
-            ? 0
-            : static_cast<int>(std::min<qint64>(
-                  {pixels / kMinPixelsPerHelper, bands - 1, qint64{BandPool().maxThreadCount()}}));
-    for (int i = 0; i < helpers; ++i)
-        BandPool().start([job] { job->Run(); });
-    job->Run();
-    while (job->finished.load(std::memory_order_acquire) < bands)
-        QThread::yieldCurrentThread();
-}
-
 // Draws an opaque 8-bit image scaled into rectangle `to` of a 32-bit image, nearest pixel,
 // picking the same source pixels as the painter's unsmoothed scaling: source positions of pixel
 // centres in 16.16 fixed point, stepped along each row from where its part inside bounds starts
@@ -521,53 +459,50 @@ bool ScaleIndexedInto(const QImage& source, const QRect& to, const QRect& bounds
         const int fy = static_cast<int>((scaleY * (y + 0.5) + shiftY) * kFixed);
         return sourceBits + std::clamp(fy >> 16, 0, lastRow) * sourceStride;
     };
-    const auto drawRows = [&](int top, int bottom) {
-        for (int y = top; y <= bottom; ++y) {
-            const uchar* row = sourceRow(y);
-            if (!wide || y < single.top() || y > single.bottom()) {
-                for (const QRect& part : written) {
-                    if (y < part.top() || y > part.bottom())
-                        continue;
-                    QRgb* out = rowOut(y);
-                    const int first = std::max(part.left(), visible.left()) - visible.left();
-                    const int last = std::min(part.right(), visible.right()) - visible.left();
-                    for (int k = first; k <= last; ++k)
-                        out[k] = table[row[columns[static_cast<size_t>(k)]]];
-                }
-                continue;
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        const uchar* row = sourceRow(y);
+        if (!wide || y < single.top() || y > single.bottom()) {
+            for (const QRect& part : written) {
+                if (y < part.top() || y > part.bottom())
+                    continue;
+                QRgb* out = rowOut(y);
+                const int first = std::max(part.left(), visible.left()) - visible.left();
+                const int last = std::min(part.right(), visible.right()) - visible.left();
+                for (int k = first; k <= last; ++k)
+                    out[k] = table[row[columns[static_cast<size_t>(k)]]];
             }
-            QRgb* out = rowOut(y);
-            size_t i = 0;
-#if defined(__x86_64__)
-            // As with the gather below, the row after next is on its way from memory meanwhile.
-            const uchar* ahead = sourceRow(y + 2);
-            for (size_t block = 0; shuffler && block < shuffler->Blocks(); ++block) {
-                shuffler->Fetch(ahead, block);
-                if (shuffler->Usable(block)) {
-                    shuffler->Block(row, block, out + 64 * block);
-                } else {
-                    for (size_t k = 64 * block; k < 64 * block + 64; ++k)
-                        out[k] = table[row[columns[k]]];
-                }
-                i = 64 * block + 64;
-            }
-            if (shuffler && shuffler->TailAt() != 0) {
-                const size_t tail = shuffler->TailAt();
-                if (shuffler->Usable(shuffler->Blocks())) {
-                    shuffler->Block(row, shuffler->Blocks(), out + tail);
-                    i = tail + 64;
-                }
-            }
-            if (gather) {
-                // The row after next is on its way from memory while this one is looked up.
-                i = gather->Row(row, columns.data(), out, sourceRow(y + 2));
-            }
-#endif
-            for (; i < columns.size(); ++i)
-                out[i] = table[row[columns[i]]];
+            continue;
         }
-    };
-    DrawInBands(visible.top(), visible.bottom(), visible.width(), drawRows);
+        QRgb* out = rowOut(y);
+        size_t i = 0;
+#if defined(__x86_64__)
+        // As with the gather below, the row after next is on its way from memory meanwhile.
+        const uchar* ahead = sourceRow(y + 2);
+        for (size_t block = 0; shuffler && block < shuffler->Blocks(); ++block) {
+            shuffler->Fetch(ahead, block);
+            if (shuffler->Usable(block)) {
+                shuffler->Block(row, block, out + 64 * block);
+            } else {
+                for (size_t k = 64 * block; k < 64 * block + 64; ++k)
+                    out[k] = table[row[columns[k]]];
+            }
+            i = 64 * block + 64;
+        }
+        if (shuffler && shuffler->TailAt() != 0) {
+            const size_t tail = shuffler->TailAt();
+            if (shuffler->Usable(shuffler->Blocks())) {
+                shuffler->Block(row, shuffler->Blocks(), out + tail);
+                i = tail + 64;
+            }
+        }
+        if (gather) {
+            // The row after next is on its way from memory while this one is looked up.
+            i = gather->Row(row, columns.data(), out, sourceRow(y + 2));
+        }
+#endif
+        for (; i < columns.size(); ++i)
+            out[i] = table[row[columns[i]]];
+    }
     return true;
 }
 
