@@ -38,21 +38,29 @@ namespace {
 // instead of one load and store per pixel. Each block of 64 output pixels picks its source bytes
 // in four runs of 16 from 128-byte windows of the row (a run spanning more leaves the block to
 // the plain loop), in the order the interleaving of the colour bytes then puts back in place:
-// byte 16 L + 4 j + d of the block holds pixel 16 j + 4 L + d.
+// byte 16 L + 4 j + d of the block holds pixel 16 j + 4 L + d. A row whose width is no multiple
+// of 64 ends with one more block over its last 64 pixels, overlapping the one before, which
+// writes the shared pixels again alike. A grey table whose entry k is k in every colour needs no
+// lookup: the picked bytes are the colours.
 class ScaledRowShuffler {
 public:
     ScaledRowShuffler(const std::vector<int>& columns, int rowBytes, const QRgb* table)
         : m_blocks(columns.size() / 64) {
+        m_grey = true;
         for (int k = 0; k < 256; ++k) {
             m_blue[k] = static_cast<uint8_t>(qBlue(table[k]));
             m_green[k] = static_cast<uint8_t>(qGreen(table[k]));
             m_red[k] = static_cast<uint8_t>(qRed(table[k]));
+            m_grey = m_grey && table[k] == (0xFF000000u | static_cast<QRgb>(k) * 0x010101u);
         }
-        m_runs.resize(m_blocks * 4);
-        for (size_t b = 0; b < m_blocks; ++b) {
+        m_tailAt = columns.size() % 64 != 0 && m_blocks > 0 ? columns.size() - 64 : 0;
+        const size_t blocks = m_blocks + (m_tailAt != 0 ? 1 : 0);
+        m_runs.resize(blocks * 4);
+        for (size_t b = 0; b < blocks; ++b) {
+            const size_t first = b < m_blocks ? b * 64 : m_tailAt;
             for (int j = 0; j < 4; ++j) {
                 Run& run = m_runs[b * 4 + static_cast<size_t>(j)];
-                const int* part = columns.data() + b * 64 + static_cast<size_t>(16 * j);
+                const int* part = columns.data() + first + static_cast<size_t>(16 * j);
                 run.base = part[0];
                 run.usable = part[15] - part[0] < 128 && part[15] >= part[0];
                 const int available = std::max(0, rowBytes - run.base);
@@ -77,6 +85,9 @@ public:
     }
 
     size_t Blocks() const { return m_blocks; }
+    // The first pixel of the block over the row's last 64 pixels, when the row ends with one;
+    // else 0. That block is numbered Blocks().
+    size_t TailAt() const { return m_tailAt; }
     // Asks for block's share of the cache lines that the columns cover in ahead, a row drawn
     // later, spread over the row's blocks: a frame just read lies in memory, not in the cache,
     // and its lines then arrive while earlier rows are drawn.
@@ -103,9 +114,9 @@ public:
             indices = _mm512_mask_blend_epi8(
                 mine, indices, _mm512_permutex2var_epi8(low, _mm512_loadu_si512(run.index), high));
         }
-        const __m512i blue = Look(m_blue, indices);
-        const __m512i green = Look(m_green, indices);
-        const __m512i red = Look(m_red, indices);
+        const __m512i blue = m_grey ? indices : Look(m_blue, indices);
+        const __m512i green = m_grey ? indices : Look(m_green, indices);
+        const __m512i red = m_grey ? indices : Look(m_red, indices);
         const __m512i alpha = _mm512_set1_epi8(static_cast<char>(0xFF));
         const __m512i blueGreenLow = _mm512_unpacklo_epi8(blue, green);
         const __m512i blueGreenHigh = _mm512_unpackhi_epi8(blue, green);
@@ -136,7 +147,9 @@ private:
         return _mm512_mask_blend_epi8(_mm512_movepi8_mask(indices), lower, upper);
     }
 
-    size_t m_blocks;
+    size_t m_blocks;          // whole blocks from the row's start
+    size_t m_tailAt = 0;      // first pixel of the last 64 when a block ends there, else 0
+    bool m_grey = false;      // the table is the grey ramp
     int m_firstLine = 0;      // start of the cache line of the first column
     int m_lastLine = 0;       // start of the cache line of the last column
     size_t m_fetchLines = 0;  // lines of the row ahead asked for with each block
@@ -474,6 +487,13 @@ bool ScaleIndexedInto(const QImage& source, const QRect& to, const QRect& bounds
                     out[k] = table[row[columns[k]]];
             }
             i = 64 * block + 64;
+        }
+        if (shuffler && shuffler->TailAt() != 0) {
+            const size_t tail = shuffler->TailAt();
+            if (shuffler->Usable(shuffler->Blocks())) {
+                shuffler->Block(row, shuffler->Blocks(), out + tail);
+                i = tail + 64;
+            }
         }
         if (gather) {
             // The row after next is on its way from memory while this one is looked up.

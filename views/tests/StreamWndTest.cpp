@@ -1,4 +1,5 @@
 #include "frames/CfgFileInfo.h"
+#include "frames/DisplayLut.h"
 #include "frames/FrameSource.h"
 #include "frames/FrameSourcePtr.h"
 #include "frames/IMovieView.h"
@@ -17,7 +18,9 @@
 #include "views/StreamWnd.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
@@ -610,6 +613,172 @@ TEST_F(StreamWndTest, PaintsOnScreenThePictureItPaintsIntoAnImage) {
         }
         EXPECT_GT(compared, 6000);
         wnd.DestroyWindow();
+    }
+}
+
+// A 16-bit grey RAW recording of frames whose samples climb along each row and down the frame,
+// a level further each frame.
+bool WriteDeepRaw(const QString& path, int width, int height, int frames) {
+    constexpr int kDataOffset = 1024;
+    QByteArray bytes(kDataOffset + 2 * width * height * frames, 0);
+    const auto put32 = [&bytes](int at, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    bytes.replace(0, 4, "OP05");
+    put32(8, frames);
+    put32(12, width);
+    put32(16, height);
+    put32(24, kDataOffset);
+    put32(28, 16);
+    put32(68, 50);
+    for (int f = 0; f < frames; ++f)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto v = static_cast<uint16_t>((x * 523 + y * 211 + f * 4099) & 0xFFFF);
+                const int at = kDataOffset + 2 * ((f * height + y) * width + x);
+                bytes[at] = static_cast<char>(v & 0xFF);
+                bytes[at + 1] = static_cast<char>(v >> 8);
+            }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every display-table setting paints, for every kind of recording, the picture of the frame as
+// read with each pixel put through the tables one by one: the frame's colours mapped channel by
+// channel, or converted to a grey level and coloured by the black-and-white table, then scaled as
+// the painter scales a picture. Windows both wider and narrower than the frame, at widths that
+// leave part of a row to the end of its drawing, show every picture alike.
+TEST_F(StreamWndTest, EveryDisplayTableSettingPaintsTheFrameAsMappedPixelByPixel) {
+    struct Recording {
+        const char* name;
+        QString path;
+    };
+    const TestAviLayout colour24{TestAviKind::RawBgr24, 150, 90, 3, 0};
+    const TestAviLayout palette8{TestAviKind::RawPal8, 150, 90, 3, 0};
+    // An uncompressed 8-bit AVI named as a camera names its mosaic recordings is demosaiced.
+    const TestAviLayout mosaic{TestAviKind::RawPal8, 160, 96, 3, 0};
+    std::vector<Recording> recordings = {
+        {"grey 8-bit RAW", m_path},
+        {"grey 16-bit RAW", WorkPath("deep.raw")},
+        {"24-bit AVI", WorkPath("colour24.avi")},
+        {"8-bit palette AVI", WorkPath("palette8.avi")},
+        {"Bayer mosaic AVI", WorkPath("RAW0001.avi")},
+    };
+    ASSERT_TRUE(WriteDeepRaw(recordings[1].path, 140, 100, 3));
+    ASSERT_TRUE(WriteTestAvi(recordings[2].path, colour24));
+    ASSERT_TRUE(WriteTestAvi(recordings[3].path, palette8));
+    ASSERT_TRUE(WriteTestAvi(recordings[4].path, mosaic));
+
+    struct Setting {
+        const char* name;
+        std::function<void(CLutParamSet* colour, CLutParamSet* bw)> apply;
+    };
+    const Setting settings[] = {
+        {"neutral", [](CLutParamSet*, CLutParamSet*) {}},
+        {"brighter red, steeper green, blue gamma",
+         [](CLutParamSet* c, CLutParamSet*) {
+             c->SetBrightness(0, 12);
+             c->SetContrast(1, 40);
+             c->SetGamma(2, 1.7);
+         }},
+        {"darker and reversed green",
+         [](CLutParamSet* c, CLutParamSet*) {
+             c->SetBrightness(1, -20);
+             c->SetReverse(1, 1);
+             c->SetExpLog(0, 3);
+         }},
+        {"black and white, weighted, through a brighter grey table",
+         [](CLutParamSet* c, CLutParamSet* bw) {
+             c->SetColor2BW(1);
+             c->SetRGBScale(200, 90, 30);
+             c->SetBrightness(0, 5);
+             bw->SetBrightness(0, 15);
+             bw->SetContrast(0, -30);
+         }},
+        {"black and white through a reversed grey table",
+         [](CLutParamSet* c, CLutParamSet* bw) {
+             c->SetColor2BW(1);
+             bw->SetReverse(0, 1);
+         }},
+    };
+    const CRect places[] = {CRect(0, 0, 700, 509), CRect(0, 0, 141, 113)};
+
+    for (const Recording& recording : recordings) {
+        for (const CRect& place : places) {
+            CStreamWnd wnd;
+            ASSERT_TRUE(
+                wnd.Create(nullptr, "stream", WS_CHILD | WS_VISIBLE, place, &m_host, 10003));
+            wnd.SetInfoCorner(CPanZoomView::kHidden);
+            auto* source = new CFrameSource;
+            CFrameSourcePtr ptr(source);
+            ASSERT_EQ(source->Open(recording.path), 1) << recording.name;
+            wnd.SetFrameSource(ptr);
+            for (const Setting& setting : settings) {
+                SCOPED_TRACE(QString("%1, %2, %3 wide")
+                                 .arg(recording.name, setting.name)
+                                 .arg(place.Width())
+                                 .toStdString());
+                CLutParamSet colour;
+                CLutParamSet bw;
+                ResetLutParams(&colour);
+                ResetLutParams(&bw);
+                setting.apply(&colour, &bw);
+                ASSERT_EQ(wnd.ShowFrameWithLuts(1, colour, bw), 1);
+                QImage painted(place.Width(), place.Height(), QImage::Format_RGB32);
+                painted.fill(Qt::white);
+                {
+                    CDC dc(&painted);
+                    wnd.OnDraw(&dc);
+                }
+
+                // The frame as read, without tables, each pixel mapped on its own and the
+                // picture drawn by the painter in the format it was read in: an 8-bit frame's
+                // pixels keep their values, each standing for its colour mapped.
+                CFrameImage plain;
+                ASSERT_EQ(source->GetFrame(1, &plain, 0), 1);
+                const QImage read = plain.GetBitmap()->AsQImage();
+                CDisplayLut colourLut;
+                CDisplayLut bwLut;
+                colourLut.Build(colour, 0);
+                bwLut.Build(bw, 1);
+                LONG toGrey = 0;
+                colour.GetColor2BW(&toGrey);
+                const auto map = [&](QRgb p) {
+                    const BYTE bgr[4] = {static_cast<BYTE>(qBlue(p)), static_cast<BYTE>(qGreen(p)),
+                                         static_cast<BYTE>(qRed(p)), 0};
+                    BYTE out[4] = {};
+                    if (toGrey) {
+                        colourLut.ConvertToGrey(bgr, out, 24, true, 1, 1, nullptr);
+                        const RGBQUAD& level = bwLut.Palette()[out[0]];
+                        return qRgb(level.rgbRed, level.rgbGreen, level.rgbBlue);
+                    }
+                    colourLut.MapPixels(bgr, out, 24, true, 1, 1);
+                    return qRgb(out[2], out[1], out[0]);
+                };
+                QImage mapped = read.copy();
+                if (read.format() == QImage::Format_Indexed8) {
+                    QList<QRgb> colours = read.colorTable();
+                    for (QRgb& c : colours)
+                        c = map(c);
+                    mapped.setColorTable(colours);
+                } else {
+                    for (int y = 0; y < read.height(); ++y)
+                        for (int x = 0; x < read.width(); ++x)
+                            mapped.setPixel(x, y, map(read.pixel(x, y)));
+                }
+                QImage expected = painted.copy();
+                {
+                    QPainter painter(&expected);
+                    const CRect shown =
+                        wnd.UpdateDisplayRect(CRect(0, 0, place.Width(), place.Height()));
+                    painter.drawImage(QRect(shown.left, shown.top, shown.Width(), shown.Height()),
+                                      mapped);
+                }
+                EXPECT_TRUE(painted == expected);
+            }
+            wnd.DestroyWindow();
+        }
     }
 }
 
