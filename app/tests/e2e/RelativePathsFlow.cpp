@@ -1,13 +1,23 @@
 #include "app/tests/e2e/ChildProgram.h"
+#include "app/tests/e2e/E2eSupport.h"
 #include "platform/media/tests/TestAviWriter.h"
+#include "shell/MainFrame.h"
 #include "testsupport/IsolatedTest.h"
+#include "testsupport/OpenedFiles.h"
 #include "testsupport/UpdateCheckOff.h"
+#include "tracking/TrackFeatureSet.h"
+#include "tracking/VideoAnalysis.h"
+#include "views/StreamWnd.h"
+#include "views/VidView.h"
+#include "views/ZoomTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QTest>
 
 #include <initializer_list>
 
@@ -112,6 +122,106 @@ TEST_F(RelativePathsFlow, AGroupSavedAfterARelativeStartOpensFromAnyFolder) {
     ASSERT_NO_FATAL_FAILURE(OpenSaveAsAndQuit(
         WorkPath("elsewhere/deeper"), QStringLiteral("../../out/grp/six_saved.playgrp"), again));
     EXPECT_EQ(MembersOf(again), members);
+}
+
+// The program's own folder changes with each step of the test; the test's is given back.
+class CurrentFolder {
+public:
+    CurrentFolder() : m_own(QDir::currentPath()) {}
+    ~CurrentFolder() { QDir::setCurrent(m_own); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    static bool MoveTo(const QString& folder) {
+        return QDir().mkpath(folder) && QDir::setCurrent(folder);
+    }
+
+private:
+    QString m_own;
+};
+
+using RelativeRecordingFlow = ProgramTest;
+
+// A recording named relative to the start folder is the whole path in everything written from
+// it, whatever folder the program is in when it writes: the name Save Tracking Data proposes,
+// the export's file name, and the tracking data, which a later step in another folder opens
+// again as it was saved.
+TEST_F(RelativeRecordingFlow, WhatIsWrittenFromARelativeOpenNamesTheWholePath) {
+    const QString clip = WorkPath(QStringLiteral("media/clip.avi"));
+    ASSERT_TRUE(QDir().mkpath(WorkPath(QStringLiteral("media"))));
+    TestAviLayout layout{TestAviKind::RawBgr24, 32, 24, 20, 0};
+    layout.rate = 50;
+    ASSERT_TRUE(WriteTestAvi(clip, layout));
+    CurrentFolder folder;
+    ASSERT_TRUE(CurrentFolder::MoveTo(WorkPath(QStringLiteral("start"))));
+    CMainFrame* frame = StartProgram({QStringLiteral("../media/clip.avi")});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    CVidView* video = FindWindowOf<CVidView>();
+    ASSERT_NE(video, nullptr) << "no video window";
+    CStreamWnd* stream = video->GetStreamWnd();
+    auto* analysis = dynamic_cast<CVideoAnalysis*>(video->GetAnalysisOverlays());
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(analysis->GetFileName(), clip);
+
+    // A feature set with the reticle in the middle of frame 0.
+    bool reticle = false;
+    video->IsReticleShown(&reticle);
+    if (!reticle) {
+        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
+    }
+    CZoomTransform* transform = nullptr;
+    ASSERT_EQ(video->GetZoomTransform(&transform), S_OK);
+    double wx = 0;
+    double wy = 0;
+    transform->ImageToWindow(16, 12, CZoomTransform::kCentre, &wx, &wy);
+    transform->Release();
+    QTest::mouseClick(stream->GetQWidget(), Qt::LeftButton, Qt::NoModifier,
+                      QPointF(wx, wy).toPoint());
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
+    CTrackPoint set;
+    bool found = false;
+    analysis->GetFeatureSet().GetPoint(0, 0, &found, &set);
+    ASSERT_TRUE(found) << "no feature set";
+
+    // From a third folder: the tracking data is offered beside the recording, and the export
+    // names the recording whole.
+    ASSERT_TRUE(CurrentFolder::MoveTo(WorkPath(QStringLiteral("third"))));
+    const QString tracking = WorkPath(QStringLiteral("saved/clip.trk"));
+    ASSERT_TRUE(QDir().mkpath(WorkPath(QStringLiteral("saved"))));
+    Prompter().AnswerFileDialog({tracking});
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Tracking/Save Tracking Data...")));
+    ASSERT_FALSE(Prompter().FilePrompts().empty());
+    EXPECT_EQ(Prompter().FilePrompts().back().fileName, WorkPath(QStringLiteral("media/clip.trk")));
+    const QString text = WorkPath(QStringLiteral("saved/clip.txt"));
+    OpenedFiles shown;
+    Prompter().AnswerFileDialog({text});
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Export Analysis to Text File...")));
+    QFile exported(text);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString header = QString::fromUtf8(exported.readAll());
+    EXPECT_TRUE(header.contains(QStringLiteral("# File Name    : ") + clip + '\n'))
+        << header.toStdString();
+    EXPECT_EQ(shown.Paths(), QStringList({text}));
+
+    // From a fourth folder, the saved tracking data opens over cleared points as it was saved.
+    ASSERT_TRUE(CurrentFolder::MoveTo(WorkPath(QStringLiteral("fourth"))));
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Tracking/Clear All Tracks")));
+    CTrackPoint cleared;
+    analysis->GetFeatureSet().GetPoint(0, 0, &found, &cleared);
+    ASSERT_FALSE(found);
+    Prompter().AnswerFileDialog({tracking});
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Tracking/Open Tracking Data...")));
+    CTrackPoint opened;
+    analysis->GetFeatureSet().GetPoint(0, 0, &found, &opened);
+    ASSERT_TRUE(found) << "the point did not come back";
+    double x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    set.GetPosition(&x0, &y0);
+    opened.GetPosition(&x1, &y1);
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+
+    FindItem(window, QStringLiteral("File/Exit"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
 }
 
 }  // namespace
