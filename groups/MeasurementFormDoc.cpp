@@ -23,6 +23,7 @@
 #include "groups/SyncSaveListDlg.h"
 #include "platform/com/ISettingsStore.h"
 #include "platform/com/Variant.h"
+#include "platform/framework/AbsolutePath.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/FrameWnd.h"
@@ -1218,13 +1219,16 @@ void CMeasurementFormDoc::CloseDevicePlaybacks(const std::vector<int>& deviceHan
 
 BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path, const QStringList* only) {
     const bool relative = GroupIntegerSetting(QStringLiteral("Other:PGRelativeDefault"), 1) != 0;
-    const QString folder = GetFolderFromPath(path);
+    // A line is read against the group file's folder: both sides are whole paths here, so a
+    // relative line leads from that folder to the member whichever folder the program runs in.
+    const QString folder = GetFolderFromPath(AbsoluteFilePath(path));
     QByteArray text;
     auto addLines = [&](const QStringList& paths, const std::vector<int>& flags) {
         for (int i = 0; i < paths.size(); ++i) {
             if (flags[static_cast<size_t>(i)] != kFromFile || (only && !only->contains(paths[i])))
                 continue;
-            QString line = relative ? MakeRelativePath(folder, paths[i]) : paths[i];
+            const QString member = AbsoluteFilePath(paths[i]);
+            QString line = relative ? MakeRelativePath(folder, member) : member;
             line.replace('\\', '/');
             text += line.toUtf8() + '\n';
         }
@@ -1252,6 +1256,7 @@ BOOL CMeasurementFormDoc::WritePlayGroupFile(const QString& path, const QStringL
 }
 
 BOOL CMeasurementFormDoc::ReadPlayGroupFile(const QString& path, int modifiedAfterOpen) {
+    m_missingMembers.clear();
     if (!FilterContainsExtension(GroupFilterExtension(), GetFileExtension(path)))
         return FALSE;
     m_pendingList.clear();
@@ -1266,20 +1271,29 @@ BOOL CMeasurementFormDoc::ReadPlayGroupFile(const QString& path, int modifiedAft
     const QString text = DecodeGroupText(file.readAll());
     file.close();
 
-    const QString folder = GetFolderFromPath(QString(path).replace('\\', '/'));
+    const QString folder = GetFolderFromPath(AbsoluteFilePath(QString(path).replace('\\', '/')));
     for (QString line : text.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QString resolved = ResolveGroupLine(folder, line);
-        if (resolved.isEmpty() || !QFileInfo(resolved).isFile())
+        if (resolved.isEmpty())
             continue;
         QFile probe(resolved);
-        if (!probe.open(QIODevice::ReadOnly))
+        if (!QFileInfo(resolved).isFile() || !probe.open(QIODevice::ReadOnly)) {
+            m_missingMembers.append(resolved);
             continue;
+        }
         probe.close();
         m_pendingList.append(resolved);
         m_modifiedAfterOpen = modifiedAfterOpen;
     }
+    // The members found open; the user learns which ones did not, rather than meeting a group
+    // that is silently smaller (or empty).
+    if (!m_missingMembers.isEmpty())
+        AfxMessageBox(QStringLiteral("These files of the play group %1 could not be found and "
+                                     "were not opened:\n%2")
+                          .arg(path, m_missingMembers.join('\n')),
+                      MB_OK | MB_ICONEXCLAMATION);
     return !m_pendingList.isEmpty();
 }
 
@@ -1329,8 +1343,14 @@ BOOL CMeasurementFormDoc::LoadPlayGroup(int modifiedAfterOpen) {
     if (path.contains(QLatin1String(kDeviceMarker))) {
         m_loadFailed = !AddPlaybackFromFile(path, 0, 0, nullptr, nullptr);
     } else if (!OpenGroupFile(path, modifiedAfterOpen) && !path.isEmpty()) {
-        // Not a group file that lists anything: the path may be a single media file.
-        m_loadFailed = !AddPlaybackFromFile(path, 0, 0, nullptr, nullptr);
+        if (!m_missingMembers.isEmpty()) {
+            // A group file none of whose members was found (the user was told which) opened
+            // nothing.
+            m_loadFailed = true;
+        } else {
+            // Not a group file that lists anything: the path may be a single media file.
+            m_loadFailed = !AddPlaybackFromFile(path, 0, 0, nullptr, nullptr);
+        }
         m_openFailed = m_loadFailed && wasEmpty;
     }
     // A group that is just what was opened holds no change of the user's.

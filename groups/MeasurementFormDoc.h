@@ -255,6 +255,7 @@ public:
     // the document unchanged, when the file cannot be written.
     BOOL WritePlayGroupFile(const QString& path, const QStringList* only = nullptr);
     // Fills the pending list from a group file: TRUE when at least one listed file exists.
+    // Listed files that cannot be found are named to the user, all in one message.
     BOOL ReadPlayGroupFile(const QString& path, int modifiedAfterOpen);
     BOOL PromptPlayGroupFileName(const QString& defaultName, QString* outPath);
     // Loads the group from the pending group path (a group file, a media file or a device
@@ -382,6 +383,8 @@ private:
     QStringList m_videoPaths;
     QStringList m_dataPaths;
     QStringList m_pendingList;
+    // The listed files the last group file read could not find, as they were looked for.
+    QStringList m_missingMembers;
     int m_modifiedAfterOpen = 0;
     bool m_openFailed = false;
     bool m_loadFailed = false;

@@ -1,10 +1,14 @@
 #include "shell/OpenRouter.h"
 
+#include "platform/framework/AbsolutePath.h"
 #include "shell/ExtensionList.h"
 
-CDocument* COpenRouter::Open(const QString& path) {
-    if (path.isEmpty())
+CDocument* COpenRouter::Open(const QString& named) {
+    if (named.isEmpty())
         return nullptr;
+    // Whatever brought the name, the documents keep the whole path: what they write names
+    // the file that was opened, from whichever folder it is read again.
+    const QString path = AbsoluteFilePath(named);
     const CExtensionList recordExtensions(
         m_destinations.FilterExtensions(QString::fromLatin1(kRecordTemplateKey)));
     const CExtensionList groupExtensions(

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
@@ -65,12 +64,10 @@ BOOL CVidraApp::InitInstance() {
     m_pLock->setStaleLockTime(0);
     if (!m_pLock->tryLock(0)) {
         m_pLock.reset();
+        // The names come whole from the command line: the running copy has another folder.
         CCommandLineInfo info;
         ParseCommandLine(info);
-        QStringList files;
-        for (const QString& file : info.m_fileNames)
-            files.append(QFileInfo(file).absoluteFilePath());
-        if (!files.isEmpty() && CInstanceChannel::Send(ChannelName(), files))
+        if (!info.m_fileNames.isEmpty() && CInstanceChannel::Send(ChannelName(), info.m_fileNames))
             return FALSE;
         QString text;
         if (!LoadString(IDS_ANOTHER_INSTANCE, text))

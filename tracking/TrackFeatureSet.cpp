@@ -1210,7 +1210,8 @@ HRESULT CTrackFeatureSet::Save(CFile& file) {
     return m_movieSettings.Save(file);
 }
 
-HRESULT CTrackFeatureSet::Load(const QString& path, bool keepTracks) {
+HRESULT CTrackFeatureSet::Load(const QString& path, bool keepTracks,
+                               const std::function<bool(int features)>& accept) {
     CCheckedFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return E_FAIL;
@@ -1252,6 +1253,8 @@ HRESULT CTrackFeatureSet::Load(const QString& path, bool keepTracks) {
     if (!whole || !anySection)
         return E_FAIL;
     const int features = fc.GetNumLists();
+    if (accept && !accept(std::min(features, m_maxFeatures)))
+        return E_FAIL;
     if (!keepTracks) {
         fc.Init(CSectionedList<CTrackPoint>::kPerFrame, fc.GetNumFrames(), features, CTrackPoint());
         fr.Init(CSectionedList<CTrackRegion>::kPerFrame, fr.GetNumFrames(), fr.GetNumLists(),

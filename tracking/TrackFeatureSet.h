@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 class CFile;
@@ -137,8 +138,10 @@ public:
     HRESULT Save(CFile& file);
     // Replaces the lists with those of the file; without keepTracks only features and settings
     // are taken. E_FAIL, with nothing changed, when the file cannot be opened, holds none of
-    // the lists or breaks off inside one.
-    HRESULT Load(const QString& path, bool keepTracks);
+    // the lists or breaks off inside one, or when accept (if given) refuses the number of
+    // features the set would hold from the file.
+    HRESULT Load(const QString& path, bool keepTracks,
+                 const std::function<bool(int features)>& accept = {});
     HRESULT SwitchAutoTrackedFeature(int feature, bool ask);
 
     // The two advance settings (AutoNextFeature, WrapFeatures) as words, which the push of the

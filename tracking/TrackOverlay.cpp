@@ -275,6 +275,14 @@ std::vector<int> CTrackOverlay::GetLineMembers(int line) const {
     return members;
 }
 
+bool CTrackOverlay::JoinsOnlyFeaturesBelow(int count) const {
+    for (int line = 0; line < GetLineCount(); ++line)
+        for (const int feature : GetLineMembers(line))
+            if (feature >= count)
+                return false;
+    return true;
+}
+
 CFeatureStyle CTrackOverlay::GetLineStyle(int line) const {
     return line >= 0 && line < m_lines.GetNumLists() ? m_lines.GetItem(0, line) : CFeatureStyle();
 }

@@ -93,6 +93,9 @@ public:
     void RemoveFeature(int feature);
     int GetLineCount() const { return m_lines.GetNumLists(); }
     std::vector<int> GetLineMembers(int line) const;
+    // Whether every line joins only features below count: a line naming any other feature
+    // would join points that are not there.
+    bool JoinsOnlyFeaturesBelow(int count) const;
     CFeatureStyle GetLineStyle(int line) const;
 
     // E_POINTER without feature set or display host.

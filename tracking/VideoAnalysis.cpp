@@ -690,9 +690,13 @@ HRESULT CVideoAnalysis::SaveTrackingData(const QString& path) {
 HRESULT CVideoAnalysis::OpenTrackingData(const QString& path) {
     // The file's lines join the file's features by number: both are taken, or neither. Lines
     // are read first, so that damaged ones leave the features too; a file without lines takes
-    // the video's away, which would join the wrong features.
+    // the video's away, which would join the wrong features. A line naming a feature the file
+    // does not hold damages its line lists as a cut would.
     CTrackOverlay lines;
-    if (FAILED(lines.Load(path)) || m_features.Load(path, true) != S_OK)
+    const auto linesJoinFeatures = [&lines](int features) {
+        return lines.JoinsOnlyFeaturesBelow(features);
+    };
+    if (FAILED(lines.Load(path)) || m_features.Load(path, true, linesJoinFeatures) != S_OK)
         return E_FAIL;
     m_trackOverlay.CopyLinesFrom(lines);
     m_settledWork = TrackingWorkDigest();

@@ -170,8 +170,14 @@ TEST_F(PlayGroupFileTest, AWindowsWrittenFileLoadsHere) {
     WriteText(groups + "/clips/c.mdat", "x");
 
     CMeasurementFormDoc* group = NewGroup();
+    // The line with another drive and the missing file are named and dropped; the empty line
+    // names nothing.
+    Prompter().ExpectMessageBox(QStringLiteral("These files of the play group %1 could not be "
+                                               "found and were not opened:\nC:/elsewhere/gone.raw"
+                                               "\n%2")
+                                    .arg(groups + "/w.playgrp", groups + "/missing.raw"),
+                                IDOK);
     ASSERT_TRUE(group->ReadPlayGroupFile(groups + "/w.playgrp", 0));
-    // The line with another drive, the empty line and the missing file are dropped.
     EXPECT_EQ(group->GetPendingList(),
               (QStringList{groups + "/clips/a.raw", WorkPath("proj/shared/b.raw"),
                            groups + "/clips/c.mdat"}));
@@ -248,22 +254,53 @@ TEST_F(PlayGroupFileTest, AMovedFolderTreeKeepsItsRelativeGroup) {
     reloaded->OnCloseDocument();
 }
 
-TEST_F(PlayGroupFileTest, MissingLinesAreDroppedAndAnEmptyGroupFileAddsNothing) {
-    WriteVideo(WorkPath("a.raw"));
-    WriteText(WorkPath("g.playgrp"), "gone.raw\na.raw\nalso-gone.raw\n");
-    WriteText(WorkPath("empty.playgrp"), "gone.raw\n");
-    CMeasurementFormDoc* group = NewGroup();
-    group->SetPendingPath(WorkPath("g.playgrp"));
-    group->LoadPlayGroup(0);
-    EXPECT_EQ(MemberPaths(group), QStringList{WorkPath("a.raw")});
+// A group whose members cannot all be found opens those it finds and names the others in one
+// message; one that finds none of them opens nothing, and says so the same way.
+TEST_F(PlayGroupFileTest, MissingMembersAreNamedAndTheFoundOnesOpen) {
+    const QStringList names = {"a.raw", "gone.raw", "clips/b.raw",
+                               "c.raw", "../d.raw", "clips/gone.raw"};
+    const QStringList missing = {WorkPath("groups/gone.raw"), WorkPath("groups/clips/gone.raw")};
+    QStringList found;
+    for (const QString& name : names) {
+        const QString path = QDir::cleanPath(WorkPath("groups/" + name));
+        if (!missing.contains(path)) {
+            WriteVideo(path);
+            found << path;
+        }
+    }
+    WriteText(WorkPath("groups/six.playgrp"), names.join('\n').toUtf8() + '\n');
+    WriteText(WorkPath("groups/none.playgrp"), "gone.raw\nclips/gone.raw\n");
+    const QString text = QStringLiteral(
+        "These files of the play group %1 could not be found and were not opened:\n%2\n%3");
 
-    // No line survives: the path itself is tried as a playback, and a group path adds nothing.
+    CMeasurementFormDoc* group = NewGroup();
+    group->SetPendingPath(WorkPath("groups/six.playgrp"));
+    Prompter().ExpectMessageBox(text.arg(WorkPath("groups/six.playgrp"), missing[0], missing[1]),
+                                IDOK);
+    group->LoadPlayGroup(0);
+    EXPECT_EQ(MemberPaths(group), found);
+    EXPECT_EQ(MemberFrames().size(), 4u);
+    EXPECT_FALSE(group->HasLoadFailed());
+
+    CMeasurementFormDoc* none = NewGroup();
+    none->SetPendingPath(WorkPath("groups/none.playgrp"));
+    Prompter().ExpectMessageBox(text.arg(WorkPath("groups/none.playgrp"), missing[0], missing[1]),
+                                IDOK);
+    none->LoadPlayGroup(0);
+    EXPECT_EQ(none->GetVideoCount() + none->GetDataCount(), 0);
+    EXPECT_TRUE(none->HasOpenFailed());
+    group->OnCloseDocument();
+    none->OnCloseDocument();
+}
+
+// A group file without a line adds nothing and asks nothing.
+TEST_F(PlayGroupFileTest, AnEmptyGroupFileAddsNothing) {
+    WriteText(WorkPath("empty.playgrp"), "\n");
     CMeasurementFormDoc* empty = NewGroup();
     empty->SetPendingPath(WorkPath("empty.playgrp"));
     empty->LoadPlayGroup(0);
     EXPECT_EQ(empty->GetVideoCount() + empty->GetDataCount(), 0);
     EXPECT_TRUE(Prompter().Prompts().empty());
-    group->OnCloseDocument();
     empty->OnCloseDocument();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/framework/CommandLineInfo.h"
 
+#include "platform/framework/AbsolutePath.h"
+
 #include <QStringList>
 
 namespace {
@@ -33,9 +35,12 @@ void CCommandLineInfo::ParseParam(const QString& pszParam, BOOL bFlag, BOOL bLas
             m_nShellCommand = AppUnregister;
         }
     } else {
+        // Named from the folder the program was started in: a file opened by a running copy,
+        // and every file written from it, must name the same file.
+        const QString path = AbsoluteFilePath(pszParam);
         if (m_strFileName.isEmpty())
-            m_strFileName = pszParam;
-        m_fileNames.append(pszParam);
+            m_strFileName = path;
+        m_fileNames.append(path);
     }
     if (bLast && m_nShellCommand == FileNew && !m_strFileName.isEmpty())
         m_nShellCommand = FileOpen;

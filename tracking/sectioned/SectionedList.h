@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -55,12 +56,6 @@ inline constexpr DWORD kSectionFailed = 0x0004;
 inline constexpr DWORD kSectionSingleItemsRead = 0x1000;
 inline constexpr DWORD kSectionSecondaryItemsRead = 0x2000;
 inline constexpr DWORD kSectionFrameItemsRead = 0x4000;
-
-// The most memory that a section read from a file may claim for its per-frame entries. The
-// entries are stored sparsely (only those that differ from the default), so a small file may
-// rightly stand for a large list; the bound keeps a damaged count from asking for more than a
-// long recording with many tracked features needs (256 MiB).
-inline constexpr uint64_t kMaxFrameStorageBytes = uint64_t{1} << 28;
 
 namespace sectioned_detail {
 
@@ -159,7 +154,8 @@ public:
 
     // Writes the section at the current position of a writable binary file: frames first..last
     // (inclusive) of the per-frame lists, every (step + 1)th of them. Nothing is written and
-    // CInvalidArgException is thrown when the list lacks an entry the section needs.
+    // CInvalidArgException is thrown when the list lacks an entry the section needs, or holds
+    // more entries than the section's count can give (the reader could not take them back).
     // CFileException passes to the caller.
     void WriteToFile(CFile& file, int first, int last, int step) const;
     // Finds the section anywhere in the file and reads it. Returns a set of kSection... bits:
@@ -492,6 +488,21 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         }
     }
 
+    // The counts the reader takes: a section whose records it could not count is not written.
+    int64_t framesWithData = 0;
+    int64_t records = 0;
+    for (const int64_t k : visited) {
+        const int64_t f = first + k * stride;
+        int32_t inFrame = 0;
+        for (int32_t i = 0; i < m_numLists; ++i)
+            if (!Traits::Equal(Entry(static_cast<size_t>(i), f), m_defaultItem))
+                ++inFrame;
+        records += inFrame;
+        framesWithData += inFrame > 0 ? 1 : 0;
+    }
+    if (records > std::numeric_limits<int32_t>::max())
+        AfxThrowInvalidArgException();
+
     CBufferedFile out(file, CBufferedFile::Direction::Write);
     WriteStringToFile(out, Marker('!', m_name, "!"));
     WriteInt32(out, m_headerValue);
@@ -503,19 +514,8 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
         WriteStringToFile(out, Marker('!', m_name, "_LIST"));
         WriteInt32(out, m_numLists);
         WriteInt32(out, static_cast<int32_t>(frames));
-        int32_t framesWithData = 0;
-        int32_t records = 0;
-        for (const int64_t k : visited) {
-            const int64_t f = first + k * stride;
-            int32_t inFrame = 0;
-            for (int32_t i = 0; i < m_numLists; ++i)
-                if (!Traits::Equal(Entry(static_cast<size_t>(i), f), m_defaultItem))
-                    ++inFrame;
-            records += inFrame;
-            framesWithData += inFrame > 0 ? 1 : 0;
-        }
-        WriteInt32(out, framesWithData);
-        WriteInt32(out, records);
+        WriteInt32(out, static_cast<int32_t>(framesWithData));
+        WriteInt32(out, static_cast<int32_t>(records));
         if (framesWithData > 0) {
             WriteStringToFile(out, Marker('!', m_name, "_ITEMS"));
             for (const int64_t k : visited) {
@@ -598,8 +598,10 @@ DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
     if (!ReadInt32(in, &listsAgain) || !ReadInt32(in, &frames) || !ReadInt32(in, &framesWithData) ||
         !ReadInt32(in, &records))
         return kSecondaryFailed;
-    if (frames < 0 || static_cast<uint64_t>(lists) * static_cast<uint64_t>(frames) * sizeof(Item) >
-                          kMaxFrameStorageBytes)
+    // The frame count is only a number: entries are kept sparsely and each one read is a record
+    // of the file, so what a section costs follows from the file's length, however long the
+    // recording it was saved on.
+    if (frames < 0)
         return kSecondaryFailed;
     m_numFrames = frames;
     const auto buildLists = [&] { m_frameLists.assign(static_cast<size_t>(lists), Entries()); };

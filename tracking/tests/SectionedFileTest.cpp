@@ -516,7 +516,8 @@ TEST_F(SectionedFileTest, HostileCountsFailWithoutLargeAllocations) {
         {"more lists than bytes", head(0, 100).Stored("!SECTION=LG_SINGLEITEM").Get(), 0x0004},
         {"huge marker length", head(0, 0).Int32(0x7FFFFFF0).Raw("!SECTION=LG_SINGLEITEM").Get(),
          0x0004},
-        {"huge frame count", listHead(0x7FFFFFFF, 0, 0).Get(), 0x3004},
+        // A frame count is only a number: a list of that many empty frames costs nothing.
+        {"huge frame count", listHead(0x7FFFFFFF, 0, 0).Get(), 0x7000},
         {"negative frame count", listHead(-5, 0, 0).Get(), 0x3004},
         {"huge record count, file ends",
          listHead(3, 1, 0x7FFFFFFF).Stored("!SECTION=LG_ITEMS").Int32(1).Int32(0).Int32(9).Get(),
@@ -586,17 +587,22 @@ protected:
         AllocationProbe probe;
         const DWORD status = Load(path, back);
         const size_t largest = probe.Largest();
+        const size_t total = probe.Total();
         if (!(status & kSectionFailed) && m_intact) {
             EXPECT_TRUE(SameContent(back, original)) << what << " " << at;
         }
         const uint64_t lists = static_cast<uint64_t>(std::max(back.GetNumLists(), 0));
         const uint64_t frames = static_cast<uint64_t>(std::max(back.GetNumFrames(), 0));
         EXPECT_LE(lists, static_cast<uint64_t>(fileSize)) << what << " " << at;
-        EXPECT_LE(lists * frames * sizeof(Item), kMaxFrameStorageBytes) << what << " " << at;
         const size_t allowed = (1u << 20) + frames * sizeof(Item) +
                                lists * sizeof(std::vector<Item>) +
                                4 * static_cast<size_t>(fileSize);
         EXPECT_LE(largest, allowed) << what << " " << at;
+        // Whatever frame count the section claims, each block of entries is paid for by a
+        // record of the file.
+        const size_t records = static_cast<size_t>(fileSize) / 8 + 1;
+        EXPECT_LE(total, (1u << 20) + 2 * records * (256 * sizeof(Item) + 128))
+            << what << " " << at;
     }
 
     PointList m_fc = Named<CTrackPoint>("FC");

@@ -4,11 +4,13 @@
 #include "frames/FrameSourcePtr.h"
 #include "platform/framework/File.h"
 #include "testsupport/IsolatedTest.h"
+#include "tracking/tests/AllocationProbe.h"
 #include "tracking/tests/TrackingImages.h"
 #include "views/VidView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,12 @@ protected:
     }
 
     std::unique_ptr<CVideoAnalysis> MakeAnalysis(int features) {
-        auto analysis = std::make_unique<CVideoAnalysis>(source, nullptr);
+        return MakeAnalysisOf(source, features);
+    }
+
+    static std::unique_ptr<CVideoAnalysis> MakeAnalysisOf(const CFrameSourcePtr& recording,
+                                                          int features) {
+        auto analysis = std::make_unique<CVideoAnalysis>(recording, nullptr);
         CTrackFeatureSet& set = analysis->GetFeatureSet();
         while (true) {
             int count = 0;
@@ -341,6 +348,120 @@ TEST_F(VideoAnalysisTest, AFileWithDamagedLinesOpensNothing) {
     analysis->GetFeatureSet().GetPoint(1, 1, &found, &point);
     EXPECT_TRUE(found);
     EXPECT_EQ(Lines(analysis->GetTrackOverlay()), (std::vector<std::vector<int>>{{1, 0}}));
+}
+
+// Tracking data saved on a long recording opens again as it was saved, however many frames and
+// features it has; reading it costs what the file holds, never what its frame count would. The
+// recordings are 1 x 1 pixel RAWs whose frames are a hole in a sparse file.
+TEST_F(VideoAnalysisTest, TrackingDataOfALongRecordingRoundTrips) {
+    for (const int frames : {100000, 1300000, 4000000}) {
+        const QString raw = WorkPath(QStringLiteral("long%1.raw").arg(frames));
+        ASSERT_TRUE(WriteRawRecording(raw, 1, 1, 8, 0, [](int) { return QByteArray(); }));
+        {
+            QFile file(raw);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray count(4, '\0');
+            for (int b = 0; b < 4; ++b)
+                count[b] = static_cast<char>(static_cast<uint32_t>(frames) >> (8 * b));
+            ASSERT_TRUE(file.seek(8) && file.write(count) == 4);
+            ASSERT_TRUE(file.resize(72 + qint64{frames}));
+        }
+        CFrameSourcePtr recording(new CFrameSource);
+        ASSERT_EQ(recording->Open(raw), 1);
+        ASSERT_EQ(recording->GetFrameCount(), frames);
+        const std::vector<int> marked = {0, 255, 256, frames / 2, frames - 1};
+        for (const int features : {1, 3, 20}) {
+            SCOPED_TRACE(::testing::Message() << frames << " frames, " << features << " features");
+            auto saved = MakeAnalysisOf(recording, features);
+            CTrackFeatureSet& set = saved->GetFeatureSet();
+            for (int feature = 0; feature < features; ++feature)
+                for (const int frame : marked)
+                    ASSERT_EQ(set.SetPointAndRegion(frame, feature, feature + 1, frame % 7 + 1, 0,
+                                                    0, 1, 1),
+                              S_OK);
+            if (features > 1)
+                saved->GetTrackOverlay().AddLine(Style(CTrackOverlay::kLengthLine, 0),
+                                                 {0, features - 1});
+            const QString path = WorkPath(QStringLiteral("long.trk"));
+            ASSERT_EQ(saved->SaveTrackingData(path), S_OK);
+            const qint64 fileSize = QFileInfo(path).size();
+
+            auto opened = MakeAnalysisOf(recording, 1);
+            AllocationProbe probe;
+            ASSERT_EQ(opened->OpenTrackingData(path), S_OK);
+            const size_t total = probe.Total();
+            EXPECT_LE(total, (size_t{1} << 20) + 1024 * static_cast<size_t>(fileSize))
+                << "a file of " << fileSize << " bytes";
+            int count = 0;
+            opened->GetFeatureSet().GetFeaturesInUse(&count);
+            EXPECT_EQ(count, features);
+            for (int feature = 0; feature < features; ++feature) {
+                for (const int frame : marked) {
+                    bool found = false;
+                    CTrackPoint point;
+                    opened->GetFeatureSet().GetPoint(frame, feature, &found, &point);
+                    ASSERT_TRUE(found) << "feature " << feature << ", frame " << frame;
+                    double x = -1, y = -1;
+                    point.GetPosition(&x, &y);
+                    EXPECT_EQ(x, 10.0 * (feature + 1));
+                    EXPECT_EQ(y, 10.0 * (frame % 7 + 1));
+                }
+                bool found = true;
+                CTrackPoint point;
+                opened->GetFeatureSet().GetPoint(frames - 2, feature, &found, &point);
+                EXPECT_FALSE(found) << "feature " << feature;
+            }
+            EXPECT_EQ(Lines(opened->GetTrackOverlay()), Lines(saved->GetTrackOverlay()));
+        }
+    }
+}
+
+// A line naming a feature the file does not hold damages the line lists as a cut does: the
+// file opens nothing, and the video's features and lines stay as they were. A line naming the
+// file's last feature opens.
+TEST_F(VideoAnalysisTest, ALineNamingAFeatureTheFileLacksOpensNothing) {
+    auto other = MakeAnalysis(3);
+    other->GetTrackOverlay().AddLine(Style(CTrackOverlay::kLengthLine, 0), {0, 1});
+    const QString saved = WorkPath(QStringLiteral("three.trk"));
+    ASSERT_EQ(other->SaveTrackingData(saved), S_OK);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    const QByteArray items = "!SECTION=LG_ITEMS";
+    // The first record after the marker: its frame, its line, then the feature.
+    const qsizetype first = good.indexOf(items) + items.size() + 1 + 8;
+    ASSERT_GT(first, 8);
+
+    const struct {
+        int32_t feature;
+        bool opens;
+    } cases[] = {{2, true}, {3, false}, {1728118784, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.feature);
+        QByteArray bytes = good;
+        for (int b = 0; b < 4; ++b)
+            bytes[first + b] = static_cast<char>(static_cast<uint32_t>(c.feature) >> (8 * b));
+        const QString path = WorkPath(QStringLiteral("named.trk"));
+        QFile named(path);
+        ASSERT_TRUE(named.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        named.write(bytes);
+        named.close();
+
+        auto analysis = MakeAnalysis(2);
+        analysis->GetTrackOverlay().AddLine(Style(0, 0), {1, 0});
+        if (!c.opens) {
+            EXPECT_EQ(analysis->OpenTrackingData(path), E_FAIL);
+            int count = 0;
+            analysis->GetFeatureSet().GetFeaturesInUse(&count);
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(Lines(analysis->GetTrackOverlay()), (std::vector<std::vector<int>>{{1, 0}}));
+            continue;
+        }
+        ASSERT_EQ(analysis->OpenTrackingData(path), S_OK);
+        EXPECT_EQ(Lines(analysis->GetTrackOverlay()),
+                  (std::vector<std::vector<int>>{{c.feature, 1}}));
+    }
 }
 
 // What a line joins: its colour and, in order, the point of each of its features on frame 1.

@@ -103,7 +103,8 @@ std::optional<QString> ChildProgram::Xdo(const QStringList& arguments, int milli
     return QString::fromLocal8Bit(xdo.readAllStandardOutput());
 }
 
-bool ChildProgram::Start(const QStringList& arguments) {
+bool ChildProgram::Start(const QStringList& arguments, const QString& folder) {
+    m_process.setWorkingDirectory(folder);
     m_process.start(m_path, arguments);
     if (!m_process.waitForStarted(10000))
         return false;

@@ -25,9 +25,9 @@ public:
     // data folder inside work and the X server of the test.
     static QProcessEnvironment SimulatedDevicesEnvironment(const QString& work);
 
-    // Starts the program with arguments and waits until its main window shows; false when it
-    // does not.
-    bool Start(const QStringList& arguments);
+    // Starts the program with arguments, in folder when one is given (else the test's own), and
+    // waits until its main window shows; false when it does not.
+    bool Start(const QStringList& arguments, const QString& folder = QString());
     // Waits until a window whose title matches pattern (a regular expression) shows and gives
     // it the keyboard: its id, or 0 when none showed.
     unsigned long WaitForWindow(const QString& pattern, int milliseconds = 30000);

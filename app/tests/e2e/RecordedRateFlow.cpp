@@ -1,4 +1,5 @@
 #include "app/tests/e2e/E2eSupport.h"
+#include "frames/FrameSource.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "shell/MainFrame.h"
 #include "testsupport/OpenedFiles.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 
@@ -193,6 +195,97 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
     EXPECT_EQ(opened.Paths(), QStringList({text}));
 
     // The user quits and lets the tracking work go.
+    Prompter().ExpectMessageBox(
+        QStringLiteral("The tracking points or measurement lines of %1 have changed since they "
+                       "were last saved.\nSave the tracking data before closing?")
+            .arg(analysis->GetFileName()),
+        IDNO);
+    FindItem(window, QStringLiteral("File/Exit"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
+}
+
+// A user opens the first file of a series of three AVIs whose stream headers record 100 fps and
+// nothing else: the series plays as one recording at that rate. At frame 150 the information box,
+// the play control page, the slide's scale and the text export all read 1.5 seconds.
+TEST_F(RecordedRateFlow, AnAviSeriesTakesItsRateFromItsFirstFilesHeader) {
+    constexpr int kSeriesRate = 100;
+    constexpr int kPerFile = 150;
+    constexpr int kAll = 3 * kPerFile;
+    TestAviLayout layout{TestAviKind::RawBgr24, 32, 24, kPerFile, 0};
+    layout.rate = kSeriesRate;
+    const QString path = WorkPath(QStringLiteral("run.avi"));
+    for (const char* name : {"run.avi", "run_01.avi", "run_02.avi"})
+        ASSERT_TRUE(WriteTestAvi(WorkPath(QString::fromLatin1(name)), layout)) << name;
+    CMainFrame* frame = StartProgram({path});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    CVidView* video = FindWindowOf<CVidView>();
+    ASSERT_NE(video, nullptr) << "no video window";
+    CPlayControlTab* page = FindWindowOf<CPlayControlTab>();
+    ASSERT_NE(page, nullptr) << "no play-control page";
+    CStreamWnd* stream = video->GetStreamWnd();
+    ASSERT_EQ(video->GetFrameSource()->GetFrameCount(), kAll);
+
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("View/Show Information/Upper-Left")));
+    auto* jump =
+        qobject_cast<QLineEdit*>(page->GetDlgItem(CPlayControlTab::kJumpField)->GetQWidget());
+    ASSERT_NE(jump, nullptr);
+    QTest::mouseClick(jump, Qt::LeftButton);
+    QTest::keyClick(jump, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(jump, QStringLiteral("150"));
+    QTest::keyClick(jump, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] {
+        return stream->GetCurrentFrame() == 150 &&
+               page->GetDlgItemText(CPlayControlTab::kFrameField).toInt() == 150;
+    })) << "the picture is frame "
+        << stream->GetCurrentFrame();
+
+    const QString info = stream->GetInfoText();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Frame: 150\nTime:  00:01.5000\n")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("\nRecorded Rate: 100 fps\n"))) << info.toStdString();
+    EXPECT_EQ(page->GetDlgItemText(CPlayControlTab::kTimeField), QStringLiteral("1.5000"));
+    // The slide's scale marks thirds of the series: its second mark is frame 150.
+    constexpr UINT kSecondFrameMark = 1006;
+    constexpr UINT kSecondTimeMark = 1008;
+    EXPECT_EQ(page->GetDlgItemText(kSecondFrameMark).trimmed(), QStringLiteral("150"));
+    EXPECT_EQ(page->GetDlgItemText(kSecondTimeMark).trimmed(), QStringLiteral("1.50"));
+
+    // A feature set on frame 150 with the reticle is exported at 1.5 s.
+    bool reticle = false;
+    video->IsReticleShown(&reticle);
+    if (!reticle) {
+        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
+    }
+    CZoomTransform* transform = nullptr;
+    ASSERT_EQ(video->GetZoomTransform(&transform), S_OK);
+    double wx = 0;
+    double wy = 0;
+    transform->ImageToWindow(16, 12, CZoomTransform::kCentre, &wx, &wy);
+    transform->Release();
+    QTest::mouseClick(stream->GetQWidget(), Qt::LeftButton, Qt::NoModifier,
+                      QPointF(wx, wy).toPoint());
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
+    auto* analysis = dynamic_cast<CVideoAnalysis*>(video->GetAnalysisOverlays());
+    ASSERT_NE(analysis, nullptr);
+    bool found = false;
+    CTrackPoint point;
+    analysis->GetFeatureSet().GetPoint(150, 0, &found, &point);
+    ASSERT_TRUE(found) << "no feature set on frame 150";
+    OpenedFiles opened;
+    const QString text = WorkPath(QStringLiteral("run.txt"));
+    Prompter().AnswerFileDialog({text});
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Export Analysis to Text File...")));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 12);
+    const QStringList fields = lines[11].split(',');
+    ASSERT_GE(fields.size(), 2);
+    EXPECT_EQ(fields[0].trimmed().toInt(), 150);
+    EXPECT_DOUBLE_EQ(fields[1].trimmed().toDouble(), 1.5) << fields[1].toStdString();
+    EXPECT_EQ(opened.Paths(), QStringList({text}));
+
     Prompter().ExpectMessageBox(
         QStringLiteral("The tracking points or measurement lines of %1 have changed since they "
                        "were last saved.\nSave the tracking data before closing?")

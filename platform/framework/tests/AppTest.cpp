@@ -24,9 +24,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -634,7 +636,11 @@ TEST_F(AppTest, RecentFilesPersistInTheProfile) {
     EXPECT_EQ(readBack.GetPaths(), m_app->GetRecentFileList()->GetPaths());
 }
 
+// Switches are never files; files named relative to the folder the program starts in are
+// taken whole, so that they name the same file from wherever they are handed on.
 TEST_F(AppTest, CommandLineSwitchesAreNeverFiles) {
+    const QString here = QDir::currentPath();
+    const QString up = QFileInfo(here).path();
     const struct {
         QStringList args;
         int command;
@@ -644,12 +650,13 @@ TEST_F(AppTest, CommandLineSwitchesAreNeverFiles) {
     } cases[] = {
         {{}, CCommandLineInfo::FileNew, "", false, false},
         {{"/Embedding"}, CCommandLineInfo::FileNew, "", true, false},
-        {{"-embedding", "x.alp"}, CCommandLineInfo::FileOpen, "x.alp", true, false},
+        {{"-embedding", "x.alp"}, CCommandLineInfo::FileOpen, here + "/x.alp", true, false},
         {{"/AUTOMATION"}, CCommandLineInfo::FileNew, "", false, true},
         {{"-Unregserver"}, CCommandLineInfo::AppUnregister, "", false, false},
         {{"/Unregister"}, CCommandLineInfo::AppUnregister, "", false, false},
         {{"/home/user/clip.alp"}, CCommandLineInfo::FileOpen, "/home/user/clip.alp", false, false},
-        {{"-unknown", "a.alp", "b.alp"}, CCommandLineInfo::FileOpen, "a.alp", false, false},
+        {{"-unknown", "a.alp", "b.alp"}, CCommandLineInfo::FileOpen, here + "/a.alp", false, false},
+        {{"../media/./c.alp"}, CCommandLineInfo::FileOpen, up + "/media/c.alp", false, false},
     };
     for (const auto& c : cases) {
         CCommandLineInfo info;
