@@ -7,8 +7,8 @@
 // reach it.
 //
 // User-interface thread only. The group learns that a recording has ended when its owner polls
-// GetMasterRecordState; it then tells its state listener, its group listeners and the automatic
-// download.
+// GetMasterRecordState; it then tells its state listener, its group listeners, every device link
+// (the record pages) and the automatic download.
 
 #include "devices/core/DeviceLink.h"
 #include "devices/core/RecordGroupBase.h"
@@ -104,8 +104,8 @@ public:
     // The first device's mode as a record state: armed 4, live 2, idle 1, else 0 (0 without a
     // device). Once the first device has left arming holding a recording and no other device
     // is still armed, the group's recording has ended: the state (when Record) follows the first
-    // device, and the state listener, the group listeners and the automatic download hear of it
-    // before the answer comes back.
+    // device, and the state listener, the group listeners, the device links and the automatic
+    // download hear of it before the answer comes back.
     int GetMasterRecordState();
 
     int GetCommandsEnabled() const { return m_commandsEnabled; }

@@ -183,7 +183,8 @@ TEST_F(LiveSensorTest, TheWindowShowsTheCardsLiveDataWhileItIsThere) {
 
 // The acquisition runs on the card's timer and never inside a message loop of its own, so a
 // close comes between two ticks: every way the window that shows the data goes gives the card
-// its own display back first, and the ticks after it draw into nothing freed.
+// its own display back first and stops the acquisition it started, and the ticks of the next
+// acquisition draw into nothing freed.
 TEST_F(LiveSensorTest, ClosesBetweenTicksLeaveTheAcquisitionNothingFreed) {
     const struct {
         const char* name;
@@ -207,9 +208,12 @@ TEST_F(LiveSensorTest, ClosesBetweenTicksLeaveTheAcquisitionNothingFreed) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(display.isNull());
         EXPECT_EQ(card->GetDataDisplay(), card->GetPanelHost().GetDataDisplay());
-        EXPECT_EQ(card->IsAcquiring(), 1) << "the card acquires on for its next window";
+        EXPECT_EQ(card->IsAcquiring(), 0) << "the window stopped the acquisition it started";
+        // The next window to take the card starts it again; its ticks draw into nothing freed.
+        ASSERT_EQ(card->StartAcquisition(), 0);
         m_clock.nowNs += 100000000;
         card->Tick();
+        card->StopAcquisition();
     }
 }
 

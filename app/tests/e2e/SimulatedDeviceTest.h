@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstring>
@@ -229,16 +230,24 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return page.GetQWidget()->isVisible(); }));
     }
 
-    // Answers the slider dialog of that title with value when the button is clicked.
+    // Answers the slider dialog of that title with value when the button is clicked. Only a
+    // dialog of its own counts: a page may hold a slider of the same kind inside it.
     static void AnswerSlider(CWnd* page, int button, const QString& title, int value) {
         bool asked = false;
-        WhenShown<CSliderNumberDlg>(
-            [title, value](CSliderNumberDlg* dialog) {
-                EXPECT_EQ(dialog->GetQWidget()->windowTitle(), title);
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = dynamic_cast<CSliderNumberDlg*>(CWnd::FromWidgetPermanent(window));
+                if (asked || !dialog || !window->isVisible())
+                    continue;
+                asked = true;
+                EXPECT_EQ(window->windowTitle(), title);
                 dialog->SetDlgItemText(CSliderNumberDlg::kValueId, QString::number(value));
                 Click(dialog, IDOK);
-            },
-            &asked);
+            }
+        });
+        look.start();
         Click(page, button);
         EXPECT_TRUE(asked) << title.toStdString();
     }

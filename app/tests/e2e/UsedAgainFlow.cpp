@@ -13,13 +13,15 @@
 #include "devices/core/Device.h"
 #include "devices/core/RecordGroup.h"
 #include "devices/sources/DeviceDataSets.h"
+#include "groups/GeneralFrame.h"
 #include "sensordata/DataAcqWnd.h"
 #include "sensordata/DataDisplayDlg.h"
 #include "sensordata/DataPlayView.h"
-#include "sensordata/DataQNSensorView.h"
+#include "sensordata/DataSensorView.h"
 #include "sensordata/SensorRecordDlg.h"
 #include "sensordata/TestTriggerDlg.h"
 #include "sensordata/model/SensorDataSet.h"
+#include "sensordata/model/VidraData.h"
 #include "shell/MainFrame.h"
 #include "views/panels/ControlPanelBar.h"
 
@@ -30,9 +32,11 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A device a window has used before in the session works in the next window that takes it as in
 // a fresh session. The simulated camera and data card are used, one after the other, by a record
@@ -108,6 +112,10 @@ protected:
 
     // The frames to record and those before the trigger, set on the camera's page.
     static void SetShortRecording(CWnd* page) {
+        ASSERT_TRUE(WaitFor([&] {
+            CWnd* button = page->GetDlgItem(CRecordControlPage::kMaxFrames);
+            return button->GetQWidget()->isVisible() && button->IsWindowEnabled();
+        })) << "the page shows no camera";
         AnswerSlider(page, CRecordControlPage::kMaxFrames, QStringLiteral("Frames to Record"),
                      kFrames);
         AnswerSlider(page, CRecordControlPage::kPreTrigger, QStringLiteral("Pre-Trigger Frames"),
@@ -120,13 +128,13 @@ protected:
             buttons.Refresh();
             return buttons.GetDlgItem(CRecordTab::kRecord)->IsWindowEnabled();
         })) << "Record is not offered";
-        ClickOnScreen(&buttons, CRecordTab::kRecord);
+        Click(&buttons, CRecordTab::kRecord);
         EXPECT_EQ(group.GetState(), CRecordGroup::kRecord);
         EXPECT_TRUE(WaitIdling([&] {
             buttons.Refresh();
             return buttons.GetDlgItem(CRecordTab::kTrigger)->IsWindowEnabled();
         })) << "Trigger is not offered";
-        ClickOnScreen(&buttons, CRecordTab::kTrigger);
+        Click(&buttons, CRecordTab::kTrigger);
         return WaitIdling([&] { return group.GetState() != CRecordGroup::kRecord; }, 30000);
     }
 
@@ -154,6 +162,20 @@ protected:
     static bool LiveGoesOn(CCamView& view) {
         const int shown = view.GetLiveFramesShown();
         return WaitFor([&] { return view.GetLiveFramesShown() > shown + 3; });
+    }
+
+    // The card's live data changes, and is not flat.
+    static bool LiveDataMoves(CDataAcqWnd& card) {
+        const auto firstChannel = [&card] {
+            const auto& channels = card.GetLiveData().m_channels;
+            return channels.empty() ? std::vector<float>() : channels.front();
+        };
+        const std::vector<float> before = firstChannel();
+        return WaitFor([&] {
+            const std::vector<float> now = firstChannel();
+            const auto [low, high] = std::minmax_element(now.begin(), now.end());
+            return now != before && low != now.end() && *high - *low > 0.01f;
+        });
     }
 
     // Traces move in area on the screen.
@@ -213,12 +235,12 @@ protected:
         ASSERT_EQ(project.group->GetDeviceCount(), 2) << "the card did not join";
         CDataAcqWnd* card = CardOf(*project.group);
         ASSERT_NE(card, nullptr);
-        CDataQNSensorView* data = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (data = FindWindowOf<CDataQNSensorView>()) != nullptr; }))
+        CDataSensorView* data = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (data = FindWindowOf<CDataSensorView>()) != nullptr; }))
             << "no data window in the controller";
 
         EXPECT_TRUE(LiveGoesOn(*project.camera)) << "no live picture";
-        EXPECT_TRUE(TracesMove(data->GetQWidget(), data->GetQWidget())) << "no live traces";
+        EXPECT_TRUE(LiveDataMoves(*card)) << "no live data";
 
         CSingleRecordPage& page = project.recordFrame->GetRecordPage();
         ASSERT_NO_FATAL_FAILURE(BringRecordPageFor(project.camera, page));
@@ -287,7 +309,18 @@ protected:
         EXPECT_EQ(data->GetScansPerFrame(), card->GetSamplesPerFrame());
         EXPECT_TRUE(WaitFor([&] { return card->GetMode() == kModeLive; }));
 
-        Click(trigger, IDCANCEL);
+        // The playback's project closes, the copy let go; then the window closes.
+        CGeneralFrame* project = nullptr;
+        for (CWnd* up = playback; up && !project; up = up->GetParent())
+            project = dynamic_cast<CGeneralFrame*>(up);
+        ASSERT_NE(project, nullptr);
+        const std::weak_ptr<bool> gone = project->GetLifeToken();
+        Prompter().ExpectMessageBox(
+            QStringLiteral("This play project contains one (or more) playback from device "
+                           "memory. Save the playback(s) from memory?"),
+            IDNO);
+        project->SendMessage(WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitFor([&] { return gone.expired(); })) << "the playback stays";
         QTest::keyClick(card->GetQWidget(), Qt::Key_Escape);
         EXPECT_TRUE(WaitFor([&] { return !card->GetQWidget()->isVisible(); }))
             << "the acquisition window stays";
@@ -312,7 +345,8 @@ protected:
         bool selected = false;
         SelectDeviceWhenShown(QStringLiteral("Simulated data card"),
                               QStringLiteral("Simulated data card 1"), &selected);
-        Click(&devices, CDevicesTab::kAddDataCard);
+        QWidget* addCard = devices.GetAddDataCardButton().GetQWidget();
+        QTest::mouseClick(addCard, Qt::LeftButton, Qt::NoModifier, addCard->rect().center());
         ASSERT_TRUE(WaitFor([&] { return selected; })) << "no Device Selection";
         CRecordGroup& group = panel->GetGroup();
         ASSERT_EQ(group.GetDeviceCount(), 2) << "the card did not join";
@@ -329,8 +363,8 @@ protected:
         ExpectCameraRecording(*view->GetDevice());
         ExpectCardRecording(*card);
 
-        // The window's close button.
-        LetRecordingsGo({"Simulated camera 1", "Simulated data card 1"});
+        // The window's close button; it asks about the camera's recording.
+        LetRecordingsGo({"Simulated camera 1"});
         frame->SendMessage(WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([] { return FindWindowOf<CCamView>() == nullptr; }))
             << "the camera window stays";
