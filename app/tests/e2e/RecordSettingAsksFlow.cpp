@@ -1,6 +1,7 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "app/tests/e2e/SimulatedDeviceTest.h"
 #include "devices/RecordControlPage.h"
+#include "devices/RecordOptions.h"
 #include "devices/RecordTab.h"
 #include "devices/SingleRecordPage.h"
 #include "devices/core/Device.h"
@@ -370,16 +371,16 @@ TEST_P(RecordSettingAsksFlow, EachSettingAsksBeforeItErasesARecordingAndNoKeepsI
     EXPECT_EQ(Prompter().Prompts().size(), prompts + place.devices.size());
 }
 
-class FrameRatePickFlow : public RecordSettingFlow {
+class OneCameraFlow : public RecordSettingFlow {
 protected:
-    FrameRatePickFlow() : RecordSettingFlow(1, 0) {}
+    OneCameraFlow() : RecordSettingFlow(1, 0) {}
 };
 
 // The user records in a camera window of the sample's project, picks another frame rate from
 // the open list with the mouse and answers No; then saves the recording from its playback and
 // quits. The file holds every frame of the recording in order, and the exit asks nothing about
 // the device's memory.
-TEST_F(FrameRatePickFlow, NoKeepsTheRecordingThatThenSavesWholeAndTheProgramEndsCleanly) {
+TEST_F(OneCameraFlow, NoKeepsTheRecordingThatThenSavesWholeAndTheProgramEndsCleanly) {
     CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
@@ -436,6 +437,43 @@ TEST_F(FrameRatePickFlow, NoKeepsTheRecordingThatThenSavesWholeAndTheProgramEnds
         ASSERT_EQ(video.GetFrame(k, &image, 0), 1) << k;
         ASSERT_EQ(FrameNumberOf(image), recorded[static_cast<size_t>(k)]) << k;
     }
+}
+
+// With Live Video While Recording off in Edit/Record Options..., the armed camera's window
+// says so in plain words, not as a frame it failed to read.
+TEST_F(OneCameraFlow, AnArmedCameraWithoutLiveVideoSaysSoInItsWindow) {
+    CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    bool optionsShown = false;
+    WhenShown<CRecordOptions>(
+        [](CRecordOptions* dialog) {
+            Click(dialog, CRecordOptions::kLiveVideoCheck);
+            Click(dialog, IDOK);
+        },
+        &optionsShown);
+    FindItem(window, QStringLiteral("Edit/Record Options..."))->trigger();
+    ASSERT_TRUE(WaitFor([&] { return optionsShown; })) << "no Record Options";
+    const ProjectCamera project = OpenProjectCamera(window);
+    ASSERT_NE(project.recordFrame, nullptr);
+    CSingleRecordPage* page = &project.recordFrame->GetRecordPage();
+    ASSERT_NO_FATAL_FAILURE(BringRecordPageFor(project.camera, *page));
+    CStreamWnd* stream = project.camera->GetStreamWnd();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(stream->IsFrameUnread());
+
+    ClickButton(&page->GetRecordTab(), CRecordTab::kRecord);
+    ASSERT_EQ(project.device->GetMode(), kModeArmed);
+    ASSERT_TRUE(WaitFor([&] { return stream->IsFrameUnread(); })) << "the live picture goes on";
+    EXPECT_EQ(stream->GetUnreadText(), "Live video is off while recording.");
+
+    // Once the recording has ended, the live picture comes back.
+    ClickButton(&page->GetRecordTab(), CRecordTab::kTrigger);
+    ASSERT_TRUE(WaitFor([&] { return project.device->HoldsUnsavedRecording() != 0; }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return !stream->IsFrameUnread(); })) << "no live picture";
+    ASSERT_TRUE(WaitFor([&] { return project.group->GetState() != CRecordGroup::kRecord; }));
+    Prompter().ExpectMessageBox(UnsavedQuestion(project.device), IDNO);
+    EXPECT_TRUE(Exit(window)) << "still running";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rigs, RecordSettingAsksFlow,
