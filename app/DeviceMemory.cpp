@@ -31,7 +31,13 @@ void CDeviceMemory::SetRecordingSaved(const CDeviceId& id, const CFrameSource* r
     CDevice* device = OpenDevices::FindOpenDeviceById(id);
     if (!device || (recording && DeviceFrameSources::GetLatestRecording(device).Get() != recording))
         return;
-    device->SetRecordingKept();
+    device->SetRecordingSaved();
+}
+
+bool CDeviceMemory::IsRecordingSaved(const CDeviceId& id, const CFrameSource* recording) {
+    CDevice* device = OpenDevices::FindOpenDeviceById(id);
+    return device && device->IsRecordingSaved() &&
+           (!recording || DeviceFrameSources::GetLatestRecording(device).Get() == recording);
 }
 
 CDeviceMemory& CDeviceMemory::Instance() {

@@ -13,6 +13,7 @@ public:
     CFrameSourcePtr GetLatestRecording(const CDeviceId& id) override;
     CSharedRef<CSensorDataSet> CopyMemory(const CDeviceId& id) override;
     void SetRecordingSaved(const CDeviceId& id, const CFrameSource* recording) override;
+    bool IsRecordingSaved(const CDeviceId& id, const CFrameSource* recording) override;
 
     // The one the program installs.
     static CDeviceMemory& Instance();

@@ -324,7 +324,7 @@ HRESULT CAutoDownloadWnd::Download() {
         // Only a download of the whole recording saves it: a range leaves the rest in memory
         // alone, and the user is still asked before it goes.
         if (params.CoversAll(count))
-            member.device->SetRecordingKept();
+            member.device->SetRecordingSaved();
     }
     m_lastFolder = folder;
     return S_OK;

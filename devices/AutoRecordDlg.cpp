@@ -166,7 +166,7 @@ void CAutoRecordDlg::OnPanicStop() {
 }
 
 void CAutoRecordDlg::OnIdleNoLive() {
-    if (CRecordGroup* group = Group())
+    if (CRecordGroup* group = Group(); group && CRecordGroup::MayEraseMemory(group->GetDevices()))
         group->GoIdle();
 }
 

@@ -132,6 +132,14 @@ void CCamView::PlayDevice(CDevice& device) {
     double rate = 0;
     device.GetRecordRate(&rate);
     PlayLive(source, rate);
+    // An armed camera that shows no live video is not failing to read: the window says why.
+    if (CStreamWnd* stream = GetStreamWnd())
+        stream->SetUnreadNote([this] {
+            const CDevice* shown = GetDevice();
+            return shown && shown->GetMode() == kModeArmed && !shown->ShowsLiveWhileRecording()
+                       ? QStringLiteral("Live video is off while recording.")
+                       : QString();
+        });
 }
 
 void CCamView::FollowDeviceFormat() {

@@ -1,6 +1,7 @@
 #include "devices/CameraSettingsDlg.h"
 
 #include "devices/core/Device.h"
+#include "devices/core/RecordGroup.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/wintypes/CLocale.h"
@@ -134,6 +135,18 @@ void CCameraSettingsDlg::OnOK() {
     wanted.m_exposureNs = std::llround(m_exposureUs * 1000.0);
     wanted.m_triggerType = m_trigger;
     wanted.m_postTriggerFrames = m_postTrigger;
+    const bool changed = wanted.m_recordRate != m_values.m_recordRate ||
+                         wanted.m_width != m_values.m_width ||
+                         wanted.m_height != m_values.m_height ||
+                         std::llabs(wanted.m_exposureNs - m_values.m_exposureNs) >= 1000 ||
+                         wanted.m_triggerType != m_values.m_triggerType ||
+                         wanted.m_postTriggerFrames != m_values.m_postTriggerFrames;
+    // New settings take the camera out of the recording it holds: not without the question.
+    // No keeps the recording and shows the camera's own values again.
+    if (changed && !CRecordGroup::MayLeaveRecording({&m_device})) {
+        ShowDeviceValues();
+        return;
+    }
     wanted.ApplyTo(m_device);
 
     CDlgOptionsBaseTab_Camera taken;

@@ -49,7 +49,10 @@ bool MayDropRecordings(const std::vector<CDevice*>& devices) {
             return false;
         if (answer == IDYES && !SaveRecording(device))
             return false;
-        device->SetRecordingKept();
+        if (answer == IDYES)
+            device->SetRecordingSaved();
+        else
+            device->SetRecordingKept();
     }
     return true;
 }

@@ -263,19 +263,26 @@ bool CRecordControlPage::Send(CDevice* device, int code, bool withValue, double 
 bool CRecordControlPage::MayChange(CDevice* device) {
     int status = 0;
     VARIANT answer{};
-    // Nobody took the question: nobody objects.
-    if (!Send(nullptr, kCmdMayChange, false, 0, &status, &answer))
-        return true;
+    const bool sent = Send(nullptr, kCmdMayChange, false, 0, &status, &answer);
     VARIANT converted{};
-    const bool decided = status == 0 && answer.vt != VT_EMPTY &&
+    const bool decided = sent && status == 0 && answer.vt != VT_EMPTY &&
                          SUCCEEDED(VariantChangeType(&converted, &answer, 0, VT_I4));
     VariantClear(&answer);
-    if (decided)
-        return (converted.lVal & 0xFFFF) != 0;
-    // A group without an opinion takes the change with the camera live.
-    if (device)
-        device->SetMode(kModeLive);
-    return true;
+    bool allowed = true;
+    if (decided) {
+        allowed = (converted.lVal & 0xFFFF) != 0;
+    } else if (device) {
+        // Without the group's decision the page asks for its own camera: a recording it holds
+        // goes only with the user's Yes. A group without an opinion takes the change with the
+        // camera live.
+        allowed = CRecordGroup::MayLeaveRecording({device});
+        if (allowed && sent)
+            device->SetMode(kModeLive);
+    }
+    // The control the user changed shows the camera's value again.
+    if (!allowed)
+        OnDeviceUpdate();
+    return allowed;
 }
 
 void CRecordControlPage::AnnounceRate(CDevice* device, IDriverDevice* driver) {
@@ -326,17 +333,18 @@ BOOL CRecordControlPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CRecordControlPage::OnClockSourceCloseUp() {
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    if (!driver || !MayChange(device))
+    if (!driver)
         return;
+    // The pick is read before the question: the answer may refresh the page.
     const int selection = ComboSelection(m_clockSources);
     std::vector<double> frequencies;
     driver->GetClockFrequencies(&frequencies);
     DriverRecordParams params;
     driver->GetRecordParams(&params);
-    double rate = 0;
-    driver->GetRecordRate(&rate);
-    if (selection < 0 || selection >= static_cast<int>(frequencies.size()))
+    if (selection < 0 || selection >= static_cast<int>(frequencies.size()) ||
+        selection == params.ClockSource() || !MayChange(device))
         return;
+    driver->GetRecordParams(&params);
     const int kept = params.ClockSource();
     const double frequency = frequencies[static_cast<size_t>(selection)];
     params.SetClockFrequency(frequency);
@@ -367,7 +375,7 @@ void CRecordControlPage::ChangeCounter(int counter, int step) {
         sink->SetFocus();
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    if (!driver || !MayChange(device))
+    if (!driver)
         return;
     DriverRecordParams params;
     int minimum = 0;
@@ -402,6 +410,9 @@ void CRecordControlPage::ChangeCounter(int counter, int step) {
             return;
         value = dialog.GetValue();
     }
+    // The question comes once the new value is known, and only for a change.
+    if (value == params.Counter(counter) || !MayChange(device))
+        return;
     driver->GetRecordParams(&params);
     params.SetCounter(counter, value);
     if (driver->SetRecordParams(params, 0, m_recordModeOption) != 0) {
@@ -422,11 +433,12 @@ void CRecordControlPage::ChangeExposureTicks(int step) {
         sink->SetFocus();
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    if (!driver || !MayChange(device))
+    if (!driver)
         return;
     int64_t ticks = 0;
     if (driver->GetExposureTicks(&ticks) != 0)
         return;
+    const int64_t shown = ticks;
     if (step != 0) {
         ticks += step;
     } else {
@@ -453,6 +465,8 @@ void CRecordControlPage::ChangeExposureTicks(int step) {
             return;
         ticks = dialog.GetValue();
     }
+    if (ticks == shown || !MayChange(device))
+        return;
     if (driver->SetExposureTicks(ticks) != 0) {
         int64_t minimum = 0;
         int64_t maximum = 0;
@@ -486,13 +500,18 @@ void CRecordControlPage::OnFrameRateDropDown() {
 void CRecordControlPage::OnFrameRateCloseUp() {
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    if (!driver || !MayChange(device))
+    if (!driver)
         return;
     const int selection = ComboSelection(m_frameRates);
     if (selection < 0)
         return;
     // The rate the user picked is the entry's own, whatever list the device gives now.
     const QString picked = m_frameRates.GetLBText(selection);
+    double shown = 0;
+    driver->GetRecordRate(&shown);
+    // A list closed on the rate the camera has changes nothing and asks nothing.
+    if (picked == QFormatC("%d", static_cast<int>(shown)))
+        return;
     double rate = 0;
     if (FeatureOn(device, CDevice::kFeatureUserFrameRate) && picked == kUserEntry) {
         double minimum = 0;
@@ -513,6 +532,9 @@ void CRecordControlPage::OnFrameRateCloseUp() {
         if (!number || rate <= 0)
             return;
     }
+    // Asked once the rate is known: a cancelled entry erases nothing.
+    if (!MayChange(device))
+        return;
     if (driver->SetRecordRate(rate) != 0) {
         OnDeviceUpdate();
         return;
@@ -541,12 +563,18 @@ void CRecordControlPage::OnResolutionDropDown() {
 
 void CRecordControlPage::OnResolutionCloseUp() {
     CDevice* device = ActiveCamera();
-    if (!device || !MayChange(device))
+    if (!device)
         return;
     const int selection = ComboSelection(m_resolutions);
     if (selection < 0 || selection >= static_cast<int>(m_resolutionList.size()))
         return;
     const auto [width, height] = m_resolutionList[static_cast<size_t>(selection)];
+    int oldWidth = 0;
+    int oldHeight = 0;
+    if ((device->GetResolution(&oldWidth, &oldHeight) == 0 && oldWidth == width &&
+         oldHeight == height) ||
+        !MayChange(device))
+        return;
     if (device->SetResolution(width, height) != 0) {
         OnDeviceUpdate();
         return;
@@ -592,7 +620,7 @@ void CRecordControlPage::OnShutterDropDown() {
 void CRecordControlPage::OnShutterCloseUp() {
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    if (!driver || !MayChange(device))
+    if (!driver)
         return;
     const int selection = ComboSelection(m_shutters);
     if (selection < 0 || selection >= static_cast<int>(m_shutterEntries.size()))
@@ -627,6 +655,8 @@ void CRecordControlPage::OnShutterCloseUp() {
             return;
         exposureNs = (1000000000.0 / rate) / data;
     }
+    if (!MayChange(device))
+        return;
     if (driver->SetExposure(exposureNs * 1e-9) != 0) {
         OnDeviceUpdate();
         return;
@@ -637,7 +667,7 @@ void CRecordControlPage::OnShutterCloseUp() {
 void CRecordControlPage::OnMaxFrames() {
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    if (!driver || !MayChange(device))
+    if (!driver)
         return;
     int total = 0;
     if (const int answer = driver->GetTotalFrames(&total); answer != 0) {
@@ -668,7 +698,7 @@ void CRecordControlPage::OnMaxFrames() {
     if (dialog.DoModal() != IDOK)
         return;
     const int frames = FramesToRecord(dialog.GetValue(), available);
-    if (frames == current)
+    if (frames == current || !MayChange(device))
         return;
     if (const int answer = driver->SetMaxFrames(frames); answer != 0) {
         if (answer == kDeviceError)
@@ -724,15 +754,19 @@ void CRecordControlPage::OnPreTrigger() {
         m - setting.postTriggerFrames + 1, 0);
     if (dialog.DoModal() != IDOK)
         return;
-    ApplyPostTrigger(device, driver, m - dialog.GetValue() - 1);
+    const int post = m - dialog.GetValue() - 1;
+    if (post == setting.postTriggerFrames || !MayChange(device))
+        return;
+    ApplyPostTrigger(device, driver, post);
 }
 
 void CRecordControlPage::OnSlideChanged(double value) {
     const int v = static_cast<int>(value);
     SetFieldInt(this, kPercent, v, true);
+    // Only shown while the slide moves: the question comes when it is let go.
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
-    if (!driver || !MayChange(device))
+    if (!driver)
         return;
     int m = 0;
     double r = 0;
@@ -756,11 +790,17 @@ void CRecordControlPage::OnSlideMouseUp() {
     CDevice* device = ActiveCamera();
     IDriverDevice* driver = device ? device->Driver() : nullptr;
     double value = 0;
-    if (!driver || !MayChange(device) || FAILED(m_slide.GetPointerValue(1, &value)))
+    if (!driver || FAILED(m_slide.GetPointerValue(1, &value)))
         return;
     int m = 0;
     driver->GetMaxFrames(&m);
-    ApplyPostTrigger(device, driver, PostTriggerAt(m, static_cast<int>(value)));
+    const int post = PostTriggerAt(m, static_cast<int>(value));
+    DriverTriggerSetting setting;
+    driver->GetTriggerSetting(&setting);
+    // Read before the question, whose answer may move the slide back.
+    if (post == setting.postTriggerFrames || !MayChange(device))
+        return;
+    ApplyPostTrigger(device, driver, post);
 }
 
 void CRecordControlPage::OnTriggerTypeDropDown() {
@@ -786,10 +826,13 @@ void CRecordControlPage::OnTriggerTypeCloseUp() {
     if (!driver)
         return;
     const int selection = ComboSelection(m_triggerTypes);
-    if (selection < 0 || selection >= static_cast<int>(m_triggerCodes.size()) || !MayChange(device))
+    if (selection < 0 || selection >= static_cast<int>(m_triggerCodes.size()))
         return;
     const int code = m_triggerCodes[static_cast<size_t>(selection)];
     DriverTriggerSetting setting;
+    driver->GetTriggerSetting(&setting);
+    if (code == setting.type || !MayChange(device))
+        return;
     driver->GetTriggerSetting(&setting);
     if (driver->SetTriggerSetting({code, setting.postTriggerFrames, setting.third}) != 0) {
         OnDeviceUpdate();
@@ -822,7 +865,7 @@ void CRecordControlPage::OnRecordModeCloseUp() {
 
 void CRecordControlPage::OnLive() {
     CDevice* device = ActiveCamera();
-    if (!device || !Send(device, kCmdLive))
+    if (!device || !CRecordGroup::MayEraseMemory({device}) || !Send(device, kCmdLive))
         return;
     device->SetMode(kModeIdle);
     device->SetRole(kRoleMaster);

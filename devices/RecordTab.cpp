@@ -125,7 +125,11 @@ void CRecordTab::OnStop() {
 }
 
 void CRecordTab::OnIdle() {
-    RunCommand([](CRecordGroup& group) { group.GoIdle(); });
+    // Idle leaves the recordings the devices hold as much as Live does: not without the question.
+    RunCommand([](CRecordGroup& group) {
+        if (CRecordGroup::MayEraseMemory(group.GetDevices()))
+            group.GoIdle();
+    });
 }
 
 void CRecordTab::OnChainRecording() {

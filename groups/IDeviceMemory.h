@@ -27,6 +27,9 @@ public:
     // closing or re-arming asks no more about it. For a camera, recording is what was saved: a
     // camera that holds another recording by now is left alone.
     virtual void SetRecordingSaved(const CDeviceId& id, const CFrameSource* recording) = 0;
+    // Whether every frame of the recording the device holds was written to a file (for a
+    // camera: of recording, when given). false for a device that is not open.
+    virtual bool IsRecordingSaved(const CDeviceId&, const CFrameSource*) { return false; }
 
 protected:
     ~IDeviceMemory() = default;

@@ -330,7 +330,8 @@ BOOL CMeasurementFormDoc::SaveModified() {
 }
 
 void CMeasurementFormDoc::OfferDeviceMemoryResave() {
-    if (!HasDeviceMemoryEntry())
+    // What was saved whole already is on disk: the question is only about what is not.
+    if (!HasUnsavedDeviceMemoryEntry())
         return;
     const int answer = AfxMessageBox(
         QStringLiteral("This play project contains one (or more) playback from device memory. "
@@ -1047,6 +1048,22 @@ BOOL CMeasurementFormDoc::HasDeviceMemoryEntry() const {
     auto fromDevice = [](int flag) { return flag == kFromDeviceMemory; };
     return std::any_of(m_videoFlags.begin(), m_videoFlags.end(), fromDevice) ||
            std::any_of(m_dataFlags.begin(), m_dataFlags.end(), fromDevice);
+}
+
+bool CMeasurementFormDoc::HasUnsavedDeviceMemoryEntry() const {
+    IDeviceMemory* memory = DeviceMemoryRef();
+    const auto unsaved = [memory](const QString& path, const CFrameSource* video) {
+        CDeviceId device;
+        return !memory || !ParseDeviceMarker(path, &device) ||
+               !memory->IsRecordingSaved(device, video);
+    };
+    for (int i = 0; i < GetVideoCount(); ++i)
+        if (GetVideoFlag(i) == kFromDeviceMemory && unsaved(GetVideoPath(i), GetVideoSource(i)))
+            return true;
+    for (int i = 0; i < GetDataCount(); ++i)
+        if (GetDataFlag(i) == kFromDeviceMemory && unsaved(GetDataPath(i), nullptr))
+            return true;
+    return false;
 }
 
 BOOL CMeasurementFormDoc::HasFileEntry() const {

@@ -205,6 +205,8 @@ public:
     std::vector<int> GetVideoArrayLengths() const;
     std::vector<int> GetDataArrayLengths() const;
     BOOL HasDeviceMemoryEntry() const;
+    // Whether a member plays device memory whose recording was not saved whole since.
+    bool HasUnsavedDeviceMemoryEntry() const;
     BOOL HasFileEntry() const;
     void SetLastAdded(int type, int index, int id, int kind, int handle);
     void GetLastAdded(int* type, int* index, int* id, int* kind, int* handle) const;

@@ -20,6 +20,7 @@ namespace {
 constexpr COLORREF kNoFrameColour = 0x000000;
 constexpr COLORREF kUncoveredColour = 0x404040;
 constexpr COLORREF kInfoColour = 0x0000FF;
+constexpr COLORREF kNoteColour = 0xC0C0C0;
 constexpr int kInfoMargin = 5;
 constexpr int kInfoMarginWithRulers = 15;
 // The last mouse message the owner hears of (the extra buttons' double-click).
@@ -63,7 +64,13 @@ void CStreamWnd::FrameUnread() {
     Redraw();
 }
 
+QString CStreamWnd::UnreadNote() const {
+    return m_unreadNote ? m_unreadNote() : QString();
+}
+
 QString CStreamWnd::GetUnreadText() const {
+    if (QString note = UnreadNote(); !note.isEmpty())
+        return note;
     const int first = m_source.IsEmpty() ? 0 : m_source->GetFirstFrameNumber();
     return QFormatC("Frame %d could not be read.", m_currentFrame + first);
 }
@@ -73,10 +80,13 @@ void CStreamWnd::DrawUnreadText(CDC* pDC, const CRect& area) {
     CFont font;
     font.CreateFont(14, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
     CFont* oldFont = pDC->SelectObject(&font);
-    const COLORREF oldColour = pDC->SetTextColor(kInfoColour);
+    // An owner's note says why no picture comes; only a read error shows in the error colour.
+    const QString note = UnreadNote();
+    const COLORREF oldColour = pDC->SetTextColor(note.isEmpty() ? kInfoColour : kNoteColour);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     CRect box = area;
-    pDC->DrawText(GetUnreadText(), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    pDC->DrawText(note.isEmpty() ? GetUnreadText() : note, &box,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     pDC->SetBkMode(oldMode);
     pDC->SetTextColor(oldColour);
     pDC->SelectObject(oldFont);

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,8 +74,12 @@ public:
     int GetCurrentFrame() const { return m_currentFrame; }
     // Whether the window shows that its current frame could not be read.
     bool IsFrameUnread() const { return m_unread; }
-    // What the window shows instead of the picture of a frame that could not be read.
+    // What the window shows instead of the picture of a frame that could not be read: the
+    // owner's note when it gives one (a plain word on why no picture comes), else the read
+    // error.
     QString GetUnreadText() const;
+    // Asked at each paint of an unread frame; an empty text leaves the read error.
+    void SetUnreadNote(std::function<QString()> note) { m_unreadNote = std::move(note); }
     // The annotation tool the owner chose (15 scale calibration, 16 caliper, 17 velocity
     // caliper, 18 goto note, 19 frame slider, 20 video information, 21 measurement point);
     // kept here for the annotation editor, -1 while none was chosen.
@@ -122,6 +127,7 @@ private:
     // The read of the current frame failed: the window says so instead of its picture.
     void FrameUnread();
     void DrawUnreadText(CDC* pDC, const CRect& area);
+    QString UnreadNote() const;
     // Repaints only the picture after a frame step when nothing else in the window can differ
     // from the last paint; false (nothing done) otherwise.
     bool RedrawPictureOnly();
@@ -167,4 +173,5 @@ private:
     std::unique_ptr<CAnnotateDoc> m_annotateDoc;
     // Declared after the document it edits, so that it goes first.
     std::unique_ptr<CAnnotateView> m_annotateView;
+    std::function<QString()> m_unreadNote;
 };

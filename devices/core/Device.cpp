@@ -225,6 +225,7 @@ int CDevice::SetMode(int mode, int, int, int) {
         m_recordingNumber->fetch_add(1);
         m_recordingSource.reset();
         m_recordingKept = false;
+        m_recordingSaved = false;
         m_dataObjects.clear();
     }
     return result;

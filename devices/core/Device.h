@@ -105,6 +105,13 @@ public:
     int HoldsUnsavedRecording() const;
     // The held recording was saved, or the user chose to let it go; the next arming forgets it.
     void SetRecordingKept() { m_recordingKept = true; }
+    // Every frame of the held recording was written to a file; the next arming forgets it.
+    void SetRecordingSaved() {
+        m_recordingKept = true;
+        m_recordingSaved = true;
+    }
+    // Whether the latest recording was saved whole (a recording let go was not).
+    bool IsRecordingSaved() const { return m_recordingSaved; }
 
     // Linked data device and the data objects that hold a share of this device.
     void SetLinkedData(CDevice* dataDevice) { m_linkedData = dataDevice; }
@@ -206,6 +213,7 @@ private:
     std::shared_ptr<CObject> m_liveSource;
     std::shared_ptr<CObject> m_recordingSource;
     bool m_recordingKept = false;
+    bool m_recordingSaved = false;
     CDevice* m_linkedData = nullptr;
     std::vector<std::shared_ptr<CObject>> m_dataObjects;
     int m_ownerValue = 0;

@@ -43,6 +43,7 @@ constexpr int kCmdRecord = 14;
 constexpr int kCmdRecordView = 15;
 constexpr int kCmdAlignToFirst = 16;
 constexpr int kCmdActiveArea = 18;
+constexpr int kCmdMayChange = 20;
 constexpr int kCmdReadRate = 23;
 
 bool NotifiesAfter(int command) {
@@ -619,6 +620,29 @@ bool CRecordGroup::MayEraseMemory(const std::vector<CDevice*>& devices) {
     return true;
 }
 
+bool CRecordGroup::HoldsRecording(CDevice* device) {
+    int frames = 0;
+    return device && device->Driver() && device->GetMode() == kModeStopped &&
+           device->Driver()->GetRecordedFrames(&frames) == 0 && frames > 0;
+}
+
+bool CRecordGroup::MayLeaveRecording(const std::vector<CDevice*>& devices) {
+    std::vector<CDevice*> holding;
+    for (CDevice* device : devices)
+        if (HoldsRecording(device))
+            holding.push_back(device);
+    if (holding.empty())
+        return true;
+    if (!MayEraseMemory(holding))
+        return false;
+    for (CDevice* device : holding) {
+        device->SetMode(kModeIdle);
+        device->SetRole(kRoleMaster);
+        device->SetMode(kModeLive);
+    }
+    return true;
+}
+
 std::vector<CDevice*> CRecordGroup::GetDevices() {
     std::vector<CDevice*> devices;
     for (int i = 0; i < GetDeviceCount(); ++i)
@@ -807,6 +831,21 @@ int CRecordGroup::HandleDeviceCommand(int handle, int, const VARIANT& code, cons
             if (sender && s_host)
                 s_host->ShowActiveArea(*sender);
             break;
+        case kCmdMayChange: {
+            // A setting that changes one device changes the group's: while any device holds
+            // its recording, the change waits for the question, and a Yes takes the whole
+            // group live.
+            const std::vector<CDevice*> devices = GetDevices();
+            const bool holding = std::any_of(devices.begin(), devices.end(), HoldsRecording);
+            const bool allowed = !holding || GoLive() == S_OK;
+            answer = 0;
+            if (result) {
+                VariantClear(result);
+                result->vt = VT_I4;
+                result->lVal = allowed ? 1 : 0;
+            }
+            break;
+        }
         case kCmdReadRate:
             if (sender && result && ReadFrameRate(sender, &value)) {
                 VariantClear(result);

@@ -87,6 +87,13 @@ public:
     // the questions its own close asks, and what the user was asked about is let go. false when
     // the memory stays: No, or a playback's question cancelled.
     static bool MayEraseMemory(const std::vector<CDevice*>& devices);
+    // Whether the device holds a recording in its memory (stopped, with frames): any change of
+    // its settings or mode leaves that recording.
+    static bool HoldsRecording(CDevice* device);
+    // Before a setting changes on devices: those that hold a recording leave it only after
+    // MayEraseMemory's question; then they go idle, master, live, so that they take the
+    // change. false (nothing changed) when the user keeps the recording.
+    static bool MayLeaveRecording(const std::vector<CDevice*>& devices);
     // The group's devices in group order.
     std::vector<CDevice*> GetDevices();
     // Every device idle, master, idle; state Idle. Nothing while the main window closes.
@@ -130,6 +137,8 @@ public:
     //   12, 13, 14  status 0 (the page goes on)
     //   16 frame limits and trigger settings aligned to the first device
     //   18 the active-area dialog on the sender
+    //   20 may a setting change? While a device of the group holds a recording, asks as
+    //      GoLive does and, on Yes, goes live; status 0, VT_I4 result 1 (go on) or 0 (No)
     //   23 the sender's record rate as a VT_R8 result
     // Commands 3, 6, 7, 11 to 15 act (and answer 0) only while commands are enabled. After 3,
     // 4, 5, 6, 7, 16, 17 and 22 every device link and this group's listeners are told.

@@ -275,4 +275,34 @@ TEST_F(CameraSettingsDlgTest, ARefusalsDetailNamesTheCameraAndWhatItAllows) {
     }
 }
 
+// A camera that holds a recording not yet saved takes new settings only after "Erase device
+// memory?": No keeps the recording and shows the camera's own values again, the dialog open;
+// Yes lets the recording go and gives the camera the new ones.
+TEST_F(CameraSettingsDlgTest, NewSettingsAskBeforeTheyLeaveARecording) {
+    ASSERT_EQ(m_device->SetMode(kModeArmed), 0);
+    ASSERT_EQ(m_device->Trigger(), 0);
+    m_clock.AtTick(m_clock.nowNs / 1000000 + 60000, 1000);
+    ASSERT_EQ(m_device->HoldsUnsavedRecording(), 1);
+    double rate = 0;
+    m_device->GetRecordRate(&rate);
+    const QString other = rate == 250 ? QStringLiteral("500") : QStringLiteral("250");
+
+    ASSERT_NO_FATAL_FAILURE(PickWithMouse(CCameraSettingsDlg::kRate, other));
+    Prompter().ExpectMessageBox("Erase device memory?", IDNO);
+    ClickOk();
+    EXPECT_EQ(m_device->HoldsUnsavedRecording(), 1);
+    double kept = 0;
+    m_device->GetRecordRate(&kept);
+    EXPECT_EQ(kept, rate);
+    EXPECT_EQ(Chosen(CCameraSettingsDlg::kRate), QString::number(rate));
+    EXPECT_TRUE(m_dialog->GetQWidget()->isVisible());
+
+    ASSERT_NO_FATAL_FAILURE(PickWithMouse(CCameraSettingsDlg::kRate, other));
+    Prompter().ExpectMessageBox("Erase device memory?", IDYES);
+    ClickOk();
+    EXPECT_EQ(m_device->HoldsUnsavedRecording(), 0);
+    m_device->GetRecordRate(&kept);
+    EXPECT_EQ(QString::number(kept), other);
+}
+
 }  // namespace

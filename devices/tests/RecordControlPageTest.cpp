@@ -590,13 +590,14 @@ TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
         });
         Click(CRecordControlPage::kPreTrigger);
     }
-    // post = m - p - 1; no permission question first.
+    // post = m - p - 1, once the permission question has been answered.
     EXPECT_EQ(Trigger(camera).postTriggerFrames, 200);
     EXPECT_EQ(Trigger(camera).third, -1);
-    expected = {Named(5)};
+    expected = {Unnamed(20), Named(5)};
     EXPECT_EQ(m_target.log, expected);
 
-    // The slide: moving shows m - v and v - 1, releasing writes m - v + 1.
+    // The slide: moving shows m - v and v - 1, releasing writes m - v + 1; only the release
+    // asks.
     m_target.log.clear();
     m_page->OnSlideMouseDown();
     EXPECT_FALSE(m_page->IsSlideReleased());
@@ -611,7 +612,7 @@ TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
     m_page->OnSlideMouseUp();
     EXPECT_TRUE(m_page->IsSlideReleased());
     EXPECT_EQ(Trigger(camera).postTriggerFrames, 251);
-    expected = {Unnamed(20), Unnamed(20), Named(5)};
+    expected = {Unnamed(20), Named(5)};
     EXPECT_EQ(m_target.log, expected);
 }
 
@@ -705,14 +706,28 @@ TEST_F(RecordControlPageTest, ThePermissionAnswerDecides) {
         [&] { Choose(CRecordControlPage::kResolution, 0); },
         [&] { Click(CRecordControlPage::kCustomResolution); },
         [&] { Choose(CRecordControlPage::kShutter, 1); },
-        [&] { Click(CRecordControlPage::kMaxFrames); },
+        [&] {
+            // The question follows the dialog, once a new value is known.
+            WhenModal<CSliderNumberDlg> modal([](CSliderNumberDlg* dialog) {
+                Answer(dialog, CSliderNumberDlg::kValueId, "500");
+            });
+            Click(CRecordControlPage::kMaxFrames);
+        },
         [&] { Choose(CRecordControlPage::kTriggerType, 1); },
         [&] { m_page->OnSlideMouseUp(); },
     };
-    // 0 refuses every change: only the question goes out (and the trigger query of the list).
+    // 0 refuses every change: only the question goes out (and the trigger query of the list),
+    // and each list shows the camera's value again.
+    const int lists[] = {CRecordControlPage::kClockSource, CRecordControlPage::kFrameRate,
+                         CRecordControlPage::kResolution, CRecordControlPage::kTriggerType};
+    QStringList shown;
+    for (int id : lists)
+        shown << m_page->GetDlgItemText(id);
     m_target.permission = 0;
     for (const auto& change : changes)
         change();
+    for (size_t i = 0; i < std::size(lists); ++i)
+        EXPECT_EQ(m_page->GetDlgItemText(lists[i]), shown[static_cast<qsizetype>(i)]) << lists[i];
     for (int code : m_target.Codes())
         EXPECT_TRUE(code == 20 || code == 17) << code;
     EXPECT_EQ(m_target.Codes().size(), changes.size() + 1);
@@ -727,11 +742,11 @@ TEST_F(RecordControlPageTest, ThePermissionAnswerDecides) {
     Choose(CRecordControlPage::kFrameRate, 7);
     EXPECT_DOUBLE_EQ(Rate(camera), 500);
     EXPECT_TRUE(m_log.empty());
-    // The group's answer (no opinion) takes it with the camera made live.
+    // The group decides: holding no recording, the camera takes the change as it is.
     m_target.permission.reset();
     Choose(CRecordControlPage::kFrameRate, 8);
     EXPECT_DOUBLE_EQ(Rate(camera), 1000);
-    EXPECT_EQ(m_log, Log({"SetMode(1)"}));
+    EXPECT_TRUE(m_log.empty());
 }
 
 TEST_F(RecordControlPageTest, RefusalsLeaveCameraAndPageAsTheyWere) {
@@ -783,8 +798,8 @@ TEST_F(RecordControlPageTest, RefusalsLeaveCameraAndPageAsTheyWere) {
         IDOK);
     Click(CRecordControlPage::kMaxFrames);
     EXPECT_EQ(lastPrompt().caption, "Vidra Player");
-    // Only the permission questions went out.
-    EXPECT_EQ(m_target.Codes(), std::vector<int>({20, 20, 20, 20}));
+    // Only the permission question of the one new value went out: a failed read asks nothing.
+    EXPECT_EQ(m_target.Codes(), std::vector<int>({20}));
     camera->SetMemoryBytes(int64_t(2000) * 320 * 240);
     int frames = 0;
     camera->GetMaxFrames(&frames);

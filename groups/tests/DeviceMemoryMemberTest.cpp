@@ -20,6 +20,8 @@ public:
         QString name;
         CFrameSourcePtr recording;
         bool holdsSamples = false;
+        // Every frame of what it holds was written to a file.
+        bool saved = false;
     };
 
     bool FindDevice(const CDeviceId& id, int* handle, QString* name) override {
@@ -44,6 +46,11 @@ public:
     }
     // Opening members saves nothing.
     void SetRecordingSaved(const CDeviceId&, const CFrameSource*) override {}
+    bool IsRecordingSaved(const CDeviceId& id, const CFrameSource* recording) override {
+        const auto it = devices.find(id.ToString());
+        return it != devices.end() && it->second.saved &&
+               (!recording || recording == it->second.recording.Get());
+    }
 
     std::map<QString, Device> devices;
     CSharedRef<CSensorDataSet> lastCopy;
@@ -208,6 +215,48 @@ TEST_F(DeviceMemoryMemberTest, ADeviceThatGivesNothingLeavesAnEmptyWindowAndNoMe
         EXPECT_TRUE(MemberFrames()[0]->IsWindowVisible());
         group->OnCloseDocument();
         EXPECT_TRUE(MemberFrames().empty());
+    }
+}
+
+// Closing a group that shows what devices hold asks whether to save it from their memory only
+// while one of them holds a recording no save has written whole.
+TEST_F(DeviceMemoryMemberTest, TheDeviceMemoryQuestionIsAskedOnlyAboutWhatIsNotSaved) {
+    const CDeviceId cameraId(3, 0, 1);
+    const CDeviceId cardId(2, 0, 0);
+    CFrameSourcePtr recording(new CFrameSource);
+    ASSERT_TRUE(recording->Open(WriteVideo(WorkPath("held.raw"))));
+    struct Case {
+        const char* what;
+        bool cameraSaved;
+        bool cardSaved;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"neither saved", false, false, true},
+        {"the card saved", false, true, true},
+        {"the camera saved", true, false, true},
+        {"both saved", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_memory.devices[cameraId.ToString()] = {7, "Cam A", recording, false, c.cameraSaved};
+        m_memory.devices[cardId.ToString()] = {4, "Card", CFrameSourcePtr(), true, c.cardSaved};
+        CMeasurementFormDoc* group = NewGroup();
+        ASSERT_TRUE(group->AddPlaybackFromFile(CMeasurementFormDoc::DeviceMarkerPath(cameraId), 0,
+                                               0, nullptr, nullptr));
+        ASSERT_TRUE(group->AddPlaybackFromFile(CMeasurementFormDoc::DeviceMarkerPath(cardId), 0, 0,
+                                               nullptr, nullptr));
+        ASSERT_TRUE(group->IsModified());
+        const size_t prompts = Prompter().Prompts().size();
+        if (c.asked)
+            Prompter().ExpectMessageBox(
+                "This play project contains one (or more) playback from device memory. "
+                "Save the playback(s) from memory?",
+                IDNO);
+        EXPECT_TRUE(group->SaveModified());
+        EXPECT_EQ(Prompter().Prompts().size(), prompts + (c.asked ? 1 : 0));
+        group->SetModifiedFlag(FALSE);
+        group->OnCloseDocument();
     }
 }
 

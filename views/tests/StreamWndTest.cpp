@@ -419,6 +419,17 @@ TEST_F(StreamWndTest, AFailedReadSaysSoInsteadOfShowingAnOlderPicture) {
         << "frame 60's disc still shows as frame 120";
     EXPECT_GT(CountPrimary(failed, CRect(0, 0, kClientWidth, kClientHeight), kRed), 0)
         << "no word of the failed read";
+    // An owner that knows why no picture comes says so in its own words, not as an error.
+    QString note = QStringLiteral("Live video is off while recording.");
+    m_wnd.SetUnreadNote([&note] { return note; });
+    EXPECT_EQ(m_wnd.GetUnreadText(), note);
+    EXPECT_EQ(CountPrimary(Render(), CRect(0, 0, kClientWidth, kClientHeight), kRed), 0)
+        << "the note shows as a read error";
+    note.clear();
+    EXPECT_EQ(m_wnd.GetUnreadText(),
+              QFormatC("Frame %d could not be read.", 120 + CSampleRecording::kFirstFrame));
+    EXPECT_GT(CountPrimary(Render(), CRect(0, 0, kClientWidth, kClientHeight), kRed), 0);
+    m_wnd.SetUnreadNote({});
 
     // The same frame reads again once the source recovers.
     flaky->failReads = false;

@@ -30,17 +30,6 @@
 
 namespace {
 
-// Answers the slider dialog of that title with value.
-void AnswerSliderWhenShown(const QString& title, int value, bool* done) {
-    WhenShown<CSliderNumberDlg>(
-        [title, value](CSliderNumberDlg* dialog) {
-            EXPECT_EQ(dialog->GetQWidget()->windowTitle(), title);
-            dialog->SetDlgItemText(CSliderNumberDlg::kValueId, QString::number(value));
-            Click(dialog, IDOK);
-        },
-        done);
-}
-
 class RecordControlFlow : public SimulatedDeviceTest {
 protected:
     RecordControlFlow() : SimulatedDeviceTest(1, 0, 0) {}
@@ -137,6 +126,8 @@ TEST_F(RecordControlFlow, TheRecordPageSetsUpTheCameraAndRecords) {
     off.vt = VT_I4;
     off.lVal = 0;
     ASSERT_EQ(store->SetSetting(QStringLiteral("ReccCP:SingleRecordTab"), off, -1), S_OK);
+    // The new rate takes the camera out of the recording it holds, which the user lets go.
+    Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), IDYES);
     ChooseFromDropDown(&page, CRecordControlPage::kFrameRate, QStringLiteral("1000"));
     EXPECT_FALSE(page.GetDlgItem(CRecordControlPage::kFrameRate)->GetQWidget()->isVisible());
     EXPECT_FALSE(page.GetDevicesTab().GetQWidget()->isVisible());

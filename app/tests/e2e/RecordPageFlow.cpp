@@ -1,7 +1,6 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "app/tests/e2e/SimulatedDeviceTest.h"
 #include "devices/CamView.h"
-#include "devices/ConnectionAssistantDlg.h"
 #include "devices/RecordControllerDoc.h"
 #include "devices/RecordControllerFrame.h"
 #include "devices/RecordControllerView.h"
@@ -65,20 +64,6 @@ protected:
         return controller;
     }
 
-    // Record/Add Device...: the device called name of family; the connection assistant that
-    // follows is closed.
-    static void AddDevice(QMainWindow* window, const QString& family, const QString& name) {
-        QAction* add = FindItem(window, QStringLiteral("Record/Add Device..."));
-        ASSERT_NE(add, nullptr);
-        bool selected = false;
-        bool assisted = false;
-        SelectDeviceWhenShown(family, name, &selected);
-        WhenShown<CConnectionAssistantDlg>(
-            [](CConnectionAssistantDlg* dialog) { Click(dialog, IDOK); }, &assisted);
-        add->trigger();
-        ASSERT_TRUE(WaitFor([&] { return selected && assisted; })) << "no Device Selection";
-    }
-
     // A click on the first device's window, then the control panel's "Record" tab: the page.
     static CSingleRecordPage* ShowRecordPage(CRecordControllerView* controller) {
         CRecordControllerDoc* doc = controller->GetControllerDocument();
@@ -104,8 +89,8 @@ TEST_F(RecordPageFlow, EveryListOfTheRecordPageSetsWhatTheUserPickedForTheWholeG
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     CRecordControllerView* controller = StartController(window);
     ASSERT_NE(controller, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AddDevice(window, QStringLiteral("Simulated camera"),
-                                      QStringLiteral("Simulated camera 2")));
+    ASSERT_NO_FATAL_FAILURE(AddDeviceFromMenu(window, QStringLiteral("Simulated camera"),
+                                              QStringLiteral("Simulated camera 2")));
     CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
     ASSERT_EQ(group->GetDeviceCount(), 2);
     CSingleRecordPage* page = ShowRecordPage(controller);
@@ -226,8 +211,8 @@ TEST_F(RecordPageFlow, ACameraAndTheCardAsTheyComeRecordTogether) {
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     CRecordControllerView* controller = StartController(window);
     ASSERT_NE(controller, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AddDevice(window, QStringLiteral("Simulated data card"),
-                                      QStringLiteral("Simulated data card 1")));
+    ASSERT_NO_FATAL_FAILURE(AddDeviceFromMenu(window, QStringLiteral("Simulated data card"),
+                                              QStringLiteral("Simulated data card 1")));
     CRecordGroup* group = controller->GetControllerDocument()->GetRecordGroup();
     ASSERT_EQ(group->GetDeviceCount(), 2);
     CDevice* camera = group->GetDeviceAt(0);

@@ -31,31 +31,6 @@ const QString kMemoryQuestion = QStringLiteral(
     "The memory of Simulated camera 1 holds a recording that has not been saved.\n"
     "Save it before it is lost?");
 
-// The playback of a device's memory among the windows, or null.
-CVidView* DevicePlayback() {
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget));
-        if (view && !dynamic_cast<CCamView*>(view) && view->GetSourceKind() == 1 &&
-            view->GetQWidget()->isVisible())
-            return view;
-    }
-    return nullptr;
-}
-
-// Presses OK in the compression assistant once it shows.
-void AcceptAssistantWhenShown() {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        AVISaveAssistantDlg* assistant = FindWindowOf<AVISaveAssistantDlg>();
-        if (!assistant || !assistant->GetQWidget()->isVisible())
-            return;
-        assistant->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
 // In the file dialog's options panel, the frames numbered from to to.
 std::function<void(const FileDialogPrompt&)> ChooseFrames(int from, int to) {
     return [from, to](const FileDialogPrompt& prompt) {
@@ -122,7 +97,7 @@ TEST_F(SavedRecordingFlow, OnlyASaveOfEveryFrameEndsTheQuestionsAboutTheRecordin
         ASSERT_TRUE(open && open->isEnabled());
         open->trigger();
         CVidView* playback = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (playback = DevicePlayback()) != nullptr; }));
+        ASSERT_TRUE(WaitFor([&] { return (playback = ShownDevicePlayback()) != nullptr; }));
         const int frames = playback->GetFrameSource()->GetFrameCount();
         const int first = playback->GetFrameSource()->GetFirstFrameNumber();
         const QString avi = WorkPath(QStringLiteral("saved%1.avi").arg(++saves));
@@ -141,7 +116,7 @@ TEST_F(SavedRecordingFlow, OnlyASaveOfEveryFrameEndsTheQuestionsAboutTheRecordin
         playback->GetParentFrame()->SendMessage(WM_CLOSE);
         ASSERT_TRUE(WaitFor([] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return DevicePlayback() == nullptr;
+            return ShownDevicePlayback() == nullptr;
         }));
 
         EXPECT_EQ(device->HoldsUnsavedRecording(), c.askedAtExit ? 1 : 0);

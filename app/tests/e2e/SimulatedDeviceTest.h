@@ -2,6 +2,7 @@
 
 #include "app/tests/e2e/E2eSupport.h"
 #include "devices/CamView.h"
+#include "devices/ConnectionAssistantDlg.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/RecordControllerDoc.h"
 #include "devices/RecordControllerFrame.h"
@@ -9,6 +10,7 @@
 #include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
 #include "devices/core/RecordGroup.h"
+#include "frames/AviSaveAssistantDlg.h"
 #include "frames/FrameImage.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/ListBox.h"
@@ -17,6 +19,7 @@
 #include "shell/SliderNumberDlg.h"
 #include "shell/ViewChildedFrame.h"
 #include "views/StreamWnd.h"
+#include "views/VidView.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -42,6 +45,42 @@ inline uint32_t FrameNumberOf(const CFrameImage& frame) {
                 static_cast<const BYTE*>(data.Scan0) + int64_t{data.Stride} * (data.Height - 1), 4);
     image.UnlockBits(&data);
     return number;
+}
+
+// The playback of a device's memory among the shown windows, or null.
+inline CVidView* ShownDevicePlayback() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget));
+        if (view && !dynamic_cast<CCamView*>(view) && view->GetSourceKind() == 1 &&
+            view->GetQWidget()->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+// Presses OK in the compression assistant once it shows.
+inline void AcceptAssistantWhenShown() {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        AVISaveAssistantDlg* assistant = FindWindowOf<AVISaveAssistantDlg>();
+        if (!assistant || !assistant->GetQWidget()->isVisible())
+            return;
+        assistant->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+// Answers the slider dialog of that title with value once it shows.
+inline void AnswerSliderWhenShown(const QString& title, int value, bool* done) {
+    WhenShown<CSliderNumberDlg>(
+        [title, value](CSliderNumberDlg* dialog) {
+            EXPECT_EQ(dialog->GetQWidget()->windowTitle(), title);
+            dialog->SetDlgItemText(CSliderNumberDlg::kValueId, QString::number(value));
+            Click(dialog, IDOK);
+        },
+        done);
 }
 
 // A program test on the simulated driver (RM_SIM_DRIVER_DIR, given by each flow's target) with
@@ -250,6 +289,20 @@ protected:
         look.start();
         Click(page, button);
         EXPECT_TRUE(asked) << title.toStdString();
+    }
+
+    // Record/Add Device...: the device called name of family joins the controller in front; the
+    // connection assistant that follows is closed.
+    static void AddDeviceFromMenu(QMainWindow* window, const QString& family, const QString& name) {
+        QAction* add = FindItem(window, QStringLiteral("Record/Add Device..."));
+        ASSERT_NE(add, nullptr);
+        bool selected = false;
+        bool assisted = false;
+        SelectDeviceWhenShown(family, name, &selected);
+        WhenShown<CConnectionAssistantDlg>(
+            [](CConnectionAssistantDlg* dialog) { Click(dialog, IDOK); }, &assisted);
+        add->trigger();
+        ASSERT_TRUE(WaitFor([&] { return selected && assisted; })) << "no Device Selection";
     }
 
     // The names of the controller's device windows, in the order they were added.

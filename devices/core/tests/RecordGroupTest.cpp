@@ -604,6 +604,58 @@ TEST_F(RecordGroupTest, EveryArmAsksBeforeErasingWhatTheDevicesHold) {
     EXPECT_EQ(m_host.closedFor, std::vector<size_t>{2});
 }
 
+// A setting about to change asks the group first (20). While the devices hold a recording not
+// yet saved, the group asks as Live does: No answers 0 and leaves every device holding its
+// recording; Yes answers 1 with the group live. A recording saved, or none, answers 1 at once,
+// and only a held one takes the group out of what it holds.
+TEST_F(RecordGroupTest, ASettingChangeAsksBeforeItTakesTheGroupOutOfItsRecording) {
+    AddCamera();
+    AddCamera();
+    AddCard();
+    struct Case {
+        const char* what;
+        bool record;
+        bool saved;
+        std::optional<int> question;
+        int allowed;
+        int modeAfter;
+    };
+    const Case cases[] = {
+        {"nothing recorded", false, false, std::nullopt, 1, kModeIdle},
+        {"held, No", true, false, IDNO, 0, kModeStopped},
+        {"held, Yes", true, false, IDYES, 1, kModeLive},
+        {"held and saved", true, true, std::nullopt, 1, kModeLive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_group->GoIdle();
+        if (c.record) {
+            ASSERT_EQ(m_group->RecordAllDevices(), 0);
+            ASSERT_EQ(m_group->Trigger(), 0);
+            m_clock.AtTick(static_cast<int>(m_clock.nowNs / 1000000) + 500, 1000);
+            m_group->GetMasterRecordState();
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(Device(i)->HoldsUnsavedRecording(), 1) << i;
+            if (c.saved)
+                for (int i = 0; i < 3; ++i)
+                    Device(i)->SetRecordingSaved();
+        }
+        if (c.question)
+            Prompter().ExpectMessageBox("Erase device memory?", *c.question);
+        const size_t asked = Prompter().Prompts().size();
+        const CommandAnswer answer = Send(*m_group, -1, 20);
+        EXPECT_EQ(Prompter().Prompts().size(), asked + (c.question ? 1 : 0));
+        EXPECT_EQ(answer.result, 0);
+        EXPECT_EQ(answer.status, 0);
+        ASSERT_EQ(answer.answer.vt, VT_I4);
+        EXPECT_EQ(answer.answer.lVal, c.allowed);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Driver(i)->GetMode(), c.modeAfter) << i;
+            EXPECT_EQ(Device(i)->HoldsUnsavedRecording(), c.modeAfter == kModeStopped ? 1 : 0) << i;
+        }
+    }
+}
+
 TEST_F(RecordGroupTest, GoIdleDoesNothingWhileTheMainWindowCloses) {
     AddCamera();
     AddCamera();
