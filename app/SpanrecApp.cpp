@@ -460,6 +460,7 @@ BOOL CSpanrecApp::InitInstance() {
             OpenDocumentFile(cmdInfo.m_fileNames[i]);
         if (!firstOpened && GetOpenDocumentCount() == 0)
             return FALSE;
+        SettleOpenedGroups();
     }
 
     if (!opensFiles)
@@ -468,6 +469,19 @@ BOOL CSpanrecApp::InitInstance() {
     frame->SetWindowText(QString::fromLatin1(kMainTitle));
     RunStartupUpdateCheck(frame);
     return TRUE;
+}
+
+void CSpanrecApp::SettleOpenedGroups() const {
+    for (CMultiDocTemplate* docTemplate : m_templates) {
+        if (!docTemplate)
+            continue;
+        for (POSITION pos = docTemplate->GetFirstDocPosition(); pos;) {
+            // A recording from a device's memory stays a change until it is saved.
+            if (auto* group = dynamic_cast<CMeasurementFormDoc*>(docTemplate->GetNextDoc(pos));
+                group && !group->HasDeviceMemoryEntry())
+                group->SetModifiedFlag(FALSE);
+        }
+    }
 }
 
 void CSpanrecApp::ShowMainWindow(CMainFrame* frame) {

@@ -125,6 +125,9 @@ private:
     void AddTemplates();
     // Shows the main window maximised, over the screen's working area already.
     static void ShowMainWindow(CMainFrame* frame);
+    // The groups the command line's recordings made or joined hold what the user opened, not a
+    // change: leaving at once asks nothing about them.
+    void SettleOpenedGroups() const;
     // When "Update:bUpdateCheck" is on and a check is due, asks the update server and offers
     // the update dialog when a newer version is listed.
     static void RunStartupUpdateCheck(CMainFrame* frame);

@@ -29,6 +29,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
+#include "platform/framework/MessageBoxCount.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/RunningOperation.h"
@@ -487,11 +488,14 @@ BOOL CMeasurementFormDoc::AddVideoFile(const QString& path, BOOL fullTitles, int
     frame->SetWindowText(title);
 
     CFrameSourcePtr source(new CFrameSource);
+    const int told = AfxMessageBoxCount();
     if (!source->Open(path)) {
         // The box pumps messages: a file handed over meanwhile may close the group's playbacks,
         // this window among them.
         const std::weak_ptr<bool> alive = frame->GetLifeToken();
-        AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
+        // A reader that said why the file cannot be read has said all there is.
+        if (AfxMessageBoxCount() == told)
+            AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
         if (!alive.expired())
             frame->SendMessage(WM_CLOSE);
         // The member never existed: its window goes even when the container would keep it.
@@ -1676,8 +1680,10 @@ CMeasurementFormDoc* CMeasurementFormDoc::SaveTargetGroup() {
 
 BOOL CMeasurementFormDoc::AddVideoWithoutWindow(const QString& path) {
     CFrameSourcePtr source(new CFrameSource);
+    const int told = AfxMessageBoxCount();
     if (!source->Open(path)) {
-        AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
+        if (AfxMessageBoxCount() == told)
+            AfxMessageBox(QStringLiteral("Error loading video from file."), MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_lastPlaybackPath = path;

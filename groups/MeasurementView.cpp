@@ -692,6 +692,9 @@ void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propa
                 int memberMark = 0;
                 if (member->GetFrameNumberOrigin(&memberMark))
                     target = TimedFrame(r, sinceMark, memberMark);
+                // A recording that ends before the time reached stays on its last frame.
+                if (const int count = member->GetFrameCount(); count > 0)
+                    target = std::min(target, count - 1);
                 // A member already on its frame is left as it is: nothing to read or paint.
                 if (target < 0 || target == member->GetCurrentFrame())
                     return;

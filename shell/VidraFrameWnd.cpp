@@ -9,6 +9,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MessageBoxCount.h"
 #include "platform/framework/RunningOperation.h"
 #include "platform/framework/Shell.h"
 #include "platform/framework/View.h"
@@ -351,7 +352,9 @@ void CVidraFrameWnd::OpenChosenFiles(const QString& title, const QString& filter
     if (!app)
         return;
     for (const QString& path : dialog.GetPathNames()) {
-        if (!app->OpenDocumentFile(path) && reportFailures)
+        // A failed open that told the user why is not reported a second time.
+        const int told = AfxMessageBoxCount();
+        if (!app->OpenDocumentFile(path) && reportFailures && AfxMessageBoxCount() == told)
             AfxMessageBox(QStringLiteral("Error opening file %1.").arg(path));
     }
 }

@@ -89,17 +89,11 @@ BOOL CDrawArc::HitTest(CDoublePoint p, int* hitPart) {
 }
 
 BOOL CDrawArc::SetArrowAtStart(BOOL arrow) {
-    const BOOL old = m_arrowStart;
-    m_arrowStart = arrow;
-    SetModified(TRUE);
-    return old;
+    return ReplaceAttribute(m_arrowStart, arrow);
 }
 
 BOOL CDrawArc::SetArrowAtEnd(BOOL arrow) {
-    const BOOL old = m_arrowEnd;
-    m_arrowEnd = arrow;
-    SetModified(TRUE);
-    return old;
+    return ReplaceAttribute(m_arrowEnd, arrow);
 }
 
 void CDrawArc::Draw(CDC* dc, const CZoomTransform* t, int) {

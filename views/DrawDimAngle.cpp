@@ -76,6 +76,9 @@ void CDrawDimAngle::SetLabel(BOOL custom, const QString& text) {
 
 void CDrawDimAngle::SetFont(const QString& face, int height, BOOL bold, BOOL italic,
                             BOOL underline) {
+    if (m_faceName == face && m_labelHeight == height && m_bold == bold && m_italic == italic &&
+        m_underline == underline)
+        return;
     m_faceName = face;
     m_labelHeight = height;
     m_bold = bold;

@@ -80,6 +80,9 @@ void CDrawDimLength::SetLabel(BOOL custom, const QString& text) {
 
 void CDrawDimLength::SetFont(const QString& face, int height, BOOL bold, BOOL italic,
                              BOOL underline) {
+    if (m_faceName == face && m_labelHeight == height && m_bold == bold && m_italic == italic &&
+        m_underline == underline)
+        return;
     m_faceName = face;
     m_labelHeight = height;
     m_bold = bold;

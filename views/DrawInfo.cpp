@@ -60,7 +60,8 @@ int CDrawInfo::SetMeasurePoint2(CDoublePoint position, int frame) {
 
 void CDrawInfo::SetFont(const QString& face, int height, int escapement, int bold, int italic,
                         int underline, int temporary) {
-    if (!temporary) {
+    if (!temporary && (m_faceName != face || m_fontHeight != height || m_escapement != escapement ||
+                       m_bold != bold || m_italic != italic || m_underline != underline)) {
         m_faceName = face;
         m_fontHeight = height;
         m_escapement = escapement;

@@ -38,17 +38,11 @@ BOOL CDrawLine::HitTest(CDoublePoint p, int* hitPart) {
 }
 
 BOOL CDrawLine::SetArrowHead(BOOL arrow) {
-    const BOOL old = m_arrowHead;
-    m_arrowHead = arrow;
-    SetModified(TRUE);
-    return old;
+    return ReplaceAttribute(m_arrowHead, arrow);
 }
 
 BOOL CDrawLine::SetArrowTail(BOOL arrow) {
-    const BOOL old = m_arrowTail;
-    m_arrowTail = arrow;
-    SetModified(TRUE);
-    return old;
+    return ReplaceAttribute(m_arrowTail, arrow);
 }
 
 void CDrawLine::CopyFrom(const CDrawLine& other) {

@@ -225,18 +225,22 @@ protected:
     void SetClickHandled() { m_propertiesSuppressed = 1; }
     void SetAlwaysDrawn(BOOL always) { m_alwaysDrawn = always; }
 
-    int m_type = 0;
-
-private:
-    // Sets a drawing attribute, marks the object modified and returns the old value.
+    // Sets a drawing attribute, marks the object modified when the value is new, and returns
+    // the old value.
     template <class T>
     T ReplaceAttribute(T& field, T value) {
         const T old = field;
-        field = value;
-        SetModified(TRUE);
+        // A properties dialog closed with OK writes back every value, edited or not.
+        if (old != value) {
+            field = value;
+            SetModified(TRUE);
+        }
         return old;
     }
 
+    int m_type = 0;
+
+private:
     void* m_owner = nullptr;
     std::unique_ptr<CDrawPropertiesHandler> m_propertiesHandler;
     int m_frame = -1;

@@ -82,8 +82,7 @@ void CDrawPolygon::GetSnappedPoints(std::vector<CDoublePoint>* out) const {
 }
 
 void CDrawPolygon::SetClosed(BOOL closed) {
-    m_closed = closed;
-    SetModified(TRUE);
+    ReplaceAttribute(m_closed, closed);
 }
 
 CDoublePoint CDrawPolygon::OutlineCentre(const std::vector<CDoublePoint>& outline) {

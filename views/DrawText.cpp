@@ -94,8 +94,7 @@ BOOL CDrawText::HitTest(CDoublePoint p, int* hitPart) {
 }
 
 void CDrawText::SetText(const QString& text) {
-    m_text = text;
-    SetModified(TRUE);
+    ReplaceAttribute(m_text, text);
 }
 
 void CDrawText::SetFont(const QString& face, int height, int escapement, BOOL bold, BOOL italic,
@@ -110,13 +109,15 @@ void CDrawText::SetFont(const QString& face, int height, int escapement, BOOL bo
         CreateFontFrom(face, height, escapement, bold, italic, underline);
         return;
     }
+    const bool changed = m_faceName != face || m_height != height || m_escapement != escapement ||
+                         m_bold != bold || m_italic != italic || m_underline != underline;
     m_faceName = face;
     m_height = height;
     m_escapement = escapement;
     m_bold = bold;
     m_italic = italic;
     m_underline = underline;
-    if (m_font.GetSafeHandle())
+    if (changed && m_font.GetSafeHandle())
         SetModified(TRUE);
     CreateFontFrom(face, height, escapement, bold, italic, underline);
 }

@@ -1,5 +1,6 @@
 #include "platform/framework/IPrompter.h"
 
+#include "platform/framework/MessageBoxCount.h"
 #include "platform/framework/QtPrompter.h"
 #include "platform/framework/RecordingPrompter.h"
 
@@ -9,10 +10,9 @@ namespace {
 
 IPrompter* s_prompter = nullptr;
 QString s_appTitle;
+int s_messageBoxes = 0;
 
-}  // namespace
-
-IPrompter& AfxPrompter() {
+IPrompter& CurrentPrompter() {
     if (s_prompter)
         return *s_prompter;
     static const QString logPath = qEnvironmentVariable(kPromptLogVariable);
@@ -22,6 +22,35 @@ IPrompter& AfxPrompter() {
     }
     static CQtPrompter real;
     return real;
+}
+
+// Hands every prompt to the prompter in use, counting the message boxes on the way.
+class CountingPrompter : public IPrompter {
+public:
+    int MessageBox(const MessageBoxPrompt& prompt) override {
+        ++s_messageBoxes;
+        return CurrentPrompter().MessageBox(prompt);
+    }
+    FileDialogAnswer FileDialog(const FileDialogPrompt& prompt) override {
+        return CurrentPrompter().FileDialog(prompt);
+    }
+    std::optional<QString> BrowseForFolder(const FolderPrompt& prompt) override {
+        return CurrentPrompter().BrowseForFolder(prompt);
+    }
+    std::optional<COLORREF> ChooseColor(const ColorPrompt& prompt) override {
+        return CurrentPrompter().ChooseColor(prompt);
+    }
+};
+
+}  // namespace
+
+IPrompter& AfxPrompter() {
+    static CountingPrompter counting;
+    return counting;
+}
+
+int AfxMessageBoxCount() {
+    return s_messageBoxes;
 }
 
 IPrompter* AfxSetPrompter(IPrompter* prompter) {

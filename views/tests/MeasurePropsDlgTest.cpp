@@ -5,6 +5,7 @@
 #include "resources/DrawPropsTemplates.h"
 #include "testsupport/IsolatedTest.h"
 #include "views/CalipersPropsDlg.h"
+#include "views/DrawArc.h"
 #include "views/DrawCalipers.h"
 #include "views/DrawCalipersB.h"
 #include "views/DrawDimAngle.h"
@@ -14,6 +15,7 @@
 #include "views/DrawJumpNote.h"
 #include "views/DrawLengthCalibration.h"
 #include "views/DrawLine.h"
+#include "views/DrawPolygon.h"
 #include "views/DrawPropsDlg.h"
 #include "views/DrawRect.h"
 #include "views/DrawSlider.h"
@@ -355,7 +357,8 @@ QByteArray Stored(const QString& path, CObject& object) {
 }
 
 // Each properties dialog loaded from an object and applied without an edit leaves the object's
-// stored bytes as they were: fonts keep their bold, italic and underline.
+// stored bytes as they were (fonts keep their bold, italic and underline) and the object
+// unchanged, so that leaving the program asks nothing about it.
 TEST_F(MeasurePropsDlgTest, OkWithoutEditsChangesNoObject) {
     struct Case {
         const char* name;
@@ -401,6 +404,16 @@ TEST_F(MeasurePropsDlgTest, OkWithoutEditsChangesNoObject) {
              return rect;
          },
          plain},
+        {"closed polygon",
+         [] {
+             auto polygon = std::make_unique<CDrawPolygon>();
+             polygon->SetPoint(0, CDoublePoint(1, 1), TRUE, FALSE);
+             polygon->SetPoint(1, CDoublePoint(9, 1), TRUE, FALSE);
+             polygon->SetPoint(2, CDoublePoint(5, 7), TRUE, FALSE);
+             return polygon;
+         },
+         plain},
+        {"arc", [] { return std::make_unique<CDrawArc>(); }, plain},
         {"information box", [] { return std::make_unique<CDrawInfo>(); },
          [] { return std::make_unique<CDrawInfoPropsDlg>(); }},
         {"jump note", [] { return std::make_unique<CDrawJumpNote>(); },
@@ -428,12 +441,14 @@ TEST_F(MeasurePropsDlgTest, OkWithoutEditsChangesNoObject) {
             SCOPED_TRACE(std::string(c.name) + (open ? ", window open" : ""));
             std::unique_ptr<CDrawObject> object = c.make();
             const QByteArray before = Stored(WorkPath("before.bin"), *object);
+            object->SetModified(FALSE);
             std::unique_ptr<CDrawPropsDlg> dialog = c.dialog();
             dialog->LoadFromObject(object.get());
             if (open) {
                 ASSERT_TRUE(dialog->Create(dialog->GetTemplateID()));
             }
             ASSERT_TRUE(dialog->ApplyToObject(object.get()));
+            EXPECT_FALSE(object->IsModified()) << "marked changed, so the exit would ask";
             EXPECT_EQ(Stored(WorkPath("after.bin"), *object).toHex(), before.toHex());
             if (dialog->GetSafeHwnd())
                 dialog->DestroyWindow();

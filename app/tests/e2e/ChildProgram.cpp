@@ -116,6 +116,7 @@ bool ChildProgram::Start(const QStringList& arguments, const QString& folder) {
 }
 
 unsigned long ChildProgram::WaitForWindow(const QString& pattern, int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
     const std::optional<QString> found =
         Xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
              QStringLiteral("--name"), pattern},
@@ -124,9 +125,15 @@ unsigned long ChildProgram::WaitForWindow(const QString& pattern, int millisecon
         return 0;
     // The first line names the window that showed first.
     const unsigned long window = found->section(QLatin1Char('\n'), 0, 0).toULong();
-    if (!window ||
-        !Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}))
+    if (!window)
         return 0;
+    // A window manager may map the window a moment before it takes the keyboard.
+    while (
+        !Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)})) {
+        if (deadline.hasExpired())
+            return 0;
+        QThread::msleep(50);
+    }
     return window;
 }
 
@@ -163,14 +170,50 @@ bool ChildProgram::Type(const QString& text) {
         .has_value();
 }
 
-std::optional<QPoint> ChildProgram::WaitForPicture(const QImage& picture, int milliseconds) {
+QImage ChildProgram::GrabScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || picture.isNull())
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32)
+                  : QImage();
+}
+
+std::optional<QPoint> ChildProgram::FindPicture(const QImage& screen, const QImage& picture) {
+    return Find(screen.convertToFormat(QImage::Format_RGB32),
+                picture.convertToFormat(QImage::Format_ARGB32));
+}
+
+QRect ChildProgram::MainWindowRect() const {
+    if (!m_mainWindow)
+        return QRect();
+    const std::optional<QString> shell =
+        Xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+             QString::number(m_mainWindow)});
+    if (!shell)
+        return QRect();
+    QRect rect;
+    for (const QString& line : shell->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString name = line.section(QLatin1Char('='), 0, 0);
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (name == QLatin1String("X"))
+            rect.moveLeft(value);
+        else if (name == QLatin1String("Y"))
+            rect.moveTop(value);
+        else if (name == QLatin1String("WIDTH"))
+            rect.setWidth(value);
+        else if (name == QLatin1String("HEIGHT"))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+std::optional<QPoint> ChildProgram::WaitForPicture(const QImage& picture, int milliseconds) {
+    if (picture.isNull())
         return std::nullopt;
     const QImage wanted = picture.convertToFormat(QImage::Format_ARGB32);
     const QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
-        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = GrabScreen();
+        if (shot.isNull())
+            return std::nullopt;
         if (const std::optional<QPoint> at = Find(shot, wanted))
             return *at + QPoint(wanted.width() / 2, wanted.height() / 2);
         QThread::msleep(100);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,13 @@ public:
     // Waits until the screen shows picture (its opaque pixels exactly, as an icon shows on an
     // enabled button): the middle of the first place, row by row, that shows it.
     static std::optional<QPoint> WaitForPicture(const QImage& picture, int milliseconds = 30000);
+    // The screen as the X server holds it now.
+    static QImage GrabScreen();
+    // The top-left corner of the first place in screen, row by row, that shows every opaque
+    // pixel of picture exactly.
+    static std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture);
+    // Where the main window's inside lies on the screen; empty when it cannot be told.
+    QRect MainWindowRect() const;
     // Waits for picture and clicks its middle with the left button.
     bool ClickOnPicture(const QImage& picture, int milliseconds = 30000);
     // Asks the main window to close, as the close button of its title bar does.

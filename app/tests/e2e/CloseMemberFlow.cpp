@@ -2,6 +2,7 @@
 #include "groups/FrameParentingView.h"
 #include "groups/MeasurementFormDoc.h"
 #include "groups/MeasurementView.h"
+#include "groups/NotesBasicView.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewChildedFrame.h"
@@ -22,18 +23,33 @@
 
 // A user has two videos in one play group and closes the one in front with Ctrl+W: it leaves
 // the group as a close from the group's own list does, so the list, the windows over the
-// picture and the play control's range are those of the video that stays.
+// picture and the play control's range are those of the video that stays. So too when the two
+// play synchronised and the Notes window of the one that goes is open: the Notes window goes
+// with it, and the counter stays inside the video that stays.
 
 namespace {
 
 constexpr UINT kStepForward = 2005;
 
-using CloseMemberFlow = ProgramTest;
+constexpr int kSynchronize = 2007;
+constexpr int kStaysFrames = 40;
 
-TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRange) {
+class CloseMemberFlow : public ProgramTest, public ::testing::WithParamInterface<bool> {};
+
+// Types the frame into the page's Jump box and ends it with Return.
+void JumpTo(CPlayControlTab* page, int frame) {
+    QWidget* jump = page->GetDlgItem(CPlayControlTab::kJumpField)->GetQWidget();
+    QTest::mouseClick(jump, Qt::LeftButton);
+    QTest::keyClick(jump, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(jump, QString::number(frame));
+    QTest::keyClick(jump, Qt::Key_Return);
+}
+
+TEST_P(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRange) {
+    const bool synchronisedWithNotes = GetParam();
     const QString stays = WorkPath(QStringLiteral("stays.avi"));
     const QString goes = WorkPath(QStringLiteral("goes.avi"));
-    ASSERT_TRUE(WriteTestAvi(stays, {TestAviKind::RawBgr24, 32, 24, 40, 0}));
+    ASSERT_TRUE(WriteTestAvi(stays, {TestAviKind::RawBgr24, 32, 24, kStaysFrames, 0}));
     ASSERT_TRUE(WriteTestAvi(goes, {TestAviKind::RawBgr24, 32, 24, 70, 0}));
     CMainFrame* frame = StartProgram({stays});
     ASSERT_NE(frame, nullptr);
@@ -49,7 +65,7 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
         page->GetRange(&low, &high);
         return std::pair(low, high);
     };
-    ASSERT_TRUE(WaitFor([&] { return range() == std::pair(0, 39); }))
+    ASSERT_TRUE(WaitFor([&] { return range() == std::pair(0, kStaysFrames - 1); }))
         << range().first << ".." << range().second;
 
     frame->OnDropFiles({goes});
@@ -76,12 +92,44 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
         return shown;
     };
     const std::vector<CWnd*> before = shownFrames();
-    // The video in front is a few frames on when the user closes it.
-    auto* step = qobject_cast<QAbstractButton*>(page->GetDlgItem(kStepForward)->GetQWidget());
-    ASSERT_NE(step, nullptr);
-    for (int n = 0; n < 5; ++n)
-        QTest::mouseClick(step, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return front->GetCurrentFrame() == 5; })) << front->GetCurrentFrame();
+    if (synchronisedWithNotes) {
+        // Each video clicked, and Synchronize ticked while it is in front.
+        for (auto* video : {dynamic_cast<CVidView*>(kept), front}) {
+            ASSERT_NE(video, nullptr);
+            QWidget* picture = video->GetStreamWnd()->GetQWidget();
+            QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+            // The play control takes over the clicked video's state, its Synchronize box too.
+            ASSERT_TRUE(WaitFor([&] {
+                return group->GetActivePlaybackView() == video &&
+                       group->GetPlayControl().GetSynchronize() ==
+                           video->GetFrameNumberOrigin(nullptr);
+            }));
+            QWidget* box = page->GetDlgItem(kSynchronize)->GetQWidget();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            ASSERT_TRUE(WaitFor([&] { return video->GetFrameNumberOrigin(nullptr) != 0; }))
+                << "no synchronisation mark";
+        }
+        // Both move together, past the end of the video that stays.
+        JumpTo(page, 10);
+        ASSERT_TRUE(WaitFor([&] { return front->GetCurrentFrame() == 10; }));
+        JumpTo(page, 60);
+        ASSERT_TRUE(WaitFor([&] { return front->GetCurrentFrame() == 60; }))
+            << front->GetCurrentFrame();
+        FindItem(window, QStringLiteral("Tools/Notes"))->trigger();
+        ASSERT_TRUE(WaitFor([] {
+            auto* notes = FindWindowOf<CNotesBasicView>();
+            return notes && notes->GetQWidget()->isVisible();
+        })) << "no notes window";
+        ASSERT_EQ(FindWindowOf<CNotesBasicView>()->FindLinkedView(), front);
+    } else {
+        // The video in front is a few frames on when the user closes it.
+        auto* step = qobject_cast<QAbstractButton*>(page->GetDlgItem(kStepForward)->GetQWidget());
+        ASSERT_NE(step, nullptr);
+        for (int n = 0; n < 5; ++n)
+            QTest::mouseClick(step, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return front->GetCurrentFrame() == 5; }))
+            << front->GetCurrentFrame();
+    }
     const int keptAt = kept->GetCurrentFrame();
 
     // Ctrl+W over the picture in front.
@@ -92,6 +140,9 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
     ASSERT_NE(keys, nullptr);
     QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor([&] { return group->GetMemberCount() == 1; })) << "Ctrl+W closed nothing";
+    // The Notes window of the video that went goes with it.
+    EXPECT_TRUE(WaitFor([] { return FindWindowOf<CNotesBasicView>() == nullptr; }))
+        << "the Notes window stays";
 
     EXPECT_EQ(group->GetMemberPlayback(0), kept);
     EXPECT_EQ(doc->GetVideoCount(), 1);
@@ -109,7 +160,7 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), keptFrame) << "another window stands over the video that stays";
     EXPECT_EQ(group->GetActivePlaybackView(), kept);
-    EXPECT_TRUE(WaitFor([&] { return range() == std::pair(0, 39); }))
+    EXPECT_TRUE(WaitFor([&] { return range() == std::pair(0, kStaysFrames - 1); }))
         << range().first << ".." << range().second;
     // The counter and the slide stay on the frame the picture shows.
     int position = -1;
@@ -117,11 +168,17 @@ TEST_F(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
     EXPECT_EQ(position, kept->GetCurrentFrame());
     EXPECT_EQ(page->GetDlgItemText(CPlayControlTab::kFrameField).toInt(), kept->GetCurrentFrame());
     EXPECT_EQ(kept->GetCurrentFrame(), keptAt);
+    EXPECT_LT(kept->GetCurrentFrame(), kStaysFrames);
 
     // The video added and closed again leaves the group as it was opened: the user quits
     // without a question.
     FindItem(window, QStringLiteral("File/Exit"))->trigger();
     EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndSynchronisedWithNotes, CloseMemberFlow, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SynchronisedWithNotes" : "Plain");
+                         });
 
 }  // namespace

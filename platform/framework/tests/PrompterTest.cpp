@@ -2,6 +2,7 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/FileFilter.h"
 #include "platform/framework/IPrompter.h"
+#include "platform/framework/MessageBoxCount.h"
 #include "platform/framework/QtPrompter.h"
 #include "platform/framework/RecordingPrompter.h"
 #include "platform/framework/Wnd.h"
@@ -47,6 +48,21 @@ TEST_F(PrompterTest, ScriptedYesNoQuestionIsAnsweredAndRecordedExactly) {
     EXPECT_EQ(p.caption, "Vidra Player");
     EXPECT_EQ(p.type & MB_TYPEMASK, MB_YESNO);
     EXPECT_EQ(p.type & MB_ICONMASK, MB_ICONQUESTION);
+}
+
+// Every message box counts, whether shown through AfxMessageBox or asked of the prompter with a
+// caption of its own; file dialogs do not.
+TEST_F(PrompterTest, MessageBoxesAreCountedWhateverWayTheyAreAsked) {
+    const int before = AfxMessageBoxCount();
+    Prompter().ExpectMessageBox("Unable to open.", IDOK);
+    Prompter().AnswerFileDialog({});
+    Prompter().ExpectMessageBox("Error loading video from file.", IDOK);
+    AfxPrompter().MessageBox({"Unable to open.", "File Error", MB_OK | MB_ICONSTOP, nullptr});
+    EXPECT_EQ(AfxMessageBoxCount(), before + 1);
+    AfxPrompter().FileDialog(FileDialogPrompt{});
+    EXPECT_EQ(AfxMessageBoxCount(), before + 1);
+    AfxMessageBox("Error loading video from file.");
+    EXPECT_EQ(AfxMessageBoxCount(), before + 2);
 }
 
 // The program's own box keeps its text and offers the detail below it on request; a box given
