@@ -403,6 +403,15 @@ QByteArray Event() {
     return ReadAll(path);
 }
 
+// A frame count as four little-endian bytes, ahead of an input that says how many frames its
+// recording claims.
+QByteArray Claim(uint32_t frames) {
+    QByteArray bytes(4, '\0');
+    for (int b = 0; b < 4; ++b)
+        bytes[b] = static_cast<char>(frames >> (8 * b));
+    return bytes;
+}
+
 // A calibration file, then the tracking data of three features with points on every other
 // frame, then the overlay's lines, all in one file: each reader finds its own sections.
 QByteArray TrackingFiles() {
@@ -497,6 +506,9 @@ int main(int argc, char** argv) {
     Put(root + "/notes_file", "seed-data.ntd", Notes(2));
     Put(root + "/sectioned_lists", "seed.trk", SectionedLists());
     Put(root + "/tracking_files", "seed-tracking.trk", TrackingFiles());
+    // The tracking data into a video that claims its 8 frames, and one that claims 2^31 - 1.
+    Put(root + "/tracking_analysis", "seed-8-frames", Claim(8) + TrackingFiles());
+    Put(root + "/tracking_analysis", "seed-2g-frames", Claim(0x7FFFFFFF) + TrackingFiles());
     Put(root + "/avi_recording", "seed-bgr24.avi", Avi(TestAviKind::RawBgr24, 3));
     Put(root + "/avi_recording", "seed-pal8.avi", Avi(TestAviKind::RawPal8, 2));
     Put(root + "/avi_recording", "seed-mjpeg.avi", Avi(TestAviKind::Mjpeg, 2));
