@@ -403,6 +403,15 @@ QByteArray Event() {
     return ReadAll(path);
 }
 
+// A frame count as four little-endian bytes, ahead of an input that says how many frames its
+// recording claims.
+QByteArray Claim(uint32_t frames) {
+    QByteArray bytes(4, '\0');
+    for (int b = 0; b < 4; ++b)
+        bytes[b] = static_cast<char>(frames >> (8 * b));
+    return bytes;
+}
+
 // A calibration file, then the tracking data of three features with points on every other
 // frame, then the overlay's lines, all in one file: each reader finds its own sections.
 QByteArray TrackingFiles() {
@@ -444,6 +453,32 @@ QByteArray TrackingFiles() {
     overlay.AddLine(CFeatureStyle(), {2, 0});
     overlay.Save(path);
     return calibrationBytes + trackBytes + ReadAll(path);
+}
+
+// A part of an input made of parts: four bytes of length, then the bytes.
+QByteArray Part(const QByteArray& bytes) {
+    QByteArray part(4, '\0');
+    Le32(&part, 0, static_cast<int32_t>(bytes.size()));
+    return part + bytes;
+}
+
+// A play group of a RAW recording that claims 2^31 - 1 frames and holds one, a data recording
+// and an AVI recording, with the members' files after the group file; no camera header or
+// notes beside the RAW. The data recording is the data reader's committed input.
+QByteArray PlayGroupStepping(const QString& root) {
+    const QString path = FuzzFile(nullptr, 0, QStringLiteral("group.playgrp"));
+    const QString folder = QFileInfo(path).path();
+    {
+        CMeasurementFormDoc group;
+        group.AddVideoEntry(CFrameSourcePtr(), CMeasurementFormDoc::kFromFile, folder + "/a.raw");
+        group.AddDataEntry(CMemberDataRef(), CMeasurementFormDoc::kFromFile, folder + "/b.mdat");
+        group.AddVideoEntry(CFrameSourcePtr(), CMeasurementFormDoc::kFromFile, folder + "/c.avi");
+        group.WritePlayGroupFile(path);
+    }
+    QByteArray raw = Raw(1, 4, 3, 8);
+    Le32(&raw, 8, 0x7FFFFFFF);
+    return Part(ReadAll(path)) + Part(raw) + Part({}) + Part({}) +
+           Part(ReadAll(root + "/mdat/three-channels.mdat")) + Part(Avi(TestAviKind::RawBgr24, 3));
 }
 
 }  // namespace
@@ -493,10 +528,14 @@ int main(int argc, char** argv) {
     Put(root + "/annotation", "seed.ant", Annotations());
     Put(root + "/annotation", "overlays.ant", OverlayAnnotations());
     Put(root + "/play_group", "seed.playgrp", PlayGroup());
+    Put(root + "/play_group_stepping", "seed-2g-frames-data-avi", PlayGroupStepping(root));
     Put(root + "/notes_file", "seed-video.ntv", Notes(3));
     Put(root + "/notes_file", "seed-data.ntd", Notes(2));
     Put(root + "/sectioned_lists", "seed.trk", SectionedLists());
     Put(root + "/tracking_files", "seed-tracking.trk", TrackingFiles());
+    // The tracking data into a video that claims its 8 frames, and one that claims 2^31 - 1.
+    Put(root + "/tracking_analysis", "seed-8-frames", Claim(8) + TrackingFiles());
+    Put(root + "/tracking_analysis", "seed-2g-frames", Claim(0x7FFFFFFF) + TrackingFiles());
     Put(root + "/avi_recording", "seed-bgr24.avi", Avi(TestAviKind::RawBgr24, 3));
     Put(root + "/avi_recording", "seed-pal8.avi", Avi(TestAviKind::RawPal8, 2));
     Put(root + "/avi_recording", "seed-mjpeg.avi", Avi(TestAviKind::Mjpeg, 2));
