@@ -61,7 +61,7 @@ LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", 
 # a record controller and a device added to it.
 DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Video or )?Device|"
                             r"New Record Controller)", re.I)
-# The buttons of a record page, and the readout that counts a device's recorded frames.
+# The buttons of a record page.
 RECORD_BUTTONS = ("Record", "Trigger", "Trig", "Stop", "Live", "Idle", "Trigger Stop")
 # Menus whose commands go on with clicks on the picture.
 PICTURE_MENU = re.compile(r"track|measure|annotat|calibrat", re.I)
@@ -321,8 +321,9 @@ class Explorer:
         if frame is None:
             return None
         key = tuple(self.desk.name(w) for w in self.desk.windows()) + (self.desk.name(frame),)
-        if self.area_cache and self.area_cache[0] == key and len(self.steps) - self.area_cache[1] < 6:
-            return self.area_cache[2]
+        cached = self.area_cache
+        if cached and cached[0] == key and len(self.steps) - cached[1] < 6:
+            return cached[2]
         best = None
         for node in self.desk.walk(frame, limit=10, wide_cap=0):
             if node.get_role() != R.FILLER or node.get_child_count() != 0:
