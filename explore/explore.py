@@ -751,7 +751,9 @@ class Explorer:
         while True:
             try:
                 found = what()
-            except Exception:
+            except Failure:
+                raise
+            except Exception:  # a window that went while it was read
                 found = None
             if found or time.time() > end:
                 return found
@@ -803,13 +805,10 @@ class Explorer:
                 return "question"
             return any(stem in self.desk.name(w) for w in self.desk.windows())
 
-        try:
-            self.wait_for(opened, 8)
-            # An error box may follow the window that shows.
-            time.sleep(0.3)
-            opened()
-        except Failure:
-            raise
+        self.wait_for(opened, 8)
+        # An error box may follow the window that shows.
+        time.sleep(0.3)
+        opened()
         if path.endswith(".playgrp"):
             self.check_group(path)
 
