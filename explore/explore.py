@@ -49,6 +49,7 @@ SAVE_EXTENSIONS = ["", ".avi", ".raw", ".bmp", ".tif", ".jpg", ".txt", ".xlsx", 
 # Controls whose accessible name is the value they hold: they are known by their place among
 # the window's controls of their kind, so a replay finds them whatever they show.
 BY_PLACE = (R.COMBO_BOX, R.SLIDER) + TYPED
+WORKED = CLICKABLE + BY_PLACE
 ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard", "Yes to All",
            "No to All", "Abort", "Retry", "Ignore"}
 PAUSE = 0.15
@@ -60,7 +61,7 @@ LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", 
 # a record controller and a device added to it.
 DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Video or )?Device|"
                             r"New Record Controller)", re.I)
-# The buttons of a record page, and the readout that counts a device's recorded frames.
+# The buttons of a record page.
 RECORD_BUTTONS = ("Record", "Trigger", "Trig", "Stop", "Live", "Idle", "Trigger Stop")
 # Menus whose commands go on with clicks on the picture.
 PICTURE_MENU = re.compile(r"track|measure|annotat|calibrat", re.I)
@@ -106,6 +107,7 @@ class Explorer:
         self.let_go = False
         self.menu_cache = {}
         self.readouts = None
+        self.area_cache = None
         # Whether a device session was seen, after which record pages are read after each step.
         self.devices = False
 
@@ -117,9 +119,9 @@ class Explorer:
         self.launch()
         self.first_look = self.look()
 
-    def launch(self):
+    def launch(self, files=()):
         """Starts the program on the run's home and waits for its main window."""
-        self.session.start_program()
+        self.session.start_program(files)
         self.desk = Desktop(self.session.program.pid, self.session.env)
         if self.desk.find_app(wait=90.0) is None:
             self.check()
@@ -146,7 +148,7 @@ class Explorer:
         frame = self.main_frame()
         result = {}
         seen = {}
-        for node in self.desk.walk(frame, limit=10) if frame else []:
+        for node in self.desk.walk(frame, limit=10, wide_cap=0) if frame else []:
             role = node.get_role()
             if role not in (R.PUSH_BUTTON, R.TOGGLE_BUTTON):
                 continue
@@ -228,7 +230,7 @@ class Explorer:
                 continue
             device = ""
             labels, readouts = [], []
-            for node in self.desk.walk(win, limit=14):
+            for node in self.desk.walk(win, limit=14, wide_cap=0):
                 role = node.get_role()
                 if role == R.PUSH_BUTTON and self.desk.name(node).startswith("Simulated"):
                     device = self.desk.name(node)
@@ -277,14 +279,15 @@ class Explorer:
             pass
 
     # -- choosing --------------------------------------------------------------------------
-    def controls(self, win, skip_bars):
+    def controls(self, win):
         """(action, node) for every control of win a user can work."""
         out = []
         seen = {}
         for node in self.desk.walk(win):
             try:
                 role = node.get_role()
-                if skip_bars and role in (R.MENU_BAR, R.TOOL_BAR):
+                # Labels, panes and the like are passed by before asking more of them.
+                if role not in WORKED:
                     continue
                 name = self.desk.name(node)
                 if role in BY_PLACE:
@@ -313,14 +316,22 @@ class Explorer:
 
     def video_area(self, frame):
         """The picture of the video or data window in front, as a rectangle on the screen: the
-        largest plain area without controls in it."""
+        largest plain area without controls in it. Finding it walks the whole frame, so it is
+        looked for again only when the frame's windows change or a few steps went by."""
+        if frame is None:
+            return None
+        key = tuple(self.desk.name(w) for w in self.desk.windows()) + (self.desk.name(frame),)
+        cached = self.area_cache
+        if cached and cached[0] == key and len(self.steps) - cached[1] < 6:
+            return cached[2]
         best = None
-        for node in self.desk.walk(frame, limit=10):
+        for node in self.desk.walk(frame, limit=10, wide_cap=0):
             if node.get_role() != R.FILLER or node.get_child_count() != 0:
                 continue
             x, y, w, h = self.desk.rect(node)
             if w >= 150 and h >= 150 and (best is None or w * h > best[2] * best[3]):
                 best = (x, y, w, h)
+        self.area_cache = (key, len(self.steps), best)
         return best
 
     def popup(self, wins):
@@ -359,9 +370,9 @@ class Explorer:
 
     def menu_paths(self, frame):
         """The enabled commands of the frame's menus. Reading them all asks the program
-        hundreds of questions, so they are read again only when the windows change or a few
-        steps went by."""
-        title = (self.desk.name(frame), tuple(self.desk.name(w) for w in self.desk.windows()))
+        hundreds of questions, so they are read again only when the frame's title (its
+        document) changes or a few steps went by."""
+        title = self.desk.name(frame)
         cached = self.menu_cache.get(title)
         if cached is None or len(self.steps) - cached[0] > 8:
             bar = self.desk.menu_bar(frame)
@@ -388,8 +399,12 @@ class Explorer:
             roll = 0.80
         if unread and roll < 0.06:
             return {"do": "reopen", "file": self.rng.choice(unread)}
-        if roll < 0.02:
-            return {"do": "restart", "answers": self.rng.randrange(1 << 16)}
+        if roll < 0.03:
+            restart = {"do": "restart", "answers": self.rng.randrange(1 << 16)}
+            if self.rng.random() < 0.5:
+                # Started again with a file, named from the folder it starts in.
+                restart["file"] = self.second_start()["file"]
+            return restart
         if roll < 0.42:
             paths = [p for p in self.menu_paths(frame)
                      if not any(LEFT_OUT.search(part) for part in p)]
@@ -424,7 +439,7 @@ class Explorer:
             self.seen["key"].update(keys)
             return {"do": "key", "key": self.fresh("key", keys, lambda k: k)}
         if roll < 0.76:
-            controls = self.controls(frame, skip_bars=True)
+            controls = self.controls(frame)
             names = [c for c in controls if c["name"] in RECORD_BUTTONS]
             if names and self.rng.random() < 0.4:
                 # A device session: record, trigger and stop, with the questions on the way.
@@ -497,7 +512,7 @@ class Explorer:
             return {"do": "file", "window": title, "path": target}
         roll = self.rng.random()
         if roll < 0.82:
-            controls = self.controls(win, skip_bars=False)
+            controls = self.controls(win)
             if accept:
                 # A file dialog browses the whole disk: it makes no folders, deletes nothing and
                 # takes no name but the scratch paths of the file answer.
@@ -561,16 +576,17 @@ class Explorer:
             found = None
             end = time.time() + 1.5
             while found is None and time.time() < end:
-                holders = [node] + [c for c in self.desk.children(node)
-                                    if c.get_role() in (R.MENU, R.POPUP_MENU)]
-                for holder in holders:
-                    for item in self.desk.children(holder):
-                        if (self.desk.name(item) == label and self.desk.enabled(item)
-                                and self.desk.centre(item)):
-                            found = item
-                            break
-                    if found:
-                        break
+                # The item among the menu's own items, else among those of a pop-up it holds;
+                # only the item of that name is asked whether it can be clicked.
+                children = self.desk.children(node)
+                named = [c for c in children if self.desk.name(c) == label]
+                if not named:
+                    for holder in children:
+                        if holder.get_role() in (R.MENU, R.POPUP_MENU):
+                            named += [c for c in self.desk.children(holder)
+                                      if self.desk.name(c) == label]
+                found = next((c for c in named if self.desk.enabled(c) and self.desk.centre(c)),
+                             None)
                 if found is None:
                     time.sleep(0.2)
             if found is None:
@@ -735,7 +751,9 @@ class Explorer:
         while True:
             try:
                 found = what()
-            except Exception:
+            except Failure:
+                raise
+            except Exception:  # a window that went while it was read
                 found = None
             if found or time.time() > end:
                 return found
@@ -787,13 +805,10 @@ class Explorer:
                 return "question"
             return any(stem in self.desk.name(w) for w in self.desk.windows())
 
-        try:
-            self.wait_for(opened, 8)
-            # An error box may follow the window that shows.
-            time.sleep(0.3)
-            opened()
-        except Failure:
-            raise
+        self.wait_for(opened, 8)
+        # An error box may follow the window that shows.
+        time.sleep(0.3)
+        opened()
         if path.endswith(".playgrp"):
             self.check_group(path)
 
@@ -818,7 +833,7 @@ class Explorer:
         as it did at the first start."""
         self.finish(random.Random(step["answers"]))
         self.held = {}
-        self.launch()
+        self.launch([step["file"]] if step.get("file") else [])
         self.reach["walk"].add("second start")
         now = self.look()
         differ = sorted(k for k in now if k in self.first_look and now[k] != self.first_look[k])
@@ -889,7 +904,7 @@ class Explorer:
         rng = random.Random(step["answers"])
         frame = self.window_named("")
         buttons = {}
-        for node in self.desk.walk(frame, limit=14):
+        for node in self.desk.walk(frame, limit=14, wide_cap=0):
             if (node.get_role() == R.PUSH_BUTTON and self.desk.name(node) in RECORD_BUTTONS
                     and self.desk.on_screen(node)):
                 buttons.setdefault(self.desk.name(node), node)
@@ -1081,6 +1096,17 @@ def explore(args):
     ex = Explorer(args.build, os.path.join(out, "run"), rng, live_log)
     failure = None
     started = time.time()
+
+    def attempt(action):
+        try:
+            ex.step(action)
+        except Failure as error:
+            # A known fault that leaves the program working is noted and the run goes on.
+            if error.signature not in args.known or ex.session.program.poll() is not None:
+                raise
+            print("seed %d: known %s at step %d" % (args.seed, error.signature, len(ex.steps)),
+                  flush=True)
+
     try:
         ex.start()
         while time.time() - started < args.seconds and len(ex.steps) < args.steps:
@@ -1097,11 +1123,15 @@ def explore(args):
                 time.sleep(0.3)
                 ex.check()
                 continue
-            ex.step(action)
-        # Every file the run saved is opened again before the end.
-        for path in sorted(p for p, read in ex.saved.items() if not read):
-            if "reopen" not in args.without:
-                ex.step({"do": "reopen", "file": path})
+            attempt(action)
+        # Every file the run saved is opened again before the end, by a second start: the
+        # program that wrote a file may still hold it open.
+        unread = sorted(p for p, read in ex.saved.items() if not read)
+        if unread and "reopen" not in args.without:
+            if "restart" not in args.without:
+                attempt({"do": "restart", "answers": rng.randrange(1 << 16)})
+            for path in unread:
+                attempt({"do": "reopen", "file": path})
         ex.finish()
     except Failure as error:
         failure = error
@@ -1113,6 +1143,9 @@ def explore(args):
                    "reached": reach, "seen": {k: sorted(v) for k, v in ex.seen.items()}}, f,
                   indent=1)
     header = {"seed": args.seed, "seconds": args.seconds, "steps": len(ex.steps)}
+    if args.known:
+        # The replay and the shrink pass over the same known faults.
+        header["known"] = args.known
     print("seed %d: %d steps in %.0f s; reached %d menu commands, %d toolbar buttons, "
           "%d dialogs, %d keys" % (args.seed, len(ex.steps), time.time() - started,
                                    len(reach["menu"]), len(reach["toolbar"]),
@@ -1131,18 +1164,22 @@ def explore(args):
     return 1
 
 
-def replay_once(build, steps, work, verbose=False):
+def replay_once(build, steps, work, verbose=False, known=()):
     """Runs the steps and the ending; returns the failure's signature or None."""
     ex = Explorer(build, work, random.Random(0))
     try:
         ex.start()
         for step in steps:
             done = dict(step)
-            ex.step(done)
+            try:
+                ex.step(done)
+            except Failure as error:
+                if error.signature not in known or ex.session.program.poll() is not None:
+                    raise
             if verbose:
                 front, _ = ex.desk.front()
                 print("  %-8s %-5s %s -> in front: %s" % (
-                    step["do"], done["done"], short(json.dumps(step)),
+                    step["do"], done.get("done"), short(json.dumps(step)),
                     ex.desk.name(front) if front else "-"), flush=True)
         ex.finish()
         return None, ""
@@ -1156,7 +1193,7 @@ def replay(args):
     header, steps = read_log(args.log)
     name = os.path.splitext(os.path.basename(args.log))[0]
     signature, detail = replay_once(args.build, steps, work_dir(args, "replay-" + name),
-                                    verbose=args.verbose)
+                                    verbose=args.verbose, known=header.get("known", []))
     print("replayed %d steps of %s: %s" % (len(steps), args.log, signature or "no failure"))
     if signature:
         print(detail[:3000])
@@ -1229,6 +1266,9 @@ def main():
     run.add_argument("--without", action="append", default=[],
                      help="leave out a kind of step (restart, reopen, device, record), as when "
                           "a fault it finds is known")
+    run.add_argument("--known", action="append", default=[],
+                     help="a failure signature noted without ending the run, as a fault "
+                          "already found that leaves the program working (second-start:look)")
     rep = sub.add_parser("replay")
     rep.add_argument("log")
     rep.add_argument("--expect", help="pass only when the replay ends in this failure")

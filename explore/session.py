@@ -154,14 +154,15 @@ class Session:
         self.hashes = userfiles.hashes(self.user_files)
         self.stamps = {p: userfiles.stamp(p) for p in self.user_files}
 
-    def start_program(self):
-        """Starts the program on the home as it stands; the output of every start of a run
-        goes to one file."""
+    def start_program(self, files=()):
+        """Starts the program on the home as it stands, with the files given as a shell hands
+        them over (a relative path is taken from the home); the output of every start of a
+        run goes to one file."""
         self.stderr_path = os.path.join(self.work, "program.stderr")
         if self.stderr_file is not None:
             self.stderr_file.close()
         self.stderr_file = open(self.stderr_path, "ab")
-        self.program = subprocess.Popen([self.binary], cwd=self.home, env=self.env,
+        self.program = subprocess.Popen([self.binary, *files], cwd=self.home, env=self.env,
                                         stdout=self.stderr_file, stderr=subprocess.STDOUT,
                                         start_new_session=True, preexec_fn=die_with_parent)
 

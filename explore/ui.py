@@ -117,7 +117,8 @@ class Desktop:
 
     @staticmethod
     def walk(node, depth=0, limit=12, wide_cap=40):
-        """Every showing descendant of node (not node itself)."""
+        """Every showing descendant of node (not node itself); wide_cap=0 passes over the rows
+        of lists and tables."""
         if depth > limit:
             return
         try:
