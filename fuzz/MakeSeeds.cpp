@@ -462,9 +462,10 @@ QByteArray Part(const QByteArray& bytes) {
     return part + bytes;
 }
 
-// A play group of a RAW recording that claims 2^31 - 1 frames and holds one, a data recording
-// and an AVI recording, with the members' files after the group file; no camera header or
-// notes beside the RAW. The data recording is the data reader's committed input.
+// A play group of a RAW recording that claims nearly 2^31 frames numbered from 262 144 on and
+// holds one, a data recording and an AVI recording, with the members' files after the group
+// file; no camera header or notes beside the RAW. The data recording is the data reader's
+// committed input.
 QByteArray PlayGroupStepping(const QString& root) {
     const QString path = FuzzFile(nullptr, 0, QStringLiteral("group.playgrp"));
     const QString folder = QFileInfo(path).path();
@@ -476,7 +477,8 @@ QByteArray PlayGroupStepping(const QString& root) {
         group.WritePlayGroupFile(path);
     }
     QByteArray raw = Raw(1, 4, 3, 8);
-    Le32(&raw, 8, 0x7FFFFFFF);
+    Le32(&raw, 8, 0x7FFFFEFF);
+    Le32(&raw, 20, 262144);
     return Part(ReadAll(path)) + Part(raw) + Part({}) + Part({}) +
            Part(ReadAll(root + "/mdat/three-channels.mdat")) + Part(Avi(TestAviKind::RawBgr24, 3));
 }
