@@ -15,7 +15,11 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRM_BUILD_B
   >/dev/null
 cmake --build build/tsan -j "${RM_JOBS:-2}" --target shell_tests media_tests frames_tests
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/testsupport/tsan.supp"
+# Qt is not built with ThreadSanitizer: its mutexes are futexes the tool cannot see, so the
+# pooled threads Qt's own painting starts (the progress bar of a save) read as racing on Qt's
+# own memory. Accesses made inside such uninstrumented libraries are ignored; every access of
+# our own code is still checked.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/testsupport/tsan.supp"
 build/tsan/shell/tests/shell_tests \
   --gtest_filter='*AviSaveWhileTheScreenRepaintsTheSameSource*:*AviSave*:*CancelledAvi*' "$@"
 build/tsan/platform/media/tests/media_tests --gtest_filter='AviSaveGraphTest.*' "$@"
