@@ -1024,6 +1024,12 @@ class Explorer:
                                if n.get_role() == R.PUSH_BUTTON and self.desk.enabled(n)
                                and self.desk.centre(n) and self.desk.name(n) in ANSWERS]
                     if buttons:
+                        # A user who keeps meeting the question on the way out ends by
+                        # declining what it offers.
+                        declines = [b for b in buttons
+                                    if self.desk.name(b) in ("No", "Don't Save", "Discard")]
+                        if len(trail) >= 8 and declines:
+                            buttons = declines
                         button = rng.choice(buttons)
                         did = self.desk.name(button)
                         self.click_node(button)
