@@ -244,12 +244,13 @@ CRecordGroup::CRecordGroup() {
 CRecordGroup::~CRecordGroup() {
     // A group that took a link over from this one gives it back to the target this one had.
     for (CRecordGroup* other : Groups()) {
-        for (auto& [link, previous] : other->m_takenLinks) {
-            if (previous != this)
+        for (auto& taken : other->m_takenLinks) {
+            if (taken.second != this)
                 continue;
-            const auto mine = std::find_if(m_takenLinks.begin(), m_takenLinks.end(),
-                                           [&](const auto& taken) { return taken.first == link; });
-            previous = mine != m_takenLinks.end() ? mine->second : nullptr;
+            const auto mine =
+                std::find_if(m_takenLinks.begin(), m_takenLinks.end(),
+                             [&](const auto& own) { return own.first == taken.first; });
+            taken.second = mine != m_takenLinks.end() ? mine->second : nullptr;
         }
     }
     for (int i = 0; i < GetDeviceCount(); ++i) {
