@@ -41,9 +41,12 @@ public:
     bool Type(const QString& text);
     // Waits until the screen shows picture (its opaque pixels exactly, as an icon shows on an
     // enabled button): the middle of the first place, row by row, that shows it.
-    static std::optional<QPoint> WaitForPicture(const QImage& picture, int milliseconds = 30000);
+    // tolerance: how far each colour channel of the screen may differ, for smoothed text drawn
+    // over a background a little other than the picture's.
+    static std::optional<QPoint> WaitForPicture(const QImage& picture, int milliseconds = 30000,
+                                                int tolerance = 0);
     // Waits for picture and clicks its middle with the left button.
-    bool ClickOnPicture(const QImage& picture, int milliseconds = 30000);
+    bool ClickOnPicture(const QImage& picture, int milliseconds = 30000, int tolerance = 0);
     // Asks the main window to close, as the close button of its title bar does.
     bool CloseMainWindow();
     // Waits for the program to end by itself; false when it still runs after milliseconds.
