@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,8 @@ bool SendDeleteWindow(unsigned long window) {
 }
 
 // The top-left corner of the first place, row by row, where screen shows every opaque pixel of
-// picture (both 32-bit).
-std::optional<QPoint> Find(const QImage& screen, const QImage& picture) {
+// picture (both 32-bit), each channel within tolerance.
+std::optional<QPoint> Find(const QImage& screen, const QImage& picture, int tolerance) {
     std::vector<QPoint> opaque;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
@@ -49,12 +50,15 @@ std::optional<QPoint> Find(const QImage& screen, const QImage& picture) {
     }
     if (opaque.empty())
         return std::nullopt;
-    const auto rgb = [](QRgb pixel) { return pixel & RGB_MASK; };
+    const auto same = [tolerance](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+               std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+               std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    };
     for (int y = 0; y + picture.height() <= screen.height(); ++y) {
         for (int x = 0; x + picture.width() <= screen.width(); ++x) {
             const bool found = std::all_of(opaque.begin(), opaque.end(), [&](const QPoint& at) {
-                return rgb(screen.pixel(x + at.x(), y + at.y())) ==
-                       rgb(picture.pixel(at.x(), at.y()));
+                return same(screen.pixel(x + at.x(), y + at.y()), picture.pixel(at.x(), at.y()));
             });
             if (found)
                 return QPoint(x, y);
@@ -178,7 +182,7 @@ QImage ChildProgram::GrabScreen() {
 
 std::optional<QPoint> ChildProgram::FindPicture(const QImage& screen, const QImage& picture) {
     return Find(screen.convertToFormat(QImage::Format_RGB32),
-                picture.convertToFormat(QImage::Format_ARGB32));
+                picture.convertToFormat(QImage::Format_ARGB32), 0);
 }
 
 QRect ChildProgram::MainWindowRect() const {
@@ -205,7 +209,8 @@ QRect ChildProgram::MainWindowRect() const {
     return rect;
 }
 
-std::optional<QPoint> ChildProgram::WaitForPicture(const QImage& picture, int milliseconds) {
+std::optional<QPoint> ChildProgram::WaitForPicture(const QImage& picture, int milliseconds,
+                                                   int tolerance) {
     if (picture.isNull())
         return std::nullopt;
     const QImage wanted = picture.convertToFormat(QImage::Format_ARGB32);
@@ -214,15 +219,15 @@ std::optional<QPoint> ChildProgram::WaitForPicture(const QImage& picture, int mi
         const QImage shot = GrabScreen();
         if (shot.isNull())
             return std::nullopt;
-        if (const std::optional<QPoint> at = Find(shot, wanted))
+        if (const std::optional<QPoint> at = Find(shot, wanted, tolerance))
             return *at + QPoint(wanted.width() / 2, wanted.height() / 2);
         QThread::msleep(100);
     }
     return std::nullopt;
 }
 
-bool ChildProgram::ClickOnPicture(const QImage& picture, int milliseconds) {
-    const std::optional<QPoint> middle = WaitForPicture(picture, milliseconds);
+bool ChildProgram::ClickOnPicture(const QImage& picture, int milliseconds, int tolerance) {
+    const std::optional<QPoint> middle = WaitForPicture(picture, milliseconds, tolerance);
     return middle &&
            Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle->x()),
                 QString::number(middle->y()), QStringLiteral("click"), QStringLiteral("1")});

@@ -42,7 +42,10 @@ public:
     bool Type(const QString& text);
     // Waits until the screen shows picture (its opaque pixels exactly, as an icon shows on an
     // enabled button): the middle of the first place, row by row, that shows it.
-    static std::optional<QPoint> WaitForPicture(const QImage& picture, int milliseconds = 30000);
+    // tolerance: how far each colour channel of the screen may differ, for smoothed text drawn
+    // over a background a little other than the picture's.
+    static std::optional<QPoint> WaitForPicture(const QImage& picture, int milliseconds = 30000,
+                                                int tolerance = 0);
     // The screen as the X server holds it now.
     static QImage GrabScreen();
     // The top-left corner of the first place in screen, row by row, that shows every opaque
@@ -51,7 +54,7 @@ public:
     // Where the main window's inside lies on the screen; empty when it cannot be told.
     QRect MainWindowRect() const;
     // Waits for picture and clicks its middle with the left button.
-    bool ClickOnPicture(const QImage& picture, int milliseconds = 30000);
+    bool ClickOnPicture(const QImage& picture, int milliseconds = 30000, int tolerance = 0);
     // Asks the main window to close, as the close button of its title bar does.
     bool CloseMainWindow();
     // Waits for the program to end by itself; false when it still runs after milliseconds.
