@@ -114,7 +114,8 @@ TEST_F(ResaveFlow, ThePlayGroupIsSavedAsASessionFromThePlaybackMenu) {
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(session->isEnabled());
     session->trigger();
-    EXPECT_EQ(assistants.count, 2);
+    // The compression chosen for the first video stands for the second as well.
+    EXPECT_EQ(assistants.count, 1);
 
     const std::vector<FileDialogPrompt>& asked = Prompter().FilePrompts();
     ASSERT_GE(asked.size(), 4u);
