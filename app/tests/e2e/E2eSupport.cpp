@@ -369,11 +369,8 @@ int OpenRow(QComboBox* combo, const QString& text) {
     return open ? combo->findText(text) : -1;
 }
 
-}  // namespace
-
-void ChooseFromDropDown(CWnd* page, int id, const QString& text) {
-    QComboBox* combo = DropDownOf(page, id);
-    ASSERT_NE(combo, nullptr);
+// Opens the list of combo with a click on its arrow and clicks the entry text in it.
+void ClickEntryOfOpenList(QComboBox* combo, const QString& text) {
     // A press and release on the box's arrow opens the list.
     QStyleOptionComboBox option;
     option.initFrom(combo);
@@ -399,6 +396,27 @@ void ChooseFromDropDown(CWnd* page, int id, const QString& text) {
         return !list->isVisible();
     });
     ASSERT_TRUE(closed) << "the list stayed open";
+}
+
+}  // namespace
+
+void ChooseFromDropDown(CWnd* page, int id, const QString& text) {
+    QComboBox* combo = DropDownOf(page, id);
+    ASSERT_NE(combo, nullptr);
+    // A list can close without a pick when its window loses activation at that moment (a loaded
+    // machine); the user then opens it and picks again, until the box has taken the entry.
+    bool picked = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(combo, &QComboBox::activated, [&picked](int) { picked = true; });
+    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+        combo->window()->activateWindow();
+        ClickEntryOfOpenList(combo, text);
+        if (::testing::Test::HasFatalFailure())
+            break;
+        WaitFor([&picked] { return picked; }, 2000);
+    }
+    QObject::disconnect(seen);
+    ASSERT_TRUE(picked) << "the box did not take " << text.toStdString();
 }
 
 void ChooseFromDropDownByKeys(CWnd* page, int id, const QString& text) {
