@@ -74,6 +74,14 @@ QStringList Components(const QString& path) {
     return result;
 }
 
+// A path without a drive or a leading separator is taken as the program takes it when it opens
+// it: inside the current folder, its "." and ".." steps folded. Any other path is kept as it is.
+QString InCurrentFolder(const QString& path) {
+    if (!DriveOf(path).isEmpty() || (!path.isEmpty() && IsSeparator(path[0])))
+        return path;
+    return QDir::cleanPath(QDir::currentPath() + '/' + ToSlashes(path));
+}
+
 FreeSpaceQuery& FreeSpace() {
     static FreeSpaceQuery s_query;
     return s_query;
@@ -178,16 +186,17 @@ QString ReplaceExtension(const QString& path, const QString& extension) {
 }
 
 QString MakeRelativePath(const QString& baseFolder, const QString& filePath) {
-    QString base = WithUpperDrive(ToSlashes(baseFolder));
+    QString base = WithUpperDrive(ToSlashes(InCurrentFolder(baseFolder)));
     while (base.size() > 1 && base.endsWith('/') && !base.endsWith(":/"))
         base.chop(1);
-    const QString file = WithUpperDrive(ToSlashes(filePath));
+    const QString whole = InCurrentFolder(filePath);
+    const QString file = WithUpperDrive(ToSlashes(whole));
     const QString folder = GetFolderFromPath(file);
     const QString name = GetFileNameFromPath(file);
     if (base == folder)
         return name;
     if (DriveOf(base) != DriveOf(file))
-        return filePath;
+        return whole;
 
     const QStringList baseParts = Components(base);
     const QStringList folderParts = Components(folder);
@@ -196,7 +205,7 @@ QString MakeRelativePath(const QString& baseFolder, const QString& filePath) {
            baseParts[common] == folderParts[common])
         ++common;
     if (common == 0)
-        return filePath;
+        return whole;
 
     QString result;
     for (qsizetype i = common; i < baseParts.size(); ++i)

@@ -3,7 +3,7 @@
 // Free functions on path strings: splitting, sequence base names, extensions, relative paths
 // and the free-space check. Paths read from anywhere may use '\' or '/' as separator; paths we
 // build use '/'. Only the last path component carries an extension. Nothing here touches the
-// file system except CheckDiskSpace.
+// file system except CheckDiskSpace; MakeRelativePath reads the current folder.
 
 #include <QString>
 
@@ -40,7 +40,9 @@ QString ChangeFileExtension(const QString& path, const QString& extension);
 QString ReplaceExtension(const QString& path, const QString& extension);
 
 // The path of file relative to baseFolder, as stored in play groups ("../video/a.avi"). A
-// file on another drive, or sharing no leading component with the base, is returned whole.
+// relative base or file is first taken inside the current folder, so the result leads from the
+// base to the file the name means now. A file on another drive, or sharing no leading component
+// with the base, is returned whole.
 QString MakeRelativePath(const QString& baseFolder, const QString& filePath);
 // Folds "../" steps (either separator) of a stored path joined to its base folder; a second
 // drive prefix inside the path wins over the first ("E:/g/D:/v/a.avi" -> "D:/v/a.avi").

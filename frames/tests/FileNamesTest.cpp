@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <functional>
 
 namespace {
@@ -149,8 +151,6 @@ TEST(FileNamesTest, RelativePaths) {
         EXPECT_EQ(MakeRelativePath(base.replace('\\', '/'), file.replace('\\', '/')), c.expected);
     }
     EXPECT_EQ(MakeRelativePath("E:\\proj", "D:\\video\\a.avi"), "D:\\video\\a.avi");
-    EXPECT_EQ(MakeRelativePath("E:\\proj", "video\\a.avi"), "video\\a.avi");
-    EXPECT_EQ(MakeRelativePath("proj\\g", "other\\a.avi"), "other\\a.avi");
 
     // A play group written on Windows, opened from a folder here.
     EXPECT_EQ(ResolveRelativePath("/home/u/proj/groups/..\\video\\a.avi"),
@@ -164,6 +164,43 @@ TEST(FileNamesTest, RelativePaths) {
                        {"\\data\\run:1\\x:2.avi", "/data/run:1/x:2.avi"},
                        {"E:\\p\\a..\\b.avi", "E:/p/a../b.avi"}},
                       [](const QString& p) { return ResolveRelativePath(p); });
+}
+
+using RelativeInputTest = IsolatedTest;
+
+// A base or file named relative to the current folder means what it means when the program
+// opens it there; the line written must lead from the base to that file, not repeat the name.
+TEST_F(RelativeInputTest, ARelativeNameIsTakenInTheCurrentFolder) {
+    ASSERT_TRUE(QDir().mkpath(WorkPath("home/proj")));
+    ASSERT_TRUE(QDir::setCurrent(WorkPath("home/proj")));
+    const QString here = QDir::currentPath();
+    struct RelCase {
+        QString base;
+        QString file;
+        QString expected;
+    };
+    const RelCase cases[] = {
+        {"proj\\g", "other\\a.avi", "../../other/a.avi"},
+        {"groups", here + "/video/a.avi", "../video/a.avi"},
+        {here + "/groups", "video/a.avi", "../video/a.avi"},
+        {"./groups/", "groups/../groups/a.avi", "a.avi"},
+        {"", "a.avi", "a.avi"},
+        {"..", "a.avi", "proj/a.avi"},
+        {"g", "../../x/a.avi", "../../../x/a.avi"},
+        {"E:\\proj", "video\\a.avi", here + "/video/a.avi"},
+        {"E:\\proj", "E:\\proj\\v\\a.avi", "v/a.avi"},
+    };
+    for (const RelCase& c : cases) {
+        EXPECT_EQ(MakeRelativePath(c.base, c.file), c.expected)
+            << (c.base + " " + c.file).toStdString();
+        if (c.base.startsWith("E:"))
+            continue;
+        // Read back as a group's line is, from the base's folder: the file the name meant.
+        const QDir base(QDir(here).absoluteFilePath(c.base));
+        EXPECT_EQ(ResolveRelativePath(base.absolutePath() + "/" + c.expected),
+                  ResolveRelativePath(QDir(here).absoluteFilePath(c.file)))
+            << (c.base + " " + c.file).toStdString();
+    }
 }
 
 TEST(FileNamesTest, RelativePathRoundTrips) {

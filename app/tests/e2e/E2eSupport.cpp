@@ -7,6 +7,9 @@
 #include "platform/framework/Menu.h"
 #include "shell/MainFrame.h"
 #include "testsupport/UpdateCheckOff.h"
+#include "views/StreamWnd.h"
+#include "views/VidView.h"
+#include "views/ZoomTransform.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -350,6 +353,31 @@ void ClickOnScreen(CWnd* dialog, int id) {
     ASSERT_EQ(QApplication::widgetAt(button->mapToGlobal(middle)), button)
         << "the screen shows something else where button " << id << " is";
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+void SetFeatureAt(CVidView* video, double x, double y) {
+    CStreamWnd* stream = video->GetStreamWnd();
+    bool reticle = false;
+    video->IsReticleShown(&reticle);
+    if (!reticle) {
+        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
+    }
+    CZoomTransform* transform = nullptr;
+    ASSERT_EQ(video->GetZoomTransform(&transform), S_OK);
+    double wx = 0;
+    double wy = 0;
+    transform->ImageToWindow(x, y, CZoomTransform::kCentre, &wx, &wy);
+    transform->Release();
+    QTest::mouseClick(stream->GetQWidget(), Qt::LeftButton, Qt::NoModifier,
+                      QPointF(wx, wy).toPoint());
+    double rx = -1;
+    double ry = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - x) < 2 &&
+               std::abs(ry - y) < 2;
+    })) << "the reticle is at "
+        << rx << "," << ry << ", not at " << x << "," << y;
+    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
 }
 
 namespace {

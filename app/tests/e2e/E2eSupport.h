@@ -15,6 +15,7 @@
 #include <vector>
 
 class CMainFrame;
+class CVidView;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -128,6 +129,11 @@ void Click(CWnd* dialog, int id);
 // A user's click in the middle of the button with that id as the screen shows it: fails when
 // the button is off the screen or something else lies over it there.
 void ClickOnScreen(CWnd* dialog, int id);
+
+// Sets a feature at the picture's point (x, y) of video as a user does: shows the reticle when it
+// is hidden, clicks the picture there, waits for the reticle to be there and chooses Set Feature
+// from the picture's context menu.
+void SetFeatureAt(CVidView* video, double x, double y);
 
 // Picks the entry of that text from the drop-down list id of page with the mouse, as a user
 // does: a click on the box's arrow opens the list, a click on the entry picks it.

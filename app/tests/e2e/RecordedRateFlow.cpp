@@ -119,21 +119,7 @@ TEST_F(RecordedRateFlow, APlainAviPlaysAtItsOwnRateTracksFromTheFeatureAndRewind
     // Back to the first frame; the disc is set as the feature there with the reticle.
     press(PlayControlId::kRew);
     ASSERT_TRUE(WaitFor([&] { return counter() == 0 && stream->GetCurrentFrame() == 0; }));
-    bool reticle = false;
-    video->IsReticleShown(&reticle);
-    if (!reticle) {
-        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
-    }
-    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier,
-                      windowPoint(DiscX(0), DiscY(0)).toPoint());
-    double rx = -1;
-    double ry = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        return video->GetReticlePosition(&rx, &ry) == S_OK && std::abs(rx - DiscX(0)) < 2 &&
-               std::abs(ry - DiscY(0)) < 2;
-    })) << "the reticle is at "
-        << rx << "," << ry;
-    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
+    ASSERT_NO_FATAL_FAILURE(SetFeatureAt(video, DiscX(0), DiscY(0)));
     CTrackFeatureSet& set = analysis->GetFeatureSet();
     bool found = false;
     CTrackPoint point;
@@ -252,20 +238,7 @@ TEST_F(RecordedRateFlow, AnAviSeriesTakesItsRateFromItsFirstFilesHeader) {
     EXPECT_EQ(page->GetDlgItemText(kSecondTimeMark).trimmed(), QStringLiteral("1.50"));
 
     // A feature set on frame 150 with the reticle is exported at 1.5 s.
-    bool reticle = false;
-    video->IsReticleShown(&reticle);
-    if (!reticle) {
-        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
-    }
-    CZoomTransform* transform = nullptr;
-    ASSERT_EQ(video->GetZoomTransform(&transform), S_OK);
-    double wx = 0;
-    double wy = 0;
-    transform->ImageToWindow(16, 12, CZoomTransform::kCentre, &wx, &wy);
-    transform->Release();
-    QTest::mouseClick(stream->GetQWidget(), Qt::LeftButton, Qt::NoModifier,
-                      QPointF(wx, wy).toPoint());
-    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
+    ASSERT_NO_FATAL_FAILURE(SetFeatureAt(video, 16, 12));
     auto* analysis = dynamic_cast<CVideoAnalysis*>(video->GetAnalysisOverlays());
     ASSERT_NE(analysis, nullptr);
     bool found = false;

@@ -9,7 +9,6 @@
 #include "tracking/VideoAnalysis.h"
 #include "views/StreamWnd.h"
 #include "views/VidView.h"
-#include "views/ZoomTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QTest>
 
 #include <initializer_list>
 
@@ -164,20 +162,7 @@ TEST_F(RelativeRecordingFlow, WhatIsWrittenFromARelativeOpenNamesTheWholePath) {
     EXPECT_EQ(analysis->GetFileName(), clip);
 
     // A feature set with the reticle in the middle of frame 0.
-    bool reticle = false;
-    video->IsReticleShown(&reticle);
-    if (!reticle) {
-        ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Show Reticle")));
-    }
-    CZoomTransform* transform = nullptr;
-    ASSERT_EQ(video->GetZoomTransform(&transform), S_OK);
-    double wx = 0;
-    double wy = 0;
-    transform->ImageToWindow(16, 12, CZoomTransform::kCentre, &wx, &wy);
-    transform->Release();
-    QTest::mouseClick(stream->GetQWidget(), Qt::LeftButton, Qt::NoModifier,
-                      QPointF(wx, wy).toPoint());
-    ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Set Feature")));
+    ASSERT_NO_FATAL_FAILURE(SetFeatureAt(video, 16, 12));
     CTrackPoint set;
     bool found = false;
     analysis->GetFeatureSet().GetPoint(0, 0, &found, &set);
