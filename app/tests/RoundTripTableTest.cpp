@@ -18,6 +18,7 @@
 #include "platform/framework/View.h"
 #include "sensordata/model/SensorDataSet.h"
 #include "sensordata/model/VidraData.h"
+#include "shell/DlgSnapkeepOptions.h"
 #include "shell/VidraFrameWnd.h"
 #include "testsupport/OpenedFiles.h"
 #include "tracking/AnalysisSettings.h"
@@ -57,7 +58,12 @@ enum class Writer {
     AnalysisText,
     Calibration,
     RecordParameters,
+    OptionFile,
 };
+
+// Where the file is written: in the folder the user named, beside the recording (a side file),
+// or in the folder the program started in (an option file).
+enum class Where { SavedFolder, BesideRecording, ProgramFolder };
 
 struct Case {
     const char* name;
@@ -66,8 +72,8 @@ struct Case {
     const char* reopened;  // the file opened again (the first of a numbered set)
     int first = 0;         // the frames (scans of data) a save writes
     int last = 0;
-    int greyTolerance = 0;         // a lossy codec's largest difference of a pixel
-    bool besideRecording = false;  // a side file, written beside the recording
+    int greyTolerance = 0;  // a lossy codec's largest difference of a pixel
+    Where where = Where::SavedFolder;
 };
 
 // The data member: two channels whose samples differ scan by scan.
@@ -97,6 +103,10 @@ struct StoredPoint {
     int x;
     int y;
 };
+// The folders of the one-step save, one with a name of its own kind.
+const QStringList kKeepFolders = {QStringLiteral("/data/keep"),
+                                  QStringLiteral("/data/two words/é")};
+
 // What Edit Record Parameters changes.
 constexpr int kEditedRate = 250;
 constexpr int kEditedExposureNs = 2000000;
@@ -253,6 +263,21 @@ protected:
                 info.m_firstFrame = kEditedFirstFrame;
                 source->SetCfgFileInfo(info);
                 EXPECT_EQ(source->SaveCfgFile(), 1);
+                return;
+            }
+            case Writer::OptionFile: {
+                // The one-step save settings as the options dialog leaves them; the main window
+                // writes them to its option file.
+                auto* frame = dynamic_cast<CVidraFrameWnd*>(m_app.m_pMainWnd);
+                ASSERT_NE(frame, nullptr);
+                CDlgOptionsBaseTab_Snapkeep& page = frame->GetSnapkeepOptions().m_snapkeepValue;
+                page.m_dirs = kKeepFolders;
+                page.m_baseName = QStringLiteral("crash test");
+                page.m_format = QStringLiteral("TIF");
+                page.m_rangeOption = 0;
+                page.m_rangeFrom = -12;
+                page.m_rangeTo = 345;
+                EXPECT_EQ(frame->GetSnapkeepOptions().SaveOptionFile(), S_OK);
                 return;
             }
         }
@@ -428,6 +453,18 @@ protected:
                 group->SetModifiedFlag(FALSE);
                 return;
             }
+            case Writer::OptionFile: {
+                CDlgSnapkeepOptions options;
+                ASSERT_EQ(options.LoadOptionFile(), S_OK);
+                const CDlgOptionsBaseTab_Snapkeep& page = options.m_snapkeepValue;
+                EXPECT_EQ(page.m_dirs, kKeepFolders);
+                EXPECT_EQ(page.m_baseName, QStringLiteral("crash test"));
+                EXPECT_EQ(page.m_format, QStringLiteral("TIF"));
+                EXPECT_EQ(page.m_rangeOption, 0);
+                EXPECT_EQ(page.m_rangeFrom, -12);
+                EXPECT_EQ(page.m_rangeTo, 345);
+                return;
+            }
             case Writer::RecordParameters: {
                 CMeasurementFormDoc* group = OpenProject(QStringLiteral("../media/run.raw"));
                 ASSERT_NE(group, nullptr);
@@ -541,8 +578,10 @@ TEST_P(RoundTripTableTest, WhatIsSavedOpensAgainFromAnotherFolder) {
     ASSERT_TRUE(CurrentFolder::MoveTo(WorkPath("third")));
     ASSERT_NO_FATAL_FAILURE(Save(c));
     Pump();
-    ASSERT_TRUE(QFile::exists(c.besideRecording ? Media(QString::fromLatin1(c.reopened))
-                                                : Saved(QString::fromLatin1(c.reopened))))
+    const QString written = QString::fromLatin1(c.reopened);
+    ASSERT_TRUE(QFile::exists(c.where == Where::SavedFolder       ? Saved(written)
+                              : c.where == Where::BesideRecording ? Media(written)
+                                                                  : WorkPath(written)))
         << "nothing was written";
     // Everything is closed (the exported points go unsaved) and opened again.
     m_group->SetModifiedFlag(FALSE);
@@ -578,11 +617,14 @@ const Case kCases[] = {
     {"DataWorkbook", Writer::DataWorkbook, "data.xlsx", "data.xlsx"},
     {"PlayGroupFile", Writer::PlayGroupFile, "both.playgrp", "both.playgrp"},
     {"Annotations", Writer::Annotations, "marks.ant", "marks.ant"},
-    {"Notes", Writer::Notes, "run.ntv", "run.ntv", 0, 0, 0, true},
+    {"Notes", Writer::Notes, "run.ntv", "run.ntv", 0, 0, 0, Where::BesideRecording},
     {"TrackingData", Writer::TrackingData, "run.trk", "run.trk"},
     {"AnalysisText", Writer::AnalysisText, "tracks.txt", "tracks.txt"},
     {"Calibration", Writer::Calibration, "scale.cal", "scale.cal"},
-    {"RecordParameters", Writer::RecordParameters, "run.cfg", "run.cfg", 0, 0, 0, true},
+    {"RecordParameters", Writer::RecordParameters, "run.cfg", "run.cfg", 0, 0, 0,
+     Where::BesideRecording},
+    {"OptionFile", Writer::OptionFile, "snapkeep.mpqsf", "snapkeep.mpqsf", 0, 0, 0,
+     Where::ProgramFolder},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
