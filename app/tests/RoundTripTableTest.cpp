@@ -5,6 +5,12 @@
 
 #include "app/SplashWnd.h"
 #include "app/tests/ProgramFolderTest.h"
+#include "devices/RecordControllerDoc.h"
+#include "devices/core/Device.h"
+#include "devices/core/DeviceId.h"
+#include "devices/core/DriverApi.h"
+#include "devices/core/DriverLoader.h"
+#include "devices/core/OpenDeviceList.h"
 #include "frames/CfgFileInfo.h"
 #include "frames/FileNames.h"
 #include "frames/FrameImage.h"
@@ -15,6 +21,7 @@
 #include "groups/MeasurementFormDoc.h"
 #include "groups/RecordingNotes.h"
 #include "platform/excel/tests/XlsxReader.h"
+#include "platform/framework/DocTemplate.h"
 #include "platform/framework/View.h"
 #include "sensordata/model/SensorDataSet.h"
 #include "sensordata/model/VidraData.h"
@@ -59,6 +66,7 @@ enum class Writer {
     Calibration,
     RecordParameters,
     OptionFile,
+    RecordController,
 };
 
 // Where the file is written: in the folder the user named, beside the recording (a side file),
@@ -103,6 +111,8 @@ struct StoredPoint {
     int x;
     int y;
 };
+const CDeviceId kCameras[] = {{kDeviceTypeCamera, 1, 0}, {kDeviceTypeCamera, 1, 1}};
+
 // The folders of the one-step save, one with a name of its own kind.
 const QStringList kKeepFolders = {QStringLiteral("/data/keep"),
                                   QStringLiteral("/data/two words/é")};
@@ -133,6 +143,24 @@ class RoundTripTableTest : public ProgramFolderTest, public ::testing::WithParam
 protected:
     QString Media(const QString& name) const { return WorkPath("media/" + name); }
     QString Saved(const QString& name) const { return WorkPath("saved/" + name); }
+
+    void TearDown() override {
+        ProgramFolderTest::TearDown();
+        OpenDevices::DestroyAll();
+        OpenDevices::ResetForTests();
+        DriverLoader::ResetForTests();
+        qunsetenv(kDriverPathVariable);
+        qunsetenv("REELMARK_SIM_CAMERAS");
+    }
+
+    // The record controller the program shows, or null.
+    CRecordControllerDoc* OpenController() {
+        CDocTemplate* controllers = m_app.GetTemplateByKey(QStringLiteral("DT:Rec"));
+        if (!controllers)
+            return nullptr;
+        POSITION pos = controllers->GetFirstDocPosition();
+        return pos ? dynamic_cast<CRecordControllerDoc*>(controllers->GetNextDoc(pos)) : nullptr;
+    }
 
     CVideoAnalysis* Analysis() const {
         return m_group ? dynamic_cast<CVideoAnalysis*>(m_group->GetVideoAnalysis(0)) : nullptr;
@@ -263,6 +291,30 @@ protected:
                 info.m_firstFrame = kEditedFirstFrame;
                 source->SetCfgFileInfo(info);
                 EXPECT_EQ(source->SaveCfgFile(), 1);
+                return;
+            }
+            case Writer::RecordController: {
+                // A controller of two cameras; each camera's settings go to a device file
+                // beside the controller's.
+                // A controller started around the first camera, as a camera chosen to record
+                // starts one.
+                CDocTemplate* controllers = m_app.GetTemplateByKey(QStringLiteral("DT:Rec"));
+                ASSERT_NE(controllers, nullptr);
+                controllers->OpenDocumentFile(
+                    QStringLiteral("__launchXXXdevice") + kCameras[0].ToString(), TRUE);
+                Pump();
+                CRecordControllerDoc* controller = OpenController();
+                ASSERT_NE(controller, nullptr);
+                ASSERT_NE(controller->AddDevice(kCameras[1]), nullptr);
+                Pump();
+                EXPECT_TRUE(controller->DoSave(destination));
+                EXPECT_TRUE(QFile::exists(Saved(QStringLiteral("rig_dev1.devset"))));
+                EXPECT_TRUE(QFile::exists(Saved(QStringLiteral("rig_dev2.devset"))));
+                // Its window stands on its own: the user closes it.
+                POSITION pos = controller->GetFirstViewPosition();
+                controller->GetNextView(pos)->GetParentFrame()->SendMessage(WM_CLOSE);
+                Pump();
+                EXPECT_EQ(OpenController(), nullptr) << "the controller stayed open";
                 return;
             }
             case Writer::OptionFile: {
@@ -453,6 +505,23 @@ protected:
                 group->SetModifiedFlag(FALSE);
                 return;
             }
+            case Writer::RecordController: {
+                // With no record project open, the file opens as a project's record group.
+                auto* project = dynamic_cast<CGeneralDoc*>(m_app.OpenDocumentFile(named));
+                ASSERT_NE(project, nullptr);
+                Pump();
+                CView* groupView = project->FindRecordGroupView();
+                ASSERT_NE(groupView, nullptr);
+                auto* controller = dynamic_cast<CRecordControllerDoc*>(groupView->GetDocument());
+                ASSERT_NE(controller, nullptr) << "opened as another kind of document";
+                EXPECT_EQ(controller->GetPathName(), whole);
+                std::vector<CDeviceId> ids;
+                for (CDevice* device : controller->GetRecordGroup()->GetDevices())
+                    ids.push_back(device->GetId());
+                EXPECT_EQ(ids, std::vector<CDeviceId>(std::begin(kCameras), std::end(kCameras)));
+                controller->SetModifiedFlag(FALSE);
+                return;
+            }
             case Writer::OptionFile: {
                 CDlgSnapkeepOptions options;
                 ASSERT_EQ(options.LoadOptionFile(), S_OK);
@@ -543,6 +612,10 @@ protected:
 
 TEST_P(RoundTripTableTest, WhatIsSavedOpensAgainFromAnotherFolder) {
     const Case c = GetParam();
+    // Two simulated cameras stand for the devices a record controller drives.
+    qputenv(kDriverPathVariable, RM_SIM_DRIVER_DIR);
+    qputenv("REELMARK_SIM_CAMERAS", "2");
+    DriverLoader::ResetForTests();
     ASSERT_TRUE(m_app.InitInstance());
     if (CSplashWnd* splash = CSplashWnd::Current())
         splash->HideSplashScreen();
@@ -623,6 +696,7 @@ const Case kCases[] = {
     {"Calibration", Writer::Calibration, "scale.cal", "scale.cal"},
     {"RecordParameters", Writer::RecordParameters, "run.cfg", "run.cfg", 0, 0, 0,
      Where::BesideRecording},
+    {"RecordController", Writer::RecordController, "rig.recc", "rig.recc"},
     {"OptionFile", Writer::OptionFile, "snapkeep.mpqsf", "snapkeep.mpqsf", 0, 0, 0,
      Where::ProgramFolder},
 };
