@@ -63,6 +63,7 @@ enum class Writer {
     Notes,
     TrackingData,
     AnalysisText,
+    AnalysisWorkbook,
     Calibration,
     RecordParameters,
     OptionFile,
@@ -254,7 +255,8 @@ protected:
                 return;
             }
             case Writer::TrackingData:
-            case Writer::AnalysisText: {
+            case Writer::AnalysisText:
+            case Writer::AnalysisWorkbook: {
                 CVideoAnalysis* analysis = Analysis();
                 ASSERT_NE(analysis, nullptr);
                 // Two features, as a user sets them one after the other.
@@ -266,9 +268,15 @@ protected:
                         << "feature " << p.feature << " frame " << p.frame;
                 OpenedFiles shown;
                 Prompter().AnswerFileDialog({destination});
-                EXPECT_TRUE(analysis->OnAnalysisCommand(c.writer == Writer::TrackingData
-                                                            ? CVidView::kSaveTrackingData
-                                                            : CVidView::kExportAnalysisText));
+                const UINT command = c.writer == Writer::TrackingData ? CVidView::kSaveTrackingData
+                                     : c.writer == Writer::AnalysisText
+                                         ? CVidView::kExportAnalysisText
+                                         : CVidView::kExportAnalysisWorkbook;
+                EXPECT_TRUE(analysis->OnAnalysisCommand(command));
+                // The exports are shown once written; the tracking data is not.
+                EXPECT_EQ(shown.Paths(), c.writer == Writer::TrackingData
+                                             ? QStringList()
+                                             : QStringList({destination}));
                 return;
             }
             case Writer::Calibration: {
@@ -418,6 +426,30 @@ protected:
         CTrackPoint point;
         set.GetPoint(5, 0, &found, &point);
         EXPECT_FALSE(found) << "a point appeared that was not saved";
+    }
+
+    // The rows of a tracking export: one for each frame that holds a point (3, 4 and 30), its
+    // number counted from the trigger, its time, then x and y of each feature.
+    void CheckExportedRows(const std::vector<QStringList>& rows) {
+        ASSERT_EQ(rows.size(), 3u);
+        const int frames[] = {3, 4, 30};
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const QStringList& fields = rows[r];
+            const std::string shown = fields.join(',').toStdString();
+            ASSERT_GE(fields.size(), 6) << shown;
+            const int number = frames[r] + CSampleRecording::kFirstFrame;
+            EXPECT_EQ(fields[0].trimmed().toInt(), number) << shown;
+            EXPECT_DOUBLE_EQ(fields[1].trimmed().toDouble(),
+                             static_cast<double>(number) / CSampleRecording::kRate)
+                << shown;
+            for (const StoredPoint& p : kPoints) {
+                if (p.frame != frames[r])
+                    continue;
+                const int at = 2 + 2 * p.feature;
+                EXPECT_DOUBLE_EQ(fields[at].trimmed().toDouble(), p.x) << shown;
+                EXPECT_DOUBLE_EQ(fields[at + 1].trimmed().toDouble(), p.y) << shown;
+            }
+        }
     }
 
     void Check(const Case& c) {
@@ -570,29 +602,25 @@ protected:
                     QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
                 EXPECT_TRUE(lines.contains(QStringLiteral("# File Name    : ") + Media("run.raw")))
                     << lines.join('\n').toStdString();
-                QStringList rows;
+                std::vector<QStringList> rows;
                 for (const QString& line : lines)
                     if (!line.startsWith('#'))
-                        rows << line;
-                // One row for each frame that holds a point: 3, 4 and 30.
-                ASSERT_EQ(rows.size(), 3) << lines.join('\n').toStdString();
-                const int frames[] = {3, 4, 30};
-                for (int r = 0; r < 3; ++r) {
-                    const QStringList fields = rows[r].split(',');
-                    ASSERT_EQ(fields.size(), 6) << rows[r].toStdString();
-                    EXPECT_EQ(fields[0].trimmed().toInt(),
-                              frames[r] + CSampleRecording::kFirstFrame);
-                    for (const StoredPoint& p : kPoints) {
-                        if (p.frame != frames[r])
-                            continue;
-                        const int at = 2 + 2 * p.feature;
-                        EXPECT_DOUBLE_EQ(fields[at].trimmed().toDouble(), p.x)
-                            << rows[r].toStdString();
-                        EXPECT_DOUBLE_EQ(fields[at + 1].trimmed().toDouble(), p.y)
-                            << rows[r].toStdString();
-                    }
+                        rows.push_back(line.split(','));
+                return CheckExportedRows(rows);
+            }
+            case Writer::AnalysisWorkbook: {
+                XlsxReader reader;
+                ASSERT_TRUE(reader.Open(named));
+                std::map<QString, XlsxCell> cells = reader.Cells(1);
+                EXPECT_EQ(cells["B11"].value, Media("run.raw"));
+                std::vector<QStringList> rows;
+                for (int row = 25; cells.count("A" + QString::number(row)); ++row) {
+                    QStringList fields;
+                    for (const char* column : {"A", "B", "C", "D", "E", "F"})
+                        fields << cells[QString::fromLatin1(column) + QString::number(row)].value;
+                    rows.push_back(fields);
                 }
-                return;
+                return CheckExportedRows(rows);
             }
             case Writer::Calibration: {
                 CAnalysisSettings settings;
@@ -693,6 +721,7 @@ const Case kCases[] = {
     {"Notes", Writer::Notes, "run.ntv", "run.ntv", 0, 0, 0, Where::BesideRecording},
     {"TrackingData", Writer::TrackingData, "run.trk", "run.trk"},
     {"AnalysisText", Writer::AnalysisText, "tracks.txt", "tracks.txt"},
+    {"AnalysisWorkbook", Writer::AnalysisWorkbook, "tracks.xlsx", "tracks.xlsx"},
     {"Calibration", Writer::Calibration, "scale.cal", "scale.cal"},
     {"RecordParameters", Writer::RecordParameters, "run.cfg", "run.cfg", 0, 0, 0,
      Where::BesideRecording},
