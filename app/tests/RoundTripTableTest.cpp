@@ -41,7 +41,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 
 #include <cmath>
@@ -112,6 +111,9 @@ struct StoredPoint {
     int x;
     int y;
 };
+const StoredPoint kPoints[] = {{0, 3, 120, 88}, {0, 4, 123, 90}, {1, 3, 40, 150}, {1, 30, 255, 8}};
+
+// The devices of the record controller: two simulated cameras.
 const CDeviceId kCameras[] = {{kDeviceTypeCamera, 1, 0}, {kDeviceTypeCamera, 1, 1}};
 
 // The folders of the one-step save, one with a name of its own kind.
@@ -123,27 +125,15 @@ constexpr int kEditedRate = 250;
 constexpr int kEditedExposureNs = 2000000;
 constexpr int kEditedFirstFrame = -7;
 
-const StoredPoint kPoints[] = {{0, 3, 120, 88}, {0, 4, 123, 90}, {1, 3, 40, 150}, {1, 30, 255, 8}};
-
-// The program's folder moves with each step; the test's own is given back.
-class CurrentFolder {
-public:
-    CurrentFolder() : m_own(QDir::currentPath()) {}
-    ~CurrentFolder() { QDir::setCurrent(m_own); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-    static bool MoveTo(const QString& folder) {
-        return QDir().mkpath(folder) && QDir::setCurrent(folder);
-    }
-
-private:
-    QString m_own;
-};
-
 class RoundTripTableTest : public ProgramFolderTest, public ::testing::WithParamInterface<Case> {
 protected:
     QString Media(const QString& name) const { return WorkPath("media/" + name); }
     QString Saved(const QString& name) const { return WorkPath("saved/" + name); }
+    // Makes the folder of the work folder the program's current one (the fixture gives the
+    // test's own back).
+    bool MoveTo(const QString& folder) const {
+        return QDir().mkpath(WorkPath(folder)) && QDir::setCurrent(WorkPath(folder));
+    }
 
     void TearDown() override {
         ProgramFolderTest::TearDown();
@@ -663,8 +653,7 @@ TEST_P(RoundTripTableTest, WhatIsSavedOpensAgainFromAnotherFolder) {
     m_calibration.SetSecondPoint(145, 100);
 
     // The recording is named relative to the folder the program runs in.
-    CurrentFolder folder;
-    ASSERT_TRUE(CurrentFolder::MoveTo(WorkPath("start")));
+    ASSERT_TRUE(MoveTo("start"));
     m_group = OpenProject(QStringLiteral("../media/run.raw"));
     ASSERT_NE(m_group, nullptr);
     ASSERT_EQ(m_group->GetVideoPath(0), Media("run.raw"));
@@ -676,7 +665,7 @@ TEST_P(RoundTripTableTest, WhatIsSavedOpensAgainFromAnotherFolder) {
     Pump();
 
     // Saved from a third folder, opened again from a fourth.
-    ASSERT_TRUE(CurrentFolder::MoveTo(WorkPath("third")));
+    ASSERT_TRUE(MoveTo("third"));
     ASSERT_NO_FATAL_FAILURE(Save(c));
     Pump();
     const QString written = QString::fromLatin1(c.reopened);
@@ -700,7 +689,7 @@ TEST_P(RoundTripTableTest, WhatIsSavedOpensAgainFromAnotherFolder) {
     m_group = nullptr;
     ASSERT_EQ(OnlyVideoView(), nullptr) << "a video window stayed open";
 
-    ASSERT_TRUE(CurrentFolder::MoveTo(WorkPath("fourth")));
+    ASSERT_TRUE(MoveTo("fourth"));
     ASSERT_NO_FATAL_FAILURE(Check(c));
     Pump();
 }
