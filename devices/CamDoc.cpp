@@ -1,7 +1,13 @@
 #include "devices/CamDoc.h"
 
+#include "devices/CamFrm.h"
+#include "devices/CamRecordPanel.h"
 #include "devices/DeviceMemoryGuard.h"
 #include "devices/core/OpenDeviceList.h"
+#include "platform/framework/View.h"
+
+#include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CCamDoc, CDocument)
 
@@ -37,8 +43,21 @@ BOOL CCamDoc::OnSaveDocument(const QString& pathName) {
 BOOL CCamDoc::SaveModified() {
     if (!CDocument::SaveModified())
         return FALSE;
-    CDevice* device = m_sheet ? OpenDevices::FindOpenDeviceById(GetDeviceId()) : nullptr;
-    return DeviceMemoryGuard::MayDropRecordings({device}) ? TRUE : FALSE;
+    std::vector<CDevice*> devices = {m_sheet ? OpenDevices::FindOpenDeviceById(GetDeviceId())
+                                             : nullptr};
+    // A stand-alone camera window records with a group of its own: the devices the user added
+    // to it are let go with the window, and what they hold with them.
+    for (POSITION pos = GetFirstViewPosition(); pos;) {
+        CView* view = GetNextView(pos);
+        auto* frame = view ? dynamic_cast<CCamFrm*>(view->GetParentFrame()) : nullptr;
+        CCamRecordPanel* panel = frame ? frame->GetRecordPanel() : nullptr;
+        if (!panel)
+            continue;
+        for (CDevice* member : panel->GetGroup().GetDevices())
+            if (std::find(devices.begin(), devices.end(), member) == devices.end())
+                devices.push_back(member);
+    }
+    return DeviceMemoryGuard::MayDropRecordings(devices) ? TRUE : FALSE;
 }
 
 void CCamDoc::SetPathName(const QString& pathName, BOOL bAddToMRU) {

@@ -23,8 +23,8 @@ public:
     BOOL OnOpenDocument(const QString& pathName) override;
     // Commits the sheet's edit pages and saves the sheet to the path.
     BOOL OnSaveDocument(const QString& pathName) override;
-    // The base question, then the one for a recording the camera's memory holds unsaved
-    // (DeviceMemoryGuard).
+    // The base question, then the one for each recording held unsaved (DeviceMemoryGuard) by
+    // the camera and by the devices its window's own record group let go with it.
     BOOL SaveModified() override;
     // Paths of device documents ("deviceXXX", "devset") never enter the recent-file list.
     void SetPathName(const QString& pathName, BOOL bAddToMRU = TRUE) override;

@@ -122,10 +122,11 @@ void CCamRecordPanel::AddDeviceOfKind(int kind) {
     }
     int handle = -1;
     device->GetHandle(&handle);
-    if (m_group.AddDevice(handle) < 0) {
+    const int joined = m_group.AddDevice(handle);
+    if (joined == -1)
         CDeviceSelectionDlg::RefuseAttached(device->GetName());
+    if (joined < 0)
         return;
-    }
     NotifyDeviceLinks();
     m_group.NotifyListeners();
 }

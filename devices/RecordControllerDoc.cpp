@@ -225,9 +225,11 @@ CView* CRecordControllerDoc::AdoptDeviceWindow(CView* view) {
     int handle = -1;
     if (device)
         device->GetHandle(&handle);
-    // A device another window has attached gets no second window.
-    const bool refused = device && frame && m_group.AddDevice(handle) < 0;
-    if (!device || !frame || refused) {
+    // A device another window has attached gets no second window, nor one whose recording the
+    // user kept from the group's settings.
+    const int joined = device && frame ? m_group.AddDevice(handle) : -1;
+    const bool refused = device && frame && joined == -1;
+    if (!device || !frame || joined < 0) {
         const QString name = device ? device->GetName() : QString();
         if (CDocument* doc = view ? view->GetDocument() : nullptr)
             doc->OnCloseDocument();

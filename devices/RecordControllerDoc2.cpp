@@ -120,9 +120,11 @@ CView* CRecordControllerDoc2::AddDevice(const CDeviceId& id) {
     int handle = -1;
     if (device)
         device->GetHandle(&handle);
-    // A camera another window has attached gets no second window.
-    const bool refused = frame && device && m_group.AddDevice(handle) < 0;
-    if (!frame || !device || refused) {
+    // A camera another window has attached gets no second window, nor one whose recording the
+    // user kept from the group's settings.
+    const int joined = frame && device ? m_group.AddDevice(handle) : -1;
+    const bool refused = frame && device && joined == -1;
+    if (!frame || !device || joined < 0) {
         const QString name = device ? device->GetName() : QString();
         if (doc)
             doc->OnCloseDocument();

@@ -22,6 +22,7 @@ public:
     enum Connector { kLowChannelsOnly = 0, kAllChannels = 1 };
 
     CAcqSettings();
+    bool operator==(const CAcqSettings&) const = default;
 
     // n, kept within 0 .. kMaxChannelCount.
     void SetChannelCount(int n);

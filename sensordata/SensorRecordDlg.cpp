@@ -9,6 +9,7 @@
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/ResourceModuleScope.h"
 #include "platform/wintypes/CLocale.h"
+#include "sensordata/AcqSettings.h"
 #include "sensordata/AcquisitionSettingsDlg.h"
 #include "sensordata/DataAcqWnd.h"
 #include "sensordata/StandardRates.h"
@@ -174,6 +175,23 @@ bool CSensorRecordDlg::SendEmpty(int code) {
     return Answered(code, sent, status);
 }
 
+bool CSensorRecordDlg::MayChange(CDataAcqWnd& device) {
+    CSafeArrayVariant values;
+    values.CreateOneDim(VT_R8, 0);
+    CComVariant status;
+    CComVariant result;
+    const int sent = m_link.SendCommand(kMayChangeCommand, values, &status, &result);
+    VARIANT answer{};
+    const bool decided = sent == 0 && status.vt == VT_I4 && (status.lVal & 0xFFFF) == 0 &&
+                         result.vt != VT_EMPTY &&
+                         SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4));
+    const bool allowed =
+        decided ? (answer.lVal & 0xFFFF) != 0 : CRecordGroup::MayLeaveRecording({&device});
+    if (!allowed)
+        Refresh();
+    return allowed;
+}
+
 void CSensorRecordDlg::SendFrameRate(CDataAcqWnd& device) {
     Send(kRateCommand, device.GetFrameRate(), false);
 }
@@ -190,6 +208,8 @@ void CSensorRecordDlg::OnRateChosen() {
     const int rate = rates[static_cast<size_t>(index)];
     int r = 0, d = 0, samples = 0, post = 0, edge = 0;
     device->GetSampleParams(&r, &d, &samples, &post, &edge);
+    if (rate != r && !MayChange(*device))
+        return;
     device->ApplyParams(rate, d, samples, post, edge);
     SendFrameRate(*device);
     Refresh();
@@ -205,8 +225,10 @@ void CSensorRecordDlg::OnFrameRateChosen() {
         return;
     int frameRate = 0, d = 0, frames = 0, postFrames = 0, edge = 0;
     device->GetFrameParams(&frameRate, &d, &frames, &postFrames, &edge);
-    device->ApplyFrameParams(m_listedRates[static_cast<size_t>(index)], d, frames, postFrames,
-                             edge);
+    const int chosen = m_listedRates[static_cast<size_t>(index)];
+    if (chosen != frameRate && !MayChange(*device))
+        return;
+    device->ApplyFrameParams(chosen, d, frames, postFrames, edge);
     SendFrameRate(*device);
     Refresh();
 }
@@ -222,6 +244,8 @@ void CSensorRecordDlg::OnSamplesPerFrameChosen() {
     int frameRate = 0, d = 0, frames = 0, postFrames = 0, edge = 0;
     device->GetFrameParams(&frameRate, &d, &frames, &postFrames, &edge);
     if (ok && wanted >= 1 && wanted != d) {
+        if (!MayChange(*device))
+            return;
         // The nearest table rate that holds whole frames of at least this frame rate.
         int rate = 0, samplesPerFrame = 0;
         const int64_t asked = int64_t(frameRate) * wanted;
@@ -243,6 +267,8 @@ void CSensorRecordDlg::OnEdgeChosen() {
     const int chosen = static_cast<int>(combo->GetItemData(combo->GetCurSel()));
     int r = 0, d = 0, samples = 0, post = 0, edge = 0;
     device->GetSampleParams(&r, &d, &samples, &post, &edge);
+    if (chosen != edge && !MayChange(*device))
+        return;
     device->ApplyParams(r, d, samples, post, chosen);
     Send(kEdgeCommand, chosen, true);
     Refresh();
@@ -255,6 +281,8 @@ void CSensorRecordDlg::OnPreTriggerChosen(int value) {
     int r = 0, d = 0, samples = 0, post = 0, edge = 0;
     device->GetSampleParams(&r, &d, &samples, &post, &edge);
     const int wanted = static_cast<int>(int64_t(100 - value) * (samples - 1) / 100);
+    if (wanted != post && !MayChange(*device))
+        return;
     device->ApplyParams(r, d, samples, wanted, edge);
     Send(kTriggerCommand, wanted, false);
     Refresh();
@@ -283,7 +311,10 @@ void CSensorRecordDlg::OnRecord() {
 
 void CSensorRecordDlg::OnAbort() {
     CDataAcqWnd* device = GetDataDevice();
-    if (!device || !SendEmpty(kAbortCommand))
+    // Ending the acquisition leaves what the card recorded.
+    if (!device ||
+        (CRecordGroup::HoldsRecording(device) && !CRecordGroup::MayEraseMemory({device})) ||
+        !SendEmpty(kAbortCommand))
         return;
     device->StopAcquisition();
     m_bRunning = false;
@@ -308,6 +339,8 @@ void CSensorRecordDlg::OnBufferLength() {
     if (GetDataDevice() != device)
         return;
     device->GetSampleParams(&r, &d, &samples, &post, &edge);
+    if (prompt.m_nValue != samples && !MayChange(*device))
+        return;
     device->ApplyParams(r, d, prompt.m_nValue, post, edge);
     SendEmpty(kAlignCommand);
     Refresh();
@@ -317,7 +350,15 @@ void CSensorRecordDlg::OnSettings() {
     CDataAcqWnd* device = TakeDataDevice();
     if (!device || !m_pfnSettings)
         return;
+    const CAcqSettings before = device->GetAcqSettings();
     m_pfnSettings(m_pSettingsContext, device);
+    // The dialog edits the card's settings in place; a No puts them back before they reach it.
+    if (device->GetAcqSettings() != before && !MayChange(*device)) {
+        device->GetAcqSettings() = before;
+        Refresh();
+        return;
+    }
+    device->ReapplyParams();
     // The channels on share the card's memory: its frame limit may have changed.
     SendEmpty(kAlignCommand);
     Refresh();

@@ -29,7 +29,9 @@ public:
         kTriggerCommand = 5,
         kEdgeCommand = 6,
         kRecordCommand = 8,
-        kAbortCommand = 9
+        kAbortCommand = 9,
+        // May a setting change? The record group asks while a device holds a recording.
+        kMayChangeCommand = 20
     };
     enum Control : int {
         kEdgeCombo = 202,
@@ -58,7 +60,7 @@ public:
     };
     // The record controller's callback that starts a data recording.
     using StartRecordCallback = void (*)(void* context);
-    // Opens the acquisition settings of the page's device.
+    // Opens the acquisition settings of the page's device; the page applies what they changed.
     using SettingsHandler = void (*)(void* context, CDataAcqWnd* device);
 
     explicit CSensorRecordDlg(CWnd* pParentWnd = nullptr);
@@ -115,6 +117,10 @@ private:
     // the card's frame limit and trigger position.
     void SendFrameRate(CDataAcqWnd& device);
     bool Answered(int code, int sent, const VARIANT& status) const;
+    // Before a change the user made reaches the card: its group decides (asking while a device
+    // holds a recording); outside a group the card's own recording goes only with the user's
+    // Yes. On No the page shows the card's values again.
+    bool MayChange(CDataAcqWnd& device);
     void FillRates(CDataAcqWnd& device);
     void FillSamplesPerFrame(CDataAcqWnd& device);
     void SelectText(int id, const QString& text);

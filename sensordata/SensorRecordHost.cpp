@@ -77,5 +77,4 @@ void CSensorRecordHost::OpenAcquisitionSettings(void*, CDataAcqWnd* device) {
         CResourceModuleScope scope(SensorRes::kModuleName);
         dialog.DoModal();
     }
-    device->ReapplyParams();
 }

@@ -33,7 +33,7 @@ public:
 
     CSensorRecordDlg* GetPage() const { return m_page.get(); }
 
-    // The modal acquisition settings of the device; its parameters are applied again after.
+    // The modal acquisition settings of the device, edited in place; the page applies them.
     static void OpenAcquisitionSettings(void* context, CDataAcqWnd* device);
 
 private:

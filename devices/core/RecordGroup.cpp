@@ -169,6 +169,23 @@ bool ReadTrigger(CDevice* device, int* maxFrames, DriverTriggerSetting* setting)
     return *maxFrames > 0;
 }
 
+bool SameRate(double rate, double other) {
+    return std::fabs(rate - other) <= 1e-9 * std::max(1.0, std::fabs(other));
+}
+
+// Whether the device records with the reference's frame limit and trigger setting (as
+// alignment leaves it); true when the reference has none to align to.
+bool TriggerAgrees(CDevice* device, CDevice* reference) {
+    int maxFrames = 0;
+    DriverTriggerSetting setting;
+    if (!ReadTrigger(reference, &maxFrames, &setting))
+        return true;
+    int frames = 0;
+    DriverTriggerSetting own;
+    return ReadTrigger(device, &frames, &own) && frames == maxFrames && own.type == setting.type &&
+           own.postTriggerFrames == setting.postTriggerFrames;
+}
+
 // The share of a recording kept before the trigger, in whole percent as the pages show it;
 // -1 when the device cannot tell.
 long PreTriggerPercent(CDevice* device) {
@@ -281,13 +298,14 @@ void CRecordGroup::SetHost(IRecordGroupHost* host) {
 
 int CRecordGroup::AddDevice(int handle) {
     const bool newcomer = FindDevice(handle) < 0;
-    if (m_ownsDevices && newcomer) {
-        if (OpenDevices::GetOwnerFlagByHandle(handle) > 0)
-            return -1;
-        OpenDevices::SetOwnerFlagByHandle(handle, 1);
-    }
-    const int index = CRecordGroupBase::AddDevice(handle);
+    if (m_ownsDevices && newcomer && OpenDevices::GetOwnerFlagByHandle(handle) > 0)
+        return -1;
     CDevice* joining = GetDevice(handle, 1);
+    if (newcomer && !MayJoin(joining))
+        return kRecordingKept;
+    if (m_ownsDevices && newcomer)
+        OpenDevices::SetOwnerFlagByHandle(handle, 1);
+    const int index = CRecordGroupBase::AddDevice(handle);
     if (newcomer && joining && joining->Driver())
         m_joinRoles.emplace_back(handle, joining->Driver()->GetRole());
     TakeLinks(handle);
@@ -301,6 +319,25 @@ int CRecordGroup::AddDevice(int handle) {
         AlignTo(reference);
     }
     return index;
+}
+
+bool CRecordGroup::MayJoin(CDevice* joining) {
+    CDevice* reference = GetDeviceAt(0);
+    if (!reference || !joining)
+        return true;
+    // The join sets the newcomer's rate and aligns every device to the reference: a recording
+    // held by one that does not agree with it already would be recorded no longer as it was.
+    std::vector<CDevice*> changed;
+    double rate = 0;
+    double own = 0;
+    if ((ReadFrameRate(reference, &rate) &&
+         (!ReadFrameRate(joining, &own) || !SameRate(own, rate))) ||
+        !TriggerAgrees(joining, reference))
+        changed.push_back(joining);
+    for (CDevice* member : GetDevices())
+        if (member && member != reference && !TriggerAgrees(member, reference))
+            changed.push_back(member);
+    return MayLeaveRecording(changed);
 }
 
 int CRecordGroup::RemoveDevice(int handle) {
@@ -429,8 +466,7 @@ bool CRecordGroup::RatesAgree() {
         return false;
     for (int i = 1; i < GetDeviceCount(); ++i) {
         double rate = 0;
-        if (!ReadFrameRate(GetDeviceAt(i), &rate) ||
-            std::fabs(rate - first) > 1e-9 * std::max(1.0, std::fabs(first)))
+        if (!ReadFrameRate(GetDeviceAt(i), &rate) || !SameRate(rate, first))
             return false;
     }
     return true;
@@ -448,15 +484,8 @@ bool CRecordGroup::TriggerPositionsAgree() {
 }
 
 bool CRecordGroup::MatchesReference(CDevice* reference) {
-    int maxFrames = 0;
-    DriverTriggerSetting setting;
-    if (!ReadTrigger(reference, &maxFrames, &setting))
-        return true;  // nothing to align to
     for (int i = 0; i < GetDeviceCount(); ++i) {
-        int frames = 0;
-        DriverTriggerSetting own;
-        if (!ReadTrigger(GetDeviceAt(i), &frames, &own) || frames != maxFrames ||
-            own.type != setting.type || own.postTriggerFrames != setting.postTriggerFrames)
+        if (!TriggerAgrees(GetDeviceAt(i), reference))
             return false;
     }
     return true;

@@ -65,6 +65,11 @@ public:
     // holds it, and refuses (-1, nothing changes) a device another group or window has
     // attached: one device, one owner. A group that only borrows devices for a while (the
     // auto-record run) takes any open device and marks none.
+    // A device joins on the group's terms (the first device's rate, frame limit and trigger
+    // setting). When that would change a device that holds a recording, the join asks first
+    // as MayLeaveRecording does; No: kRecordingKept, and nothing changes (the device does not
+    // join).
+    static constexpr int kRecordingKept = -2;
     int AddDevice(int handle) override;
     int RemoveDevice(int handle) override;
     void SetOwnsDevices(bool owns) { m_ownsDevices = owns; }
@@ -165,6 +170,8 @@ private:
     bool RatesAgree();
     bool TriggerPositionsAgree();
     bool MatchesReference(CDevice* reference);
+    // Before joining takes a device to the group's terms: asks when that changes a recording.
+    bool MayJoin(CDevice* joining);
     void AlignTo(CDevice* reference);
     // Sets the rate in frames per second on the device (a card takes it in scans).
     void SetRate(CDevice* device, double frameRate);

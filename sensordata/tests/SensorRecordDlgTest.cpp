@@ -204,10 +204,12 @@ TEST_F(SensorRecordDlgTest, ListsTheStandardRatesUpToTheCardAndSendsItsCommandsI
     m_page.OnPreTriggerChosen(25);
     Choose(Page::kEdgeCombo, "Falling Edge");
     m_page.OnEdgeChosen();
+    // Each change first asks whether it may be made (the target has no objection).
+    const RecordingTarget::Sent mayChange{Page::kMayChangeCommand, VT_R8, {}};
     const std::vector<RecordingTarget::Sent> sent = {
-        {Page::kRateCommand, VT_R8, {200}},     // in frames: 2000 scans/s at 10 a frame
-        {Page::kTriggerCommand, VT_R8, {749}},  // 75 % of 999 after the trigger
-        {Page::kEdgeCommand, VT_I4, {2}},
+        mayChange, {Page::kRateCommand, VT_R8, {200}},     // in frames: 2000 scans/s at 10 a frame
+        mayChange, {Page::kTriggerCommand, VT_R8, {749}},  // 75 % of 999 after the trigger
+        mayChange, {Page::kEdgeCommand, VT_I4, {2}},
     };
     EXPECT_EQ(m_target.sent, sent);
     const Sample p = Params();
@@ -234,8 +236,9 @@ TEST_F(SensorRecordDlgTest, ThePreTriggerEndsLeaveAllOrNoSamplesAfterTheTrigger)
     for (const auto& c : cases) {
         m_target.sent.clear();
         m_page.OnPreTriggerChosen(c.value);
-        ASSERT_EQ(m_target.sent.size(), 1u);
-        EXPECT_EQ(m_target.sent[0].values, std::vector<double>{double(c.sent)}) << c.value;
+        ASSERT_EQ(m_target.sent.size(), 2u);
+        EXPECT_EQ(m_target.sent[0].code, Page::kMayChangeCommand);
+        EXPECT_EQ(m_target.sent[1].values, std::vector<double>{double(c.sent)}) << c.value;
         EXPECT_EQ(Params().samples, 1001);
     }
 }
@@ -467,6 +470,12 @@ TEST_F(SensorRecordDlgTest, ARecordingMadeFromTheWindowCopiesIntoANewDataSet) {
     EXPECT_NEAR(data.m_channels[0][0], 2.5 * std::sin(2 * std::numbers::pi * 1.491), 1e-5);
     EXPECT_NEAR(data.m_channels[1][999], -5.0 + 10.0 * 0.490, 1e-4);
 
+    // Abort ends the acquisition and with it the recording: only after the question.
+    Prompter().ExpectMessageBox("Erase device memory?", IDNO);
+    page->OnAbort();
+    EXPECT_EQ(m_card->IsAcquiring(), 1);
+    EXPECT_EQ(m_card->HoldsUnsavedRecording(), 1);
+    Prompter().ExpectMessageBox("Erase device memory?", IDYES);
     page->OnAbort();
     EXPECT_EQ(m_card->IsAcquiring(), 0);
 }

@@ -192,14 +192,70 @@ bool InFrontOfSiblings(CWnd* frame) {
     return false;
 }
 
-class CaptureWizardFlow : public SimulatedDeviceTest {
-protected:
-    CaptureWizardFlow() : SimulatedDeviceTest(2, 1, 1) {}
-};
-
 constexpr const char* kFirstPassDone =
     "After you have captured your measurement images, run this wizard\nagain to complete the "
     "process of generating a Trakora 3-D project.";
+
+class CaptureWizardFlow : public SimulatedDeviceTest {
+protected:
+    CaptureWizardFlow() : SimulatedDeviceTest(2, 1, 1) {}
+
+    // The first page with the mouse: the simulated family for both cameras, a scan, the first
+    // camera found for camera 1 and the second for camera 2; Next shows them live.
+    void ChooseCameras(CCaptureWizardSheet* sheet) {
+        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCameraChoice);
+        CWnd* page = sheet->GetCurrentPage();
+        for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2})
+            ChooseFromDropDown(page, id, QStringLiteral("Simulated camera"));
+        Click(page, CCameraChoicePage::kScan1);
+        auto* camera2 = static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera2));
+        ASSERT_EQ(camera2->GetCount(), 3) << "the second camera's list follows the scan";
+        for (const auto& [id, row] : {std::pair{CCameraChoicePage::kCamera1, 1},
+                                      std::pair{CCameraChoicePage::kCamera2, 2}}) {
+            auto* combo = static_cast<CComboBox*>(page->GetDlgItem(id));
+            ASSERT_GT(combo->GetCount(), row);
+            ChooseFromDropDown(page, id, combo->GetLBText(row));
+        }
+        Click(sheet, CWizardSheet::kNext);
+        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kLivePreview);
+    }
+
+    // From the live pictures, Next to the project's page, and the project named through its
+    // Browse... (nothing named for an empty project).
+    void NameProject(CCaptureWizardSheet* sheet, const QString& project) {
+        Click(sheet, CWizardSheet::kNext);
+        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kProjectDestination);
+        if (project.isEmpty())
+            return;
+        Prompter().AnswerFileDialog({project});
+        Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
+    }
+
+    // From the project's page: Next saves the calibration images, Next and Finish end the first
+    // pass with its word on what comes next.
+    void FinishFirstPass(CCaptureWizardSheet* sheet) {
+        Click(sheet, CWizardSheet::kNext);
+        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCalibrationSaved);
+        Click(sheet, CWizardSheet::kNext);
+        Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
+        Click(sheet, CWizardSheet::kFinish);
+    }
+
+    // File/Exit, as the user leaves the program: its main window goes once the questions the
+    // test expects are answered. (The program runs inside the test, without its own message
+    // loop, so there is no exit code to read; the child-process flows check that.)
+    void Quit(QMainWindow* window) {
+        FindItem(window, QStringLiteral("File/Exit"))->trigger();
+        EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
+    }
+
+    // The whole first pass for project.
+    void RunFirstPass(CCaptureWizardSheet* sheet, const QString& project) {
+        ASSERT_NO_FATAL_FAILURE(ChooseCameras(sheet));
+        ASSERT_NO_FATAL_FAILURE(NameProject(sheet, project));
+        FinishFirstPass(sheet);
+    }
+};
 
 TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
     CMainFrame* frame = StartProgram({});
@@ -215,21 +271,7 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
     WhenShown<CCaptureWizardSheet>(
         [&](CCaptureWizardSheet* sheet) {
             EXPECT_EQ(sheet->GetQWidget()->windowTitle(), "Trakora 3-D Capture Wizard");
-            ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCameraChoice);
-            CWnd* page = sheet->GetCurrentPage();
-            for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2}) {
-                auto* family = static_cast<CComboBox*>(page->GetDlgItem(id));
-                ASSERT_EQ(family->GetLBText(1), "Simulated camera");
-                family->SetCurSel(1);
-            }
-            Click(page, CCameraChoicePage::kScan1);
-            auto* camera1 = static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera1));
-            auto* camera2 = static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera2));
-            ASSERT_EQ(camera2->GetCount(), 3) << "the second camera's list follows the scan";
-            camera1->SetCurSel(1);
-            camera2->SetCurSel(2);
-            Click(sheet, CWizardSheet::kNext);
-            ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kLivePreview);
+            ASSERT_NO_FATAL_FAILURE(ChooseCameras(sheet));
 
             // Both cameras live; dragging pans the first, a double click centres it again.
             EXPECT_TRUE(PreviewShowsPicture(sheet, CLivePreviewPage::kPreview1));
@@ -246,15 +288,8 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
             EXPECT_EQ(live.GetPan(0).x, 0);
             Click(&live, CLivePreviewPage::kZoomIn2);
             EXPECT_DOUBLE_EQ(live.GetZoom(1), 1.25);
-            Click(sheet, CWizardSheet::kNext);
-
-            Prompter().AnswerFileDialog({project});
-            Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
-            Click(sheet, CWizardSheet::kNext);
-            ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCalibrationSaved);
-            Click(sheet, CWizardSheet::kNext);
-            Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
-            Click(sheet, CWizardSheet::kFinish);
+            ASSERT_NO_FATAL_FAILURE(NameProject(sheet, project));
+            FinishFirstPass(sheet);
         },
         &shown);
     wizard->trigger();
@@ -317,6 +352,9 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
         EXPECT_EQ(FramesOf(WorkPath(video)), CSampleRecording::kFrames) << video.toStdString();
     }
     EXPECT_EQ(desktop.Paths(), QStringList{project});
+    // The play group of the event's recordings was never saved; the user lets it go.
+    Prompter().ExpectMessageBox(QStringLiteral("Save changes to left?"), IDNO);
+    Quit(window);
 }
 
 // The first pass leaves both cameras in a record controller; the user records the event with
@@ -335,25 +373,7 @@ TEST_F(CaptureWizardFlow, TheFirstPassCamerasRecordTheEventAndTheSecondPassSaves
         // The first pass: both cameras, the project's name, the calibration images.
         bool shown = false;
         WhenShown<CCaptureWizardSheet>(
-            [&](CCaptureWizardSheet* sheet) {
-                CWnd* page = sheet->GetCurrentPage();
-                for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2})
-                    static_cast<CComboBox*>(page->GetDlgItem(id))->SetCurSel(1);
-                Click(page, CCameraChoicePage::kScan1);
-                static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera1))
-                    ->SetCurSel(1);
-                static_cast<CComboBox*>(page->GetDlgItem(CCameraChoicePage::kCamera2))
-                    ->SetCurSel(2);
-                Click(sheet, CWizardSheet::kNext);
-                Click(sheet, CWizardSheet::kNext);
-                Prompter().AnswerFileDialog({project});
-                Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
-                Click(sheet, CWizardSheet::kNext);
-                Click(sheet, CWizardSheet::kNext);
-                Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
-                Click(sheet, CWizardSheet::kFinish);
-            },
-            &shown);
+            [&](CCaptureWizardSheet* sheet) { RunFirstPass(sheet, project); }, &shown);
         wizard->trigger();
         ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
 
@@ -463,6 +483,7 @@ TEST_F(CaptureWizardFlow, TheFirstPassCamerasRecordTheEventAndTheSecondPassSaves
                                 [](int handle) { return DevicePlaybackOf(handle) != nullptr; });
         }));
     }
+    Quit(window);
 }
 
 // The user records the event with both cameras, chooses each camera in the Record page's device
@@ -478,29 +499,6 @@ TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosen
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     QAction* wizard = MenuAction(window, QStringLiteral("Tools/3-D Capture Wizard..."));
     ASSERT_NE(wizard, nullptr);
-    // Cameras, live pictures and the project's name, with the mouse; Next stands on the
-    // project's page when done.
-    const auto chooseCamerasAndProject = [this](CCaptureWizardSheet* sheet,
-                                                const QString& project) {
-        CWnd* page = sheet->GetCurrentPage();
-        for (int id : {CCameraChoicePage::kFamily1, CCameraChoicePage::kFamily2})
-            ChooseFromDropDown(page, id, QStringLiteral("Simulated camera"));
-        Click(page, CCameraChoicePage::kScan1);
-        for (const auto& [id, row] : {std::pair{CCameraChoicePage::kCamera1, 1},
-                                      std::pair{CCameraChoicePage::kCamera2, 2}}) {
-            auto* combo = static_cast<CComboBox*>(page->GetDlgItem(id));
-            ASSERT_GT(combo->GetCount(), row);
-            ChooseFromDropDown(page, id, combo->GetLBText(row));
-        }
-        Click(sheet, CWizardSheet::kNext);
-        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kLivePreview);
-        Click(sheet, CWizardSheet::kNext);
-        ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kProjectDestination);
-        if (project.isEmpty())
-            return;
-        Prompter().AnswerFileDialog({project});
-        Click(sheet->GetCurrentPage(), CProjectDestinationPage::kBrowse);
-    };
     // Every file of the project folder with its hash.
     const auto folderHashes = [this] {
         std::map<QString, QByteArray> hashes;
@@ -544,15 +542,7 @@ TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosen
         lastProject = project;
         bool shown = false;
         WhenShown<CCaptureWizardSheet>(
-            [&](CCaptureWizardSheet* sheet) {
-                chooseCamerasAndProject(sheet, project);
-                Click(sheet, CWizardSheet::kNext);
-                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCalibrationSaved);
-                Click(sheet, CWizardSheet::kNext);
-                Prompter().ExpectMessageBox(QString::fromLatin1(kFirstPassDone), IDOK);
-                Click(sheet, CWizardSheet::kFinish);
-            },
-            &shown);
+            [&](CCaptureWizardSheet* sheet) { RunFirstPass(sheet, project); }, &shown);
         wizard->trigger();
         ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
         CRecordControllerView* controller = nullptr;
@@ -729,8 +719,8 @@ TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosen
     bool shown = false;
     WhenShown<CCaptureWizardSheet>(
         [&](CCaptureWizardSheet* sheet) {
-            ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCameraChoice);
-            chooseCamerasAndProject(sheet, QString());
+            ASSERT_NO_FATAL_FAILURE(ChooseCameras(sheet));
+            ASSERT_NO_FATAL_FAILURE(NameProject(sheet, QString()));
             CWnd* page = sheet->GetCurrentPage();
             QWidget* path = page->GetDlgItem(CProjectDestinationPage::kProjectPath)->GetQWidget();
             QTest::mouseClick(path, Qt::LeftButton);
@@ -750,6 +740,7 @@ TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosen
     ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
     EXPECT_EQ(folderHashes(), before);
     EXPECT_EQ(before.count(QFileInfo(lastProject).completeBaseName() + "{c1}.bmp"), 1u);
+    Quit(window);
 }
 
 TEST_F(CaptureWizardFlow, AnOlderRecordingBecomesAPlayGroup) {
@@ -811,6 +802,7 @@ TEST_F(CaptureWizardFlow, AnOlderRecordingBecomesAPlayGroup) {
     })) << "the play group did not open with its video and data";
     EXPECT_EQ(opened->GetPathName(), group);
     EXPECT_TRUE(openingMessages.isEmpty()) << openingMessages.join('|').toStdString();
+    Quit(window);
 }
 
 // The user picks the video itself as the play group to write: the wizard refuses, naming the
@@ -858,6 +850,7 @@ TEST_F(CaptureWizardFlow, ConvertingARecordingOntoItselfIsRefused) {
     convert->trigger();
     ASSERT_TRUE(WaitFor([&] { return shown; })) << "no conversion wizard";
     EXPECT_EQ(hash(), before);
+    Quit(window);
 }
 
 }  // namespace

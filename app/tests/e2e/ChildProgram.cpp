@@ -226,11 +226,15 @@ std::optional<QPoint> ChildProgram::WaitForPicture(const QImage& picture, int mi
     return std::nullopt;
 }
 
+bool ChildProgram::ClickAt(QPoint point) {
+    return Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")})
+        .has_value();
+}
+
 bool ChildProgram::ClickOnPicture(const QImage& picture, int milliseconds, int tolerance) {
     const std::optional<QPoint> middle = WaitForPicture(picture, milliseconds, tolerance);
-    return middle &&
-           Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle->x()),
-                QString::number(middle->y()), QStringLiteral("click"), QStringLiteral("1")});
+    return middle && ClickAt(*middle);
 }
 
 bool ChildProgram::CloseMainWindow() {

@@ -53,6 +53,8 @@ public:
     static std::optional<QPoint> FindPicture(const QImage& screen, const QImage& picture);
     // Where the main window's inside lies on the screen; empty when it cannot be told.
     QRect MainWindowRect() const;
+    // Clicks the left button at point of the screen.
+    bool ClickAt(QPoint point);
     // Waits for picture and clicks its middle with the left button.
     bool ClickOnPicture(const QImage& picture, int milliseconds = 30000, int tolerance = 0);
     // Asks the main window to close, as the close button of its title bar does.

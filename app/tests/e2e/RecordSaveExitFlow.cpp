@@ -77,6 +77,25 @@ QImage TextPicture(const QString& text) {
     return picture;
 }
 
+// Where to click to open the list of the box whose text shows with its middle at text: right
+// of the text, past the white of the box's field, on its drop-down button.
+std::optional<QPoint> DropDownButtonOf(QPoint text, int textWidth) {
+    const QImage screen = ChildProgram::GrabScreen();
+    const auto white = [&](int x) {
+        const QRgb pixel = screen.pixel(x, text.y());
+        return qRed(pixel) > 255 - kTextTolerance && qGreen(pixel) > 255 - kTextTolerance &&
+               qBlue(pixel) > 255 - kTextTolerance;
+    };
+    int x = text.x() + textWidth / 2;
+    while (x < screen.width() && white(x))
+        ++x;
+    // The button's arrow stands a little inside its edge.
+    constexpr int kIntoButton = 8;
+    if (x + kIntoButton >= screen.width())
+        return std::nullopt;
+    return QPoint(x + kIntoButton, text.y());
+}
+
 class RecordSaveExitFlow : public IsolatedTest {
 protected:
     void SetUp() override {
@@ -187,10 +206,9 @@ TEST_F(RecordSaveExitFlow, RecordsAgainSavesAndEndsCleanlyWithEveryFrameInPlace)
     ASSERT_NO_FATAL_FAILURE(ExpectSavedFrameForFrame());
 }
 
-// After the recording the user picks another Frame Rate from the page's open list. The
+// After the recording the user opens the page's Frame Rate list and clicks another rate. The
 // program asks before the recording goes; No keeps it and the rate the camera has, and the
-// recording is then saved whole. (The pick with the mouse on the list's entry is driven inside
-// the program by the record-setting flows; here the whole program is checked to its exit code.)
+// recording is then saved whole.
 TEST_F(RecordSaveExitFlow, FrameRateAfterRecordingAsksAndNoKeepsTheRecordingToSave) {
     // The simulated camera records at 1000 frames a second; slower rates stand before it in its
     // list.
@@ -198,12 +216,25 @@ TEST_F(RecordSaveExitFlow, FrameRateAfterRecordingAsksAndNoKeepsTheRecordingToSa
     ASSERT_NO_FATAL_FAILURE(OpenCamera());
     ASSERT_NO_FATAL_FAILURE(RecordOnce(false));
 
-    // A click on the box's text gives it the keyboard (the rate can be typed in), Alt+Down
-    // opens its list, and the entry before the shown one is picked.
+    // A click on the box's drop-down button opens its list; a click on the entry before the
+    // shown one picks it.
     ASSERT_TRUE(m_program->FocusMainWindow());
-    ASSERT_TRUE(m_program->ClickOnPicture(shownRate, 30000, kTextTolerance))
-        << "no Frame Rate on the page";
-    ASSERT_TRUE(m_program->Keys(Keys({"alt+Down", "Up", "Return"})));
+    const std::optional<QPoint> text =
+        ChildProgram::WaitForPicture(shownRate, 30000, kTextTolerance);
+    ASSERT_TRUE(text) << "no Frame Rate on the page";
+    const std::optional<QPoint> button = DropDownButtonOf(*text, shownRate.width());
+    ASSERT_TRUE(button) << "the box has no drop-down button";
+    // The entry is the 500 that shows once the list is open, not one the page showed before
+    // (its frame count).
+    const QImage slower = TextPicture(QStringLiteral("500"));
+    const std::optional<QPoint> before = ChildProgram::WaitForPicture(slower, 1000, kTextTolerance);
+    ASSERT_TRUE(m_program->ClickAt(*button));
+    std::optional<QPoint> entry;
+    const QDeadlineTimer listOpens(30000);
+    while (!listOpens.hasExpired() && (!entry || entry == before))
+        entry = ChildProgram::WaitForPicture(slower, 1000, kTextTolerance);
+    ASSERT_TRUE(entry && entry != before) << "no 500 in the open list";
+    ASSERT_TRUE(m_program->ClickAt(*entry));
     ASSERT_NE(m_program->WaitForWindow(kQuestion), 0UL) << "the recording went without a question";
     // The box may come to the keyboard only a moment after it shows.
     for (int pressed = 0; !m_program->WaitForNoWindow(kQuestion, 2000); ++pressed) {

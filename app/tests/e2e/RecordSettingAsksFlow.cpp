@@ -3,17 +3,24 @@
 #include "devices/RecordControlPage.h"
 #include "devices/RecordOptions.h"
 #include "devices/RecordTab.h"
+#include "devices/SensorPage.h"
 #include "devices/SingleRecordPage.h"
 #include "devices/core/Device.h"
 #include "devices/core/RecordGroup.h"
 #include "devices/sources/DeviceDataSets.h"
 #include "devices/sources/DeviceFrameSources.h"
 #include "frames/FrameSource.h"
+#include "sensordata/AcquisitionSettingsDlg.h"
+#include "sensordata/DataAcqWnd.h"
+#include "sensordata/DataSensorView.h"
+#include "sensordata/SensorRecordDlg.h"
 #include "sensordata/model/SensorDataSet.h"
 #include "shell/MainFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QTest>
 
@@ -474,6 +481,193 @@ TEST_F(OneCameraFlow, AnArmedCameraWithoutLiveVideoSaysSoInItsWindow) {
     ASSERT_TRUE(WaitFor([&] { return project.group->GetState() != CRecordGroup::kRecord; }));
     Prompter().ExpectMessageBox(UnsavedQuestion(project.device), IDNO);
     EXPECT_TRUE(Exit(window)) << "still running";
+}
+
+using Card = CSensorRecordDlg;
+
+// The card's part of the Record page while the card's window is in front.
+Card* CardPart(CSingleRecordPage& page) {
+    CSensorPage* part = page.GetSubPage();
+    Card* card = part ? part->GetRecordHost().GetPage() : nullptr;
+    return card && card->GetQWidget()->isVisible() ? card : nullptr;
+}
+
+// The entry of the box next to the one it shows.
+QString NextEntry(Card* part, int id) {
+    auto* box = qobject_cast<QComboBox*>(part->GetDlgItem(id)->GetQWidget());
+    const int now = box->findText(box->currentText());
+    return box->itemText(now + 1 < box->count() ? now + 1 : now - 1);
+}
+
+void PickFrom(Card* part, int id, bool byKeys) {
+    const QString pick = NextEntry(part, id);
+    if (byKeys)
+        ChooseFromDropDownByKeys(part, id, pick);
+    else
+        ChooseFromDropDown(part, id, pick);
+}
+
+// Presses the button id of part with the mouse, or with the space bar once it has the focus.
+void Press(Card* part, int id, bool byKeys) {
+    QWidget* button = part->GetDlgItem(id)->GetQWidget();
+    ASSERT_TRUE(button->isEnabled()) << id;
+    if (byKeys) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+}
+
+// A setting of the card's part: what the user changes, with the mouse or the keys, and the
+// card's own value of it.
+struct CardSetting {
+    const char* name;
+    // The field that shows the value.
+    int shown;
+    std::function<void(Card*, bool byKeys)> change;
+    std::function<int(CDataAcqWnd*)> held;
+};
+
+const CardSetting kCardSettings[] = {
+    {"samples per frame", Card::kSamplesPerFrameField,
+     [](Card* part, bool byKeys) { PickFrom(part, Card::kSamplesPerFrameCombo, byKeys); },
+     [](CDataAcqWnd* card) { return card->GetSamplesPerFrame(); }},
+    {"rate", Card::kRateField,
+     [](Card* part, bool byKeys) { PickFrom(part, Card::kRateCombo, byKeys); },
+     [](CDataAcqWnd* card) {
+         int r = 0, d = 0, samples = 0, post = 0, edge = 0;
+         card->GetSampleParams(&r, &d, &samples, &post, &edge);
+         return r;
+     }},
+    {"frame rate", Card::kFrameRateField,
+     [](Card* part, bool) {
+         // Every arrow key in the list is a pick of its own: the user clicks the rate below the
+         // card's.
+         auto* list =
+             qobject_cast<QListWidget*>(part->GetDlgItem(Card::kFrameRateList)->GetQWidget());
+         ASSERT_NE(list, nullptr);
+         const int now = part->GetDlgItemText(Card::kFrameRateField).toInt();
+         QListWidgetItem* below = nullptr;
+         for (int row = 0; row < list->count(); ++row)
+             if (list->item(row)->text().toInt() < now)
+                 below = list->item(row);
+         ASSERT_NE(below, nullptr) << now;
+         list->scrollToItem(below);
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           list->visualItemRect(below).center());
+     },
+     [](CDataAcqWnd* card) { return card->GetFrameRate(); }},
+    {"channels", Card::kChannelsOn,
+     [](Card* part, bool byKeys) {
+         // Settings..., the first channel switched over, OK.
+         static bool shown;
+         shown = false;
+         WhenShown<CAcquisitionSettingsDlg>(
+             [](CAcquisitionSettingsDlg* dialog) {
+                 Click(dialog, CAcquisitionSettingsDlg::kOn);
+                 Click(dialog, IDOK);
+             },
+             &shown);
+         Press(part, Card::kSettings, byKeys);
+         EXPECT_TRUE(WaitFor([] { return shown; })) << "no Data Acquisition Settings";
+     },
+     [](CDataAcqWnd* card) { return card->GetAcqSettings().ChannelsOn(); }},
+};
+
+// A record controller in the sample's project with the camera and the data card.
+class CardPartFlow : public RecordSettingFlow {
+protected:
+    CardPartFlow() : RecordSettingFlow(1, 1) {}
+
+    void SetUp() override {
+        RecordSettingFlow::SetUp();
+        CMainFrame* frame = StartProgram({QStringLiteral(SAMPLE_RECORDING_PATH)});
+        ASSERT_NE(frame, nullptr);
+        m_window = static_cast<QMainWindow*>(frame->GetQWidget());
+        const ProjectCamera project = OpenProjectCamera(m_window);
+        ASSERT_NE(project.recordFrame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AddDeviceFromMenu(m_window, QStringLiteral("Simulated data card"),
+                                                  QStringLiteral("Simulated data card 1")));
+        CSingleRecordPage* page = &project.recordFrame->GetRecordPage();
+        m_place = {page, project.camera, project.group, project.group->GetDevices()};
+        ASSERT_EQ(m_place.devices.size(), 2u);
+        m_card = dynamic_cast<CDataAcqWnd*>(m_place.devices[1]);
+        m_cardView = FindWindowOf<CDataSensorView>();
+        ASSERT_TRUE(m_card && m_cardView);
+        ASSERT_NO_FATAL_FAILURE(BringRecordPageFor(project.camera, *page));
+        ASSERT_NO_FATAL_FAILURE(SetMaxFrames(page, 60));
+    }
+
+    // The card's window in front: its part of the Record page.
+    Card* CardInFront() {
+        BringRecordPageFor(m_cardView, *m_place.page);
+        Card* part = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (part = CardPart(*m_place.page)) != nullptr; }))
+            << "no card part";
+        return part;
+    }
+
+    QMainWindow* m_window = nullptr;
+    Place m_place;
+    CDataAcqWnd* m_card = nullptr;
+    CView* m_cardView = nullptr;
+};
+
+// The user ends the card's acquisition with Abort, then records with the group, brings the
+// card's window in front and changes a setting on the card's part of the Record page: the
+// recordings are not erased without "Erase device memory?". No keeps both recordings and the
+// card's setting, which the part shows again; Yes lets them go and the card takes the setting.
+TEST_F(CardPartFlow, EachCardSettingAsksBeforeItErasesTheRecordingsAndNoKeepsThem) {
+    Card* part = CardInFront();
+    ASSERT_NE(part, nullptr);
+    // The card's window shows its live data until Abort; nothing is held yet, nothing asked.
+    ASSERT_TRUE(WaitFor([&] { return m_card->IsAcquiring() == 1; })) << "no live data";
+    const size_t asked = Prompter().Prompts().size();
+    ASSERT_NO_FATAL_FAILURE(Press(part, Card::kAbort, false));
+    ASSERT_EQ(m_card->IsAcquiring(), 0);
+    EXPECT_EQ(Prompter().Prompts().size(), asked);
+
+    for (const CardSetting& setting : kCardSettings) {
+        SCOPED_TRACE(setting.name);
+        ASSERT_TRUE(RecordOnce(m_place)) << "the recording did not end";
+        ASSERT_NE(part = CardInFront(), nullptr);
+        std::vector<std::vector<uint32_t>> frames;
+        for (CDevice* device : m_place.devices)
+            frames.push_back(HeldFrames(device));
+        ASSERT_GT(frames[1].front(), 0u);
+        const QString wasShown = part->GetDlgItemText(setting.shown);
+        const int wasHeld = setting.held(m_card);
+
+        // No: nothing changes.
+        size_t prompts = Prompter().Prompts().size();
+        Prompter().ExpectMessageBox(kErase, IDNO);
+        ASSERT_NO_FATAL_FAILURE(setting.change(part, false));
+        ASSERT_TRUE(WaitFor([&] { return Prompter().Prompts().size() == prompts + 1; }))
+            << "not asked";
+        EXPECT_EQ(setting.held(m_card), wasHeld);
+        EXPECT_TRUE(WaitFor([&] { return part->GetDlgItemText(setting.shown) == wasShown; }))
+            << part->GetDlgItemText(setting.shown).toStdString();
+        for (size_t i = 0; i < m_place.devices.size(); ++i) {
+            EXPECT_EQ(m_place.devices[i]->HoldsUnsavedRecording(), 1) << i;
+            EXPECT_EQ(HeldFrames(m_place.devices[i]), frames[i]) << i;
+        }
+
+        // Yes: the recordings go and the card takes the setting.
+        prompts = Prompter().Prompts().size();
+        Prompter().ExpectMessageBox(kErase, IDYES);
+        ASSERT_NO_FATAL_FAILURE(setting.change(part, true));
+        ASSERT_TRUE(WaitFor([&] { return Prompter().Prompts().size() == prompts + 1; }))
+            << "not asked";
+        EXPECT_TRUE(WaitFor([&] { return setting.held(m_card) != wasHeld; })) << wasHeld;
+        for (CDevice* device : m_place.devices)
+            EXPECT_EQ(device->HoldsUnsavedRecording(), 0);
+    }
+
+    // Nothing is held any more: the exit asks nothing.
+    const size_t prompts = Prompter().Prompts().size();
+    EXPECT_TRUE(Exit(m_window)) << "still running";
+    EXPECT_EQ(Prompter().Prompts().size(), prompts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rigs, RecordSettingAsksFlow,

@@ -327,10 +327,18 @@ protected:
         EXPECT_EQ(card->IsAcquiring(), 0);
     }
 
+    // A camera window's own record group with the data card in it.
+    struct CameraWindow {
+        CCamView* view = nullptr;
+        CCamFrm* frame = nullptr;
+        CCamRecordPanel* panel = nullptr;
+        CDataAcqWnd* card = nullptr;
+    };
+
     // File/Open Camera..., then "Add Data Card" on the window's "Devices" page: the camera shows
     // live; the group's Record and Trigger on the "Record" page record both (the window shows
-    // no data of the card). Its close button closes the window, the recordings let go.
-    void UseCameraWindow(QMainWindow* window) {
+    // no data of the card).
+    void RecordInCameraWindow(QMainWindow* window, CameraWindow* opened) {
         CCamView* view = OpenCamera(window);
         ASSERT_NE(view, nullptr);
         auto* frame = dynamic_cast<CCamFrm*>(view->GetParentFrame());
@@ -362,10 +370,17 @@ protected:
             << "the recording did not complete";
         ExpectCameraRecording(*view->GetDevice());
         ExpectCardRecording(*card);
+        *opened = {view, frame, panel, card};
+    }
 
-        // The window's close button; it asks about the camera's recording.
-        LetRecordingsGo({"Simulated camera 1"});
-        frame->SendMessage(WM_CLOSE, 0, 0);
+    // A camera window records with the card; its close button closes it, both recordings let
+    // go.
+    void UseCameraWindow(QMainWindow* window) {
+        CameraWindow opened;
+        ASSERT_NO_FATAL_FAILURE(RecordInCameraWindow(window, &opened));
+        // The window's close button; it asks about both recordings its group lets go.
+        LetRecordingsGo({"Simulated camera 1", "Simulated data card 1"});
+        opened.frame->SendMessage(WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([] { return FindWindowOf<CCamView>() == nullptr; }))
             << "the camera window stays";
     }
@@ -431,6 +446,42 @@ TEST_F(UsedAgainTest, AControllerOpenedAgainHasItsPagesInTheProjectsPanelOnce) {
                 << name.toStdString() << " in " << left.join(", ").toStdString();
     }
     Quit(window);
+}
+
+// A camera window whose record group holds the data card: its close asks about the card's
+// recording as well as the camera's, since both go with the window. Cancel keeps the window
+// and both recordings; No to each closes it, and the exit then asks about neither.
+TEST_F(UsedAgainTest, ClosingACameraWindowAsksAboutEveryRecordingItsGroupHolds) {
+    QMainWindow* window = Start();
+    ASSERT_NE(window, nullptr);
+    CameraWindow opened;
+    ASSERT_NO_FATAL_FAILURE(RecordInCameraWindow(window, &opened));
+    CDevice* camera = opened.view->GetDevice();
+    ASSERT_EQ(camera->HoldsUnsavedRecording(), 1);
+    ASSERT_EQ(opened.card->HoldsUnsavedRecording(), 1);
+    const QString question = QStringLiteral(
+        "The memory of %1 holds a recording that has not been saved.\n"
+        "Save it before it is lost?");
+
+    size_t prompts = Prompter().Prompts().size();
+    Prompter().ExpectMessageBox(question.arg(QLatin1String("Simulated camera 1")), IDCANCEL);
+    opened.frame->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(Prompter().Prompts().size(), prompts + 1);
+    ASSERT_EQ(FindWindowOf<CCamView>(), opened.view) << "the window closed";
+    EXPECT_EQ(camera->HoldsUnsavedRecording(), 1);
+    EXPECT_EQ(opened.card->HoldsUnsavedRecording(), 1);
+
+    prompts = Prompter().Prompts().size();
+    LetRecordingsGo({"Simulated camera 1", "Simulated data card 1"});
+    opened.frame->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([] { return FindWindowOf<CCamView>() == nullptr; }))
+        << "the camera window stays";
+    EXPECT_EQ(Prompter().Prompts().size(), prompts + 2);
+    EXPECT_EQ(opened.card->HoldsUnsavedRecording(), 0);
+
+    prompts = Prompter().Prompts().size();
+    Quit(window);
+    EXPECT_EQ(Prompter().Prompts().size(), prompts);
 }
 
 // Where the camera's Record page stands: a camera window, a record controller, a

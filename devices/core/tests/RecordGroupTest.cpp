@@ -656,6 +656,126 @@ TEST_F(RecordGroupTest, ASettingChangeAsksBeforeItTakesTheGroupOutOfItsRecording
     }
 }
 
+// What a device's memory holds and the settings it was recorded with; a card's first
+// scan's time stamp too, which follows its rate.
+struct Held {
+    int mode = 0;
+    int frames = 0;
+    double rate = 0;
+    int maxFrames = 0;
+    int post = 0;
+    std::vector<double> firstScan;
+    bool operator==(const Held&) const = default;
+};
+
+Held HeldBy(CDevice* device) {
+    Held held;
+    IDriverDevice* driver = device->Driver();
+    held.mode = driver->GetMode();
+    driver->GetRecordedFrames(&held.frames);
+    driver->GetRecordRate(&held.rate);
+    driver->GetMaxFrames(&held.maxFrames);
+    DriverTriggerSetting setting;
+    driver->GetTriggerSetting(&setting);
+    held.post = setting.postTriggerFrames;
+    driver->ReadSamples(0, 1, &held.firstScan);
+    return held;
+}
+
+// A device joins a group on the group's terms. When those would change a recording that a
+// device holds (the newcomer's, or a member's that no longer agrees with the first device),
+// "Erase device memory?" comes first: No leaves every device as it was and the newcomer out
+// of the group; Yes lets the recording go and the device joins. A device that leaves the group
+// keeps what it holds.
+TEST_F(RecordGroupTest, JoiningAsksBeforeTheGroupsSettingsChangeARecording) {
+    enum Holder { kNewcomer, kMember };
+    struct Case {
+        const char* what;
+        bool card;            // the newcomer is a card, else a camera
+        Holder holder;        // whose recording the join would change
+        double newcomerRate;  // the newcomer's own rate (0: the group's)
+        bool saved;           // the recording was saved
+        std::optional<int> question;
+        bool joins;
+        bool recordingStays;
+    };
+    const Case cases[] = {
+        {"card at its own rate, No", true, kNewcomer, 2000, false, IDNO, false, true},
+        {"card at its own rate, Yes", true, kNewcomer, 2000, false, IDYES, true, false},
+        {"camera at its own rate, No", false, kNewcomer, 500, false, IDNO, false, true},
+        {"camera already on the group's terms", false, kNewcomer, 0, false, std::nullopt, true,
+         true},
+        {"card whose recording was saved", true, kNewcomer, 2000, true, std::nullopt, true, false},
+        {"member with its own frame limit, No", true, kMember, 0, false, IDNO, false, true},
+        {"member with its own frame limit, Yes", true, kMember, 0, false, IDYES, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        AddCamera();
+        AddCamera();
+        const int newcomer = c.card ? AddCard() : AddCamera();
+        m_group->RemoveDevice(newcomer);
+        CDevice* joining = OpenDevices::FindOpenDeviceByHandle(newcomer);
+        CDevice* holder = c.holder == kNewcomer ? joining : Device(1);
+        if (c.newcomerRate > 0) {
+            ASSERT_EQ(joining->Driver()->SetRecordRate(c.newcomerRate), 0);
+        }
+        if (c.holder == kMember) {
+            ASSERT_EQ(holder->Driver()->SetMaxFrames(500), 0);
+        }
+        ASSERT_EQ(holder->SetMode(kModeArmed), 0);
+        ASSERT_EQ(holder->Trigger(), 0);
+        m_clock.AtTick(m_clock.nowNs / 1000000 + 2000, 1000);
+        ASSERT_EQ(holder->HoldsUnsavedRecording(), 1);
+        if (c.saved)
+            holder->SetRecordingSaved();
+        const Held before = HeldBy(holder);
+
+        if (c.question)
+            Prompter().ExpectMessageBox("Erase device memory?", *c.question);
+        const size_t asked = Prompter().Prompts().size();
+        const int index = m_group->AddDevice(newcomer);
+        EXPECT_EQ(Prompter().Prompts().size(), asked + (c.question ? 1 : 0));
+        EXPECT_EQ(index, c.joins ? 2 : CRecordGroup::kRecordingKept);
+        EXPECT_EQ(m_group->FindDevice(newcomer) >= 0, c.joins);
+        EXPECT_EQ(OpenDevices::GetOwnerFlagByHandle(newcomer), c.joins ? 1 : 0);
+        if (c.recordingStays) {
+            EXPECT_EQ(HeldBy(holder), before);
+            EXPECT_EQ(holder->HoldsUnsavedRecording(), 1);
+        } else {
+            EXPECT_EQ(holder->GetMode(), kModeLive);
+            EXPECT_EQ(holder->HoldsUnsavedRecording(), 0);
+        }
+        if (c.joins) {
+            // In frames per second: a card takes the group's rate in scans.
+            int points = 1;
+            if (c.card)
+                Driver(2)->GetPointsPerFrame(&points);
+            EXPECT_EQ(Rate(2) / points, Rate(0));
+            EXPECT_EQ(MaxFrames(1), MaxFrames(0));
+        }
+    }
+
+    // Leaving: a device recorded with the group as a slave goes back to its own role, and what
+    // it holds stays as it was.
+    Restart();
+    AddCamera();
+    const int leaving = AddCard();
+    ASSERT_EQ(m_group->RecordAllDevices(), 0);
+    ASSERT_EQ(m_group->Trigger(), 0);
+    m_clock.AtTick(m_clock.nowNs / 1000000 + 2000, 1000);
+    m_group->GetMasterRecordState();
+    CDevice* card = Device(1);
+    ASSERT_EQ(card->HoldsUnsavedRecording(), 1);
+    const Held before = HeldBy(card);
+    const size_t asked = Prompter().Prompts().size();
+    m_group->RemoveDevice(leaving);
+    EXPECT_EQ(Prompter().Prompts().size(), asked);
+    EXPECT_EQ(HeldBy(card), before);
+    EXPECT_EQ(card->HoldsUnsavedRecording(), 1);
+}
+
 TEST_F(RecordGroupTest, GoIdleDoesNothingWhileTheMainWindowCloses) {
     AddCamera();
     AddCamera();
