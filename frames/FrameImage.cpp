@@ -73,12 +73,10 @@ public:
                                              : (uint64_t{1} << (available - 64)) - 1;
                 for (int p = 0; p < 16; ++p) {
                     const auto at = static_cast<uint8_t>(part[p] - run.base);
-                    for (int c = 0; c < 4; ++c) {
-                        if (m_grey)
-                            run.index[4 * p + c] = at;
-                        else if (c == 0)
-                            run.index[16 * (p / 4) + 4 * j + p % 4] = at;
-                    }
+                    if (m_grey)
+                        std::fill_n(run.index + 4 * p, 4, at);
+                    else
+                        run.index[16 * (p / 4) + 4 * j + p % 4] = at;
                 }
             }
             m_usable[b] = usable;
