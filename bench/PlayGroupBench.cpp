@@ -12,7 +12,7 @@
 // no controls does not.
 
 #include "bench/RatioReporter.h"
-#include "bench/RawHeader.h"
+#include "bench/RawRecording.h"
 #include "frames/FrameSource.h"
 #include "groups/MeasurementView.h"
 #include "platform/framework/Document.h"
@@ -34,7 +34,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -42,7 +41,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -55,31 +53,17 @@ constexpr int kStepsPerRepetition = 80;
 constexpr int kDataOffset = 1024;
 constexpr int kMembers = 4;
 
-// An 8-bit RAW recording of kFrames noise frames in the temporary folder at rate.
-QString WriteRecording(int index, int rate) {
-    const QString path =
-        QDir::tempPath() + QString("/reelmark_pgbench_%1_%2.raw").arg(::getpid()).arg(index);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    const QByteArray header = RawHeader(kFrames, kSide, kDataOffset, rate);
-    f.write(header);
-    std::vector<char> frame(kSide * kSide);
-    std::mt19937 random(index);
-    for (int n = 0; n < kFrames; ++n) {
-        for (auto& s : frame)
-            s = static_cast<char>(random());
-        f.write(frame.data(), static_cast<qint64>(frame.size()));
-    }
-    return path;
-}
-
 // The members' recordings, written once and removed at the end.
 const std::vector<QString>& Recordings() {
     static const std::vector<QString> paths = [] {
         std::vector<QString> p;
-        for (int i = 0; i < kMembers; ++i)
-            p.push_back(WriteRecording(i, 1000));
+        for (int i = 0; i < kMembers; ++i) {
+            const QString path = BenchRecordingPath(QString("pgbench_%1").arg(i));
+            p.push_back(
+                WriteRawRecording(path, kFrames, kSide, kDataOffset, 1000, static_cast<uint32_t>(i))
+                    ? path
+                    : QString());
+        }
         return p;
     }();
     return paths;
