@@ -1,8 +1,9 @@
 // One step of a play group at full speed: four base-synchronised video members of 1024 x 1024
 // frames at one rate, so that every step moves each of them to a new frame; the play control
 // moves the top one, every member reads and paints its frame. Printed as a ratio to four
-// preads of the same frames, measured in the same run. Every repetition goes on to frames it
-// has not shown yet, from recordings of 240 frames.
+// preads of the same frames, measured in the same run, and as what each member costs beside its
+// read (at most 30 us). Every repetition goes on to frames it has not shown yet, from recordings
+// of 240 frames.
 //
 // And one step of a group of a 1024 x 1024 video beside a data member of 16 channels and
 // 1 000 000 scans, synchronised with it: the video reads and paints its frame, the data's
@@ -266,11 +267,11 @@ void FourPreads(benchmark::State& state) {
 
 BENCHMARK(SynchronisationStep)
     ->Name("group/sync_step_4x1024")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
 BENCHMARK(FourPreads)
     ->Name("posix/pread_4x1024")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
 BENCHMARK(VideoWithData)
     ->Name("group/sync_step_video_data16x1M")
@@ -289,6 +290,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("play group step, 4 members", "group/sync_step_4x1024",
                         "posix/pread_4x1024", 1.5);
+    reporter.PrintExcess("play group step beside its preads, per member", "group/sync_step_4x1024",
+                         "posix/pread_4x1024", kMembers, 30.0);
     reporter.PrintRatioOfPeriod("play group step, video + 16 x 1M data",
                                 "group/sync_step_video_data16x1M", "group/sync_step_video_alone",
                                 0.10, 10.0);

@@ -1,7 +1,8 @@
 // One step of a video window as the play control drives it: the window moves to the next frame
 // (the source reads it, the display tables map it) and the event loop paints it. Printed as a
-// fraction of the rate of a pread of the same frame measured in the same run. Every repetition
-// goes on to frames it has not shown yet, in order, from a recording of 240 frames.
+// fraction of the rate of a pread of the same frame measured in the same run, and as what the
+// step costs beside that read (at most 30 us). Every repetition goes on to frames it has not
+// shown yet, in order, from a recording of 240 frames.
 //
 // The live display of a 1024 x 1024 simulated camera, one new frame per timer tick of its camera
 // window, is printed as a fraction of the video window's rate on the same size.
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRate("video window step (read, display tables, paint)", "vidwindow/step_1024",
                        "posix/pread_1024", 0.7);
+    reporter.PrintExcess("video window step beside its pread", "vidwindow/step_1024",
+                         "posix/pread_1024", 1, 30.0);
     reporter.PrintRate("live camera display against the video window", "camera/live_step_1024",
                        "vidwindow/step_1024", 0.9);
     benchmark::Shutdown();
