@@ -93,9 +93,11 @@ public:
     // The pixels of row that whole blocks cover into out (the plain loop does blocks the
     // shuffles cannot); returns how many. The cache lines of ahead, a row drawn later, that the
     // columns cover are asked for along the way, a share with each block: a frame just read lies
-    // in memory, not in the cache, and its lines then arrive while earlier rows are drawn.
+    // in memory, not in the cache, and its lines then arrive while earlier rows are drawn. So are
+    // the lines of outAhead, the pixels of that later row, for writing: a window's image larger
+    // than the cache would otherwise hold up each store until its line is read.
     RM_BYTE_SHUFFLES size_t Row(const uchar* row, const int* columns, const QRgb* table,
-                                const uchar* ahead, QRgb* out) const {
+                                const uchar* ahead, QRgb* out, const QRgb* outAhead) const {
         if (m_blocks == 0)
             return 0;
         for (size_t block = 0; block < m_blocks; ++block) {
@@ -103,6 +105,8 @@ public:
             const int end = std::min(first + 64 * static_cast<int>(m_fetchLines), m_lastLine + 64);
             for (int at = first; at < end; at += 64)
                 _mm_prefetch(reinterpret_cast<const char*>(ahead) + at, _MM_HINT_T0);
+            for (int at = 0; at < 256; at += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(outAhead + 64 * block) + at, 1, 3);
             if (m_usable[block]) {
                 Block(row, block, out + 64 * block);
             } else {
@@ -500,7 +504,8 @@ bool ScaleIndexedInto(const QImage& source, const QRect& to, const QRect& bounds
 #if defined(__x86_64__)
         // As with the gather below, the row after next is on its way from memory meanwhile.
         if (shuffler)
-            i = shuffler->Row(row, columns.data(), table.constData(), sourceRow(y + 2), out);
+            i = shuffler->Row(row, columns.data(), table.constData(), sourceRow(y + 2), out,
+                              rowOut(std::min(y + 2, visible.bottom())));
         if (gather) {
             // The row after next is on its way from memory while this one is looked up.
             i = gather->Row(row, columns.data(), out, sourceRow(y + 2));
