@@ -138,10 +138,10 @@ private:
     // The 64 pixels of block of row into out.
     RM_BYTE_SHUFFLES void Block(const uchar* row, size_t block, QRgb* out) const {
         const Run* runs = &m_runs[block * 4];
-        const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
         if (m_grey) {
+            const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
             for (int j = 0; j < 4; ++j)
-                _mm512_storeu_si512(out + 16 * j, _mm512_or_si512(Picked(row, runs[j]), alpha));
+                _mm512_storeu_si512(out + 16 * j, _mm512_or_si512(Picked(row, runs[j]), opaque));
             return;
         }
         __m512i indices = _mm512_setzero_si512();
@@ -152,6 +152,7 @@ private:
         const __m512i blue = Look(m_blue, indices);
         const __m512i green = Look(m_green, indices);
         const __m512i red = Look(m_red, indices);
+        const __m512i alpha = _mm512_set1_epi8(static_cast<char>(0xFF));
         const __m512i blueGreenLow = _mm512_unpacklo_epi8(blue, green);
         const __m512i blueGreenHigh = _mm512_unpackhi_epi8(blue, green);
         const __m512i redAlphaLow = _mm512_unpacklo_epi8(red, alpha);
