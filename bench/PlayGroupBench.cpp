@@ -1,8 +1,9 @@
 // One step of a play group at full speed: four base-synchronised video members of 1024 x 1024
 // frames at one rate, so that every step moves each of them to a new frame; the play control
 // moves the top one, every member reads and paints its frame. Printed as a ratio to four
-// preads of the same frames, measured in the same run. Every repetition goes on to frames it
-// has not shown yet, from recordings of 240 frames.
+// preads of the same frames, measured in the same run, and as what each member costs beside its
+// read (at most 30 us). Every repetition goes on to frames it has not shown yet, from recordings
+// of 240 frames.
 //
 // And one step of a group of a 1024 x 1024 video beside a data member of 16 channels and
 // 1 000 000 scans, synchronised with it: the video reads and paints its frame, the data's
@@ -12,7 +13,7 @@
 // no controls does not.
 
 #include "bench/RatioReporter.h"
-#include "bench/RawHeader.h"
+#include "bench/RawRecording.h"
 #include "frames/FrameSource.h"
 #include "groups/MeasurementView.h"
 #include "platform/framework/Document.h"
@@ -34,7 +35,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -42,7 +42,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -55,31 +54,17 @@ constexpr int kStepsPerRepetition = 80;
 constexpr int kDataOffset = 1024;
 constexpr int kMembers = 4;
 
-// An 8-bit RAW recording of kFrames noise frames in the temporary folder at rate.
-QString WriteRecording(int index, int rate) {
-    const QString path =
-        QDir::tempPath() + QString("/reelmark_pgbench_%1_%2.raw").arg(::getpid()).arg(index);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    const QByteArray header = RawHeader(kFrames, kSide, kDataOffset, rate);
-    f.write(header);
-    std::vector<char> frame(kSide * kSide);
-    std::mt19937 random(index);
-    for (int n = 0; n < kFrames; ++n) {
-        for (auto& s : frame)
-            s = static_cast<char>(random());
-        f.write(frame.data(), static_cast<qint64>(frame.size()));
-    }
-    return path;
-}
-
 // The members' recordings, written once and removed at the end.
 const std::vector<QString>& Recordings() {
     static const std::vector<QString> paths = [] {
         std::vector<QString> p;
-        for (int i = 0; i < kMembers; ++i)
-            p.push_back(WriteRecording(i, 1000));
+        for (int i = 0; i < kMembers; ++i) {
+            const QString path = BenchRecordingPath(QString("pgbench_%1").arg(i));
+            p.push_back(
+                WriteRawRecording(path, kFrames, kSide, kDataOffset, 1000, static_cast<uint32_t>(i))
+                    ? path
+                    : QString());
+        }
         return p;
     }();
     return paths;
@@ -282,11 +267,11 @@ void FourPreads(benchmark::State& state) {
 
 BENCHMARK(SynchronisationStep)
     ->Name("group/sync_step_4x1024")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
 BENCHMARK(FourPreads)
     ->Name("posix/pread_4x1024")
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
 BENCHMARK(VideoWithData)
     ->Name("group/sync_step_video_data16x1M")
@@ -305,6 +290,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("play group step, 4 members", "group/sync_step_4x1024",
                         "posix/pread_4x1024", 1.5);
+    reporter.PrintExcess("play group step beside its preads, per member", "group/sync_step_4x1024",
+                         "posix/pread_4x1024", kMembers, 30.0);
     reporter.PrintRatioOfPeriod("play group step, video + 16 x 1M data",
                                 "group/sync_step_video_data16x1M", "group/sync_step_video_alone",
                                 0.10, 10.0);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A console reporter that keeps each benchmark's repetition times, so that a benchmark can print
-// its result as a ratio against the baseline measured in the same run once the table is done.
+// its result as a ratio against (or its excess over) the baseline measured in the same run once
+// the table is done.
 // Repetition i of a benchmark is set against repetition i of its baseline (bench.sh interleaves
 // them, so the two saw the same load); a row gives the median of those ratios with their minimum
 // and maximum, and the goal is met when the median meets it. A single run stands for itself.
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,8 @@ public:
     void PrintRatio(const std::string& path, const std::string& ours, const std::string& theirs,
                     double goal) const {
         PrintPaired(
-            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
-            "<= " + Fixed(goal) + "x", [goal](double r) { return r <= goal; }, "x");
+            path, ours, theirs, Quotient, "<= " + Fixed(goal) + "x",
+            [goal](double r) { return r <= goal; }, "x");
     }
 
     // The ratio time(ours) / time(theirs) with the share of a period that one run of ours
@@ -57,8 +59,7 @@ public:
         const std::string suffix =
             "x, " + (shares.empty() ? std::string("?") : Fixed(Median(shares))) + period;
         PrintPaired(
-            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
-            "<= " + Fixed(maxShare) + period,
+            path, ours, theirs, Quotient, "<= " + Fixed(maxShare) + period,
             [this, &ours, periodMs, maxShare](double) {
                 const std::vector<double> s = Shares(ours, periodMs);
                 return !s.empty() && Median(s) <= maxShare;
@@ -70,7 +71,8 @@ public:
     void PrintRate(const std::string& path, const std::string& ours, const std::string& theirs,
                    double goal) const {
         PrintPaired(
-            path, ours, theirs, [](double a, double b) { return a > 0 ? b / a : -1; },
+            path, ours, theirs,
+            [](double a, double b) { return a > 0 ? std::optional(b / a) : std::nullopt; },
             ">= " + Fixed(goal) + " of the rate", [goal](double r) { return r >= goal; }, "");
     }
 
@@ -79,9 +81,28 @@ public:
                      double bound) const {
         const auto unit = m_units.find(ours);
         PrintPaired(
-            path, ours, theirs, [](double a, double b) { return b > 0 ? a / b : -1; },
+            path, ours, theirs, Quotient,
             "<= " + Fixed(bound) + " " + (unit == m_units.end() ? "" : unit->second),
             [this, &ours, bound](double) { return Time(ours) <= bound; }, "x");
+    }
+
+    // What ours costs beside its baseline, (time(ours) - time(theirs)) / parts, both timed in
+    // one unit: the fixed cost of each of parts windows that a step moves besides reading their
+    // frames. bound is an upper bound in that unit; a difference may come out below zero.
+    void PrintExcess(const std::string& path, const std::string& ours, const std::string& theirs,
+                     int parts, double bound) const {
+        const auto unit = m_units.find(ours);
+        const auto theirUnit = m_units.find(theirs);
+        const std::string name = unit == m_units.end() ? "" : unit->second;
+        const bool sameUnit = theirUnit != m_units.end() && theirUnit->second == name;
+        PrintPaired(
+            path, ours, theirs,
+            [parts, sameUnit](double a, double b) {
+                return sameUnit && a > 0 && b > 0 && parts > 0 ? std::optional((a - b) / parts)
+                                                               : std::nullopt;
+            },
+            "<= " + Fixed(bound) + " " + name, [bound](double d) { return d <= bound; },
+            " " + name + (parts > 1 ? " each" : ""));
     }
 
 private:
@@ -89,6 +110,10 @@ private:
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", v);
         return text;
+    }
+
+    static std::optional<double> Quotient(double a, double b) {
+        return b > 0 ? std::optional(a / b) : std::nullopt;
     }
 
     static double Median(std::vector<double> values) {
@@ -110,18 +135,19 @@ private:
 
     // One row from the ratios of paired repetitions: their median, minimum and maximum.
     void PrintPaired(const std::string& path, const std::string& ours, const std::string& theirs,
-                     const std::function<double(double, double)>& ratioOf, const std::string& goal,
-                     const std::function<bool(double)>& meets, const std::string& suffix) const {
+                     const std::function<std::optional<double>(double, double)>& ratioOf,
+                     const std::string& goal, const std::function<bool(double)>& meets,
+                     const std::string& suffix) const {
         const auto x = m_times.find(ours);
         const auto y = m_times.find(theirs);
         if (x == m_times.end() || y == m_times.end())
             return PrintMissing(path, ours, theirs);
         std::vector<double> ratios;
         for (size_t i = 0; i < std::min(x->second.size(), y->second.size()); ++i) {
-            const double ratio = ratioOf(x->second[i], y->second[i]);
-            if (ratio < 0)
+            const std::optional<double> ratio = ratioOf(x->second[i], y->second[i]);
+            if (!ratio)
                 return PrintMissing(path, ours, theirs);
-            ratios.push_back(ratio);
+            ratios.push_back(*ratio);
         }
         if (ratios.empty())
             return PrintMissing(path, ours, theirs);

@@ -6,24 +6,15 @@
 // frame count is (a walk over every claimed frame made each step many times slower). The recording
 // is a sparse file: its frames are all there and read as black.
 
+#include "bench/BenchVideoWindow.h"
 #include "bench/RatioReporter.h"
-#include "bench/RawHeader.h"
-#include "frames/FrameSource.h"
-#include "platform/framework/Document.h"
-#include "platform/framework/MultiDocTemplate.h"
-#include "platform/framework/WinApp.h"
+#include "bench/RawRecording.h"
 #include "tracking/VideoAnalysis.h"
-#include "views/VidDoc.h"
-#include "views/VidFrame.h"
-#include "views/VidView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <memory>
 
@@ -37,14 +28,9 @@ constexpr int kDataOffset = 1024;
 // The recording in the temporary folder, written once.
 const QString& Recording() {
     static const QString path = [] {
-        const QString p =
-            QDir::tempPath() + QString("/reelmark_trackstepbench_%1.raw").arg(::getpid());
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            f.write(RawHeader(kFrames, kSide, kDataOffset, 1000)) != kDataOffset ||
-            !f.resize(kDataOffset + qint64{kFrames} * kSide * kSide))
-            return QString();
-        return p;
+        const QString p = BenchRecordingPath("trackstepbench");
+        return WriteRawRecording(p, kFrames, kSide, kDataOffset, 1000, std::nullopt) ? p
+                                                                                     : QString();
     }();
     return path;
 }
@@ -52,27 +38,14 @@ const QString& Recording() {
 // Steps a video window of the recording with its analysis objects; with a line, a length line
 // shown on every frame joins features 0 and 1, as a tracking file holding one line gives it.
 void Step(benchmark::State& state, bool line) {
-    CWinApp app("bench");
-    CWnd main;
-    main.Create(nullptr, "main", WS_VISIBLE, CRect(0, 0, 700, 500), nullptr, 0);
-    app.m_pMainWnd = &main;
-    CMultiDocTemplate vidTemplate(145, RUNTIME_CLASS(CVidDoc), RUNTIME_CLASS(CVidFrame),
-                                  RUNTIME_CLASS(CVidView));
-    auto* source = new CFrameSource;
-    CFrameSourcePtr ptr(source);
-    CDocument* doc = vidTemplate.OpenDocumentFile(QString(), TRUE);
-    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-    auto* view = doc ? dynamic_cast<CVidView*>(doc->GetNextView(pos)) : nullptr;
-    if (!view || source->Open(Recording()) != 1) {
+    BenchVideoWindow window(Recording(), kFrames);
+    CVidView* view = window.View();
+    if (!view) {
         state.SkipWithError("the video window did not open");
         return;
     }
-    CWnd* frame = view->GetParentFrame();
-    frame->MoveWindow(0, 0, 640, 440);
-    frame->ShowWindow(SW_SHOW);
-    view->SetFrameSource(ptr);
-    view->SetFrameCount(kFrames);
-    auto analysis = std::make_unique<CVideoAnalysis>(ptr, view);
+    // Made after the window, the analysis objects are destroyed before it.
+    auto analysis = std::make_unique<CVideoAnalysis>(window.Source(), view);
     if (line) {
         CTrackFeatureSet& set = analysis->GetFeatureSet();
         for (int count = 0; set.GetFeaturesInUse(&count) == S_OK && count < 2;)
@@ -83,9 +56,7 @@ void Step(benchmark::State& state, bool line) {
         style.SetColour(RGB(0, 255, 0));
         analysis->GetTrackOverlay().AddLine(style, {0, 1});
     }
-    // Shown and painted once before timing, as on screen.
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
+    BenchVideoWindow::Settle();
 
     int next = 0;
     for (auto _ : state) {
@@ -93,11 +64,6 @@ void Step(benchmark::State& state, bool line) {
         view->SetCurrentFrame(next, 0);
         QApplication::processEvents();
     }
-    analysis.reset();
-    frame->DestroyWindow();
-    main.DestroyWindow();
-    app.m_pMainWnd = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void StepWithLine(benchmark::State& state) {

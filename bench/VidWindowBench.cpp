@@ -1,13 +1,15 @@
 // One step of a video window as the play control drives it: the window moves to the next frame
 // (the source reads it, the display tables map it) and the event loop paints it. Printed as a
-// fraction of the rate of a pread of the same frame measured in the same run. Every repetition
-// goes on to frames it has not shown yet, in order, from a recording of 240 frames.
+// fraction of the rate of a pread of the same frame measured in the same run, and as what the
+// step costs beside that read (at most 30 us). Every repetition goes on to frames it has not
+// shown yet, in order, from a recording of 240 frames.
 //
 // The live display of a 1024 x 1024 simulated camera, one new frame per timer tick of its camera
 // window, is printed as a fraction of the video window's rate on the same size.
 
+#include "bench/BenchVideoWindow.h"
 #include "bench/RatioReporter.h"
-#include "bench/RawHeader.h"
+#include "bench/RawRecording.h"
 #include "devices/CamDoc.h"
 #include "devices/CamFrmSimple.h"
 #include "devices/CamView.h"
@@ -15,25 +17,18 @@
 #include "devices/core/DeviceManager.h"
 #include "devices/core/DriverLoader.h"
 #include "devices/sim/SimDriver.h"
-#include "frames/FrameSource.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/WinApp.h"
-#include "views/VidDoc.h"
-#include "views/VidFrame.h"
-#include "views/VidView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
@@ -46,20 +41,8 @@ constexpr int kDataOffset = 1024;
 // An 8-bit RAW recording of kFrames noise frames in the temporary folder, written once.
 const QString& Recording() {
     static const QString path = [] {
-        const QString p = QDir::tempPath() + QString("/reelmark_vwbench_%1.raw").arg(::getpid());
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QString();
-        const QByteArray header = RawHeader(kFrames, kSide, kDataOffset, 1000);
-        f.write(header);
-        std::vector<uint32_t> frame(kSide * kSide / 4);
-        std::mt19937 random(7);
-        for (int n = 0; n < kFrames; ++n) {
-            for (auto& s : frame)
-                s = random();
-            f.write(reinterpret_cast<const char*>(frame.data()), kSide * kSide);
-        }
-        return p;
+        const QString p = BenchRecordingPath("vwbench");
+        return WriteRawRecording(p, kFrames, kSide, kDataOffset, 1000, 7) ? p : QString();
     }();
     return path;
 }
@@ -71,39 +54,19 @@ int NextFrame(int* counter) {
 }
 
 void VideoWindowStep(benchmark::State& state) {
-    CWinApp app("bench");
-    CWnd main;
-    main.Create(nullptr, "main", WS_VISIBLE, CRect(0, 0, 700, 500), nullptr, 0);
-    app.m_pMainWnd = &main;
-    CMultiDocTemplate vidTemplate(145, RUNTIME_CLASS(CVidDoc), RUNTIME_CLASS(CVidFrame),
-                                  RUNTIME_CLASS(CVidView));
-    auto* source = new CFrameSource;
-    CFrameSourcePtr ptr(source);
-    CDocument* doc = vidTemplate.OpenDocumentFile(QString(), TRUE);
-    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-    auto* view = doc ? dynamic_cast<CVidView*>(doc->GetNextView(pos)) : nullptr;
-    if (!view || source->Open(Recording()) != 1) {
+    BenchVideoWindow window(Recording(), kFrames);
+    CVidView* view = window.View();
+    if (!view) {
         state.SkipWithError("the video window did not open");
         return;
     }
-    CWnd* frame = view->GetParentFrame();
-    frame->MoveWindow(0, 0, 640, 440);
-    frame->ShowWindow(SW_SHOW);
-    view->SetFrameSource(ptr);
-    view->SetFrameCount(kFrames);
-    // Shown and painted once before timing, as on screen.
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
+    BenchVideoWindow::Settle();
 
     static int next = 0;
     for (auto _ : state) {
         view->SetCurrentFrame(NextFrame(&next), 0);
         QApplication::processEvents();
     }
-    frame->DestroyWindow();
-    main.DestroyWindow();
-    app.m_pMainWnd = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The host clock of the simulated camera, moved on one frame per step.
@@ -197,6 +160,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRate("video window step (read, display tables, paint)", "vidwindow/step_1024",
                        "posix/pread_1024", 0.7);
+    reporter.PrintExcess("video window step beside its pread", "vidwindow/step_1024",
+                         "posix/pread_1024", 1, 30.0);
     reporter.PrintRate("live camera display against the video window", "camera/live_step_1024",
                        "vidwindow/step_1024", 0.9);
     benchmark::Shutdown();

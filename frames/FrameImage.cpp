@@ -37,11 +37,12 @@ namespace {
 // Looks up the scaled rows of an opaque 8-bit image 64 pixels at a time with byte shuffles
 // instead of one load and store per pixel. Each block of 64 output pixels picks its source bytes
 // in four runs of 16 from 128-byte windows of the row (a run spanning more leaves the block to
-// the plain loop), in the order the interleaving of the colour bytes then puts back in place:
-// byte 16 L + 4 j + d of the block holds pixel 16 j + 4 L + d. A row whose width is no multiple
-// of 64 ends with one more block over its last 64 pixels, overlapping the one before, which
-// writes the shared pixels again alike. A grey table whose entry k is k in every colour needs no
-// lookup: the picked bytes are the colours.
+// the plain loop). A grey table whose entry k is k in every colour needs no lookup: each run's
+// shuffle puts its byte straight into the three colour bytes of its pixel, and one store writes
+// the run. Other tables gather the block's 64 indices first, in the order the interleaving of the
+// looked-up colour bytes then puts back in place: byte 16 L + 4 j + d of the block holds pixel
+// 16 j + 4 L + d. A row whose width is no multiple of 64 ends with one more block over its last
+// 64 pixels, overlapping the one before, which writes the shared pixels again alike.
 class ScaledRowShuffler {
 public:
     ScaledRowShuffler(const std::vector<int>& columns, int rowBytes, const QRgb* table)
@@ -56,24 +57,29 @@ public:
         m_tailAt = columns.size() % 64 != 0 && m_blocks > 0 ? columns.size() - 64 : 0;
         const size_t blocks = m_blocks + (m_tailAt != 0 ? 1 : 0);
         m_runs.resize(blocks * 4);
+        m_usable.resize(blocks);
         for (size_t b = 0; b < blocks; ++b) {
             const size_t first = b < m_blocks ? b * 64 : m_tailAt;
+            bool usable = true;
             for (int j = 0; j < 4; ++j) {
                 Run& run = m_runs[b * 4 + static_cast<size_t>(j)];
                 const int* part = columns.data() + first + static_cast<size_t>(16 * j);
                 run.base = part[0];
-                run.usable = part[15] - part[0] < 128 && part[15] >= part[0];
+                usable = usable && part[15] - part[0] < 128 && part[15] >= part[0];
                 const int available = std::max(0, rowBytes - run.base);
                 run.low = available >= 64 ? ~uint64_t{0} : (uint64_t{1} << available) - 1;
                 run.high = available >= 128  ? ~uint64_t{0}
                            : available <= 64 ? 0
                                              : (uint64_t{1} << (available - 64)) - 1;
-                for (int L = 0; L < 4; ++L) {
-                    for (int d = 0; d < 4; ++d)
-                        run.index[16 * L + 4 * j + d] =
-                            static_cast<uint8_t>(part[4 * L + d] - run.base);
+                for (int p = 0; p < 16; ++p) {
+                    const auto at = static_cast<uint8_t>(part[p] - run.base);
+                    if (m_grey)
+                        std::fill_n(run.index + 4 * p, 4, at);
+                    else
+                        run.index[16 * (p / 4) + 4 * j + p % 4] = at;
                 }
             }
+            m_usable[b] = usable;
         }
         if (m_blocks > 0) {
             m_firstLine = columns.front() & ~63;
@@ -84,39 +90,68 @@ public:
         }
     }
 
-    size_t Blocks() const { return m_blocks; }
-    // The first pixel of the block over the row's last 64 pixels, when the row ends with one;
-    // else 0. That block is numbered Blocks().
-    size_t TailAt() const { return m_tailAt; }
-    // Asks for block's share of the cache lines that the columns cover in ahead, a row drawn
-    // later, spread over the row's blocks: a frame just read lies in memory, not in the cache,
-    // and its lines then arrive while earlier rows are drawn.
-    void Fetch(const uchar* ahead, size_t block) const {
-        const int first = m_firstLine + 64 * static_cast<int>(block * m_fetchLines);
-        const int end = std::min(first + 64 * static_cast<int>(m_fetchLines), m_lastLine + 64);
-        for (int at = first; at < end; at += 64)
-            _mm_prefetch(reinterpret_cast<const char*>(ahead) + at, _MM_HINT_T0);
+    // The pixels of row that whole blocks cover into out (the plain loop does blocks the
+    // shuffles cannot); returns how many. The cache lines of ahead, a row drawn later, that the
+    // columns cover are asked for along the way, a share with each block: a frame just read lies
+    // in memory, not in the cache, and its lines then arrive while earlier rows are drawn. So are
+    // the lines of outAhead, the pixels of that later row, for writing: a window's image larger
+    // than the cache would otherwise hold up each store until its line is read.
+    RM_BYTE_SHUFFLES size_t Row(const uchar* row, const int* columns, const QRgb* table,
+                                const uchar* ahead, QRgb* out, const QRgb* outAhead) const {
+        if (m_blocks == 0)
+            return 0;
+        for (size_t block = 0; block < m_blocks; ++block) {
+            const int first = m_firstLine + 64 * static_cast<int>(block * m_fetchLines);
+            const int end = std::min(first + 64 * static_cast<int>(m_fetchLines), m_lastLine + 64);
+            for (int at = first; at < end; at += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(ahead) + at, _MM_HINT_T0);
+            for (int at = 0; at < 256; at += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(outAhead + 64 * block) + at, 1, 3);
+            if (m_usable[block]) {
+                Block(row, block, out + 64 * block);
+            } else {
+                for (size_t k = 64 * block; k < 64 * block + 64; ++k)
+                    out[k] = table[row[columns[k]]];
+            }
+        }
+        if (m_tailAt == 0 || !m_usable[m_blocks])
+            return 64 * m_blocks;
+        Block(row, m_blocks, out + m_tailAt);
+        return m_tailAt + 64;
     }
-    bool Usable(size_t block) const {
-        const Run* runs = &m_runs[block * 4];
-        return runs[0].usable && runs[1].usable && runs[2].usable && runs[3].usable;
+
+private:
+    struct Run {
+        alignas(64) uint8_t index[64] = {};
+        int base = 0;
+        uint64_t low = 0;  // Bytes of the two windows that lie inside the row.
+        uint64_t high = 0;
+    };
+
+    // The 128-byte window of run, whose bytes index picks.
+    RM_BYTE_SHUFFLES static __m512i Picked(const uchar* row, const Run& run) {
+        const __m512i low = _mm512_maskz_loadu_epi8(run.low, row + run.base);
+        const __m512i high = _mm512_maskz_loadu_epi8(run.high, row + run.base + 64);
+        return _mm512_permutex2var_epi8(low, _mm512_load_si512(run.index), high);
     }
 
     // The 64 pixels of block of row into out.
     RM_BYTE_SHUFFLES void Block(const uchar* row, size_t block, QRgb* out) const {
         const Run* runs = &m_runs[block * 4];
+        if (m_grey) {
+            const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+            for (int j = 0; j < 4; ++j)
+                _mm512_storeu_si512(out + 16 * j, _mm512_or_si512(Picked(row, runs[j]), opaque));
+            return;
+        }
         __m512i indices = _mm512_setzero_si512();
         for (int j = 0; j < 4; ++j) {
-            const Run& run = runs[j];
-            const __m512i low = _mm512_maskz_loadu_epi8(run.low, row + run.base);
-            const __m512i high = _mm512_maskz_loadu_epi8(run.high, row + run.base + 64);
             const __mmask64 mine = uint64_t{0x000F000F000F000F} << (4 * j);
-            indices = _mm512_mask_blend_epi8(
-                mine, indices, _mm512_permutex2var_epi8(low, _mm512_loadu_si512(run.index), high));
+            indices = _mm512_mask_blend_epi8(mine, indices, Picked(row, runs[j]));
         }
-        const __m512i blue = m_grey ? indices : Look(m_blue, indices);
-        const __m512i green = m_grey ? indices : Look(m_green, indices);
-        const __m512i red = m_grey ? indices : Look(m_red, indices);
+        const __m512i blue = Look(m_blue, indices);
+        const __m512i green = Look(m_green, indices);
+        const __m512i red = Look(m_red, indices);
         const __m512i alpha = _mm512_set1_epi8(static_cast<char>(0xFF));
         const __m512i blueGreenLow = _mm512_unpacklo_epi8(blue, green);
         const __m512i blueGreenHigh = _mm512_unpackhi_epi8(blue, green);
@@ -127,15 +162,6 @@ public:
         _mm512_storeu_si512(out + 32, _mm512_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
         _mm512_storeu_si512(out + 48, _mm512_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
     }
-
-private:
-    struct Run {
-        alignas(64) uint8_t index[64] = {};
-        int base = 0;
-        bool usable = false;
-        uint64_t low = 0;  // Bytes of the two windows that lie inside the row.
-        uint64_t high = 0;
-    };
 
     // The 256-entry byte table for 64 indices: the low seven bits pick from a half, the top
     // bit the half.
@@ -154,6 +180,7 @@ private:
     int m_lastLine = 0;       // start of the cache line of the last column
     size_t m_fetchLines = 0;  // lines of the row ahead asked for with each block
     std::vector<Run> m_runs;
+    std::vector<uint8_t> m_usable;  // per block: its four runs each lie in a 128-byte window
     alignas(64) uint8_t m_blue[256];
     alignas(64) uint8_t m_green[256];
     alignas(64) uint8_t m_red[256];
@@ -477,24 +504,9 @@ bool ScaleIndexedInto(const QImage& source, const QRect& to, const QRect& bounds
         size_t i = 0;
 #if defined(__x86_64__)
         // As with the gather below, the row after next is on its way from memory meanwhile.
-        const uchar* ahead = sourceRow(y + 2);
-        for (size_t block = 0; shuffler && block < shuffler->Blocks(); ++block) {
-            shuffler->Fetch(ahead, block);
-            if (shuffler->Usable(block)) {
-                shuffler->Block(row, block, out + 64 * block);
-            } else {
-                for (size_t k = 64 * block; k < 64 * block + 64; ++k)
-                    out[k] = table[row[columns[k]]];
-            }
-            i = 64 * block + 64;
-        }
-        if (shuffler && shuffler->TailAt() != 0) {
-            const size_t tail = shuffler->TailAt();
-            if (shuffler->Usable(shuffler->Blocks())) {
-                shuffler->Block(row, shuffler->Blocks(), out + tail);
-                i = tail + 64;
-            }
-        }
+        if (shuffler)
+            i = shuffler->Row(row, columns.data(), table.constData(), sourceRow(y + 2), out,
+                              rowOut(std::min(y + 2, visible.bottom())));
         if (gather) {
             // The row after next is on its way from memory while this one is looked up.
             i = gather->Row(row, columns.data(), out, sourceRow(y + 2));

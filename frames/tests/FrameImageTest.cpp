@@ -72,6 +72,19 @@ BYTE IndexAt(CFrameImage& image, int x, int y) {
     return value;
 }
 
+// The stored bytes of two 32-bit images are the same: QImage's own comparison of RGB32 images
+// passes over the top byte, which the format requires to be 0xFF and which later drawing and
+// conversions take for the alpha.
+bool SameBytes(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<size_t>(a.width()) * 4))
+            return false;
+    }
+    return true;
+}
+
 class FrameImageTest : public IsolatedTest {
 protected:
     void TearDown() override {
@@ -311,7 +324,7 @@ TEST_F(FrameImageTest, UnsmoothedDrawMatchesThePaintersScaling) {
         dc.DeleteDC();
         for (int y = 0; y < expected.height(); y += 7)
             colours.insert(expected.pixel(y, y));
-        EXPECT_TRUE(drawn == expected)
+        EXPECT_TRUE(SameBytes(drawn, expected))
             << c.sourceWidth << "x" << c.sourceHeight << " into " << c.to.x() << "," << c.to.y()
             << " " << c.to.width() << "x" << c.to.height();
     }
@@ -349,7 +362,7 @@ TEST_F(FrameImageTest, UnsmoothedDrawKeepsTheColoursOfThePalette) {
         CDC dc(&drawn);
         image.Draw(&dc, to.x(), to.y(), to.width(), to.height());
         dc.DeleteDC();
-        EXPECT_TRUE(drawn == expected) << to.x() << "," << to.y() << " " << to.width();
+        EXPECT_TRUE(SameBytes(drawn, expected)) << to.x() << "," << to.y() << " " << to.width();
     }
 }
 
@@ -396,7 +409,7 @@ TEST_F(FrameImageTest, UnsmoothedDrawFollowsChangesOfPaletteAndWidth) {
         CDC dc(&drawn);
         image.Draw(&dc, to.x(), to.y(), to.width(), to.height());
         dc.DeleteDC();
-        EXPECT_TRUE(drawn == expected) << step.width << " palette " << step.palette;
+        EXPECT_TRUE(SameBytes(drawn, expected)) << step.width << " palette " << step.palette;
     }
 }
 
