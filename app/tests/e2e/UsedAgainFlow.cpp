@@ -10,6 +10,7 @@
 #include "devices/RecordControllerFrame.h"
 #include "devices/RecordControllerFrame2.h"
 #include "devices/RecordControllerView.h"
+#include "devices/RecordOptions.h"
 #include "devices/core/Device.h"
 #include "devices/core/RecordGroup.h"
 #include "devices/sources/DeviceDataSets.h"
@@ -219,9 +220,21 @@ protected:
     }
 
     // Record/Add Video or Device... with the camera, Record/Add Device... with the card: the
-    // controller shows both live, records them with its Record and Trigger, and closes with
+    // controller shows both live, records them with its Record and Trigger (Edit/Record
+    // Options... set to graph no live data while recording, on a free scale), and closes with
     // its close button, the recordings let go.
     void UseController(QMainWindow* window) {
+        bool optionsSet = false;
+        WhenShown<CRecordOptions>(
+            [](CRecordOptions* dialog) {
+                for (int check : {CRecordOptions::kLiveDataCheck, CRecordOptions::kFixedScaleCheck})
+                    if (dialog->IsDlgButtonChecked(check))
+                        Click(dialog, check);
+                Click(dialog, IDOK);
+            },
+            &optionsSet);
+        FindItem(window, QStringLiteral("Edit/Record Options..."))->trigger();
+        ASSERT_TRUE(WaitFor([&] { return optionsSet; })) << "no Record Options";
         const ProjectCamera project = OpenProjectCamera(window);
         ASSERT_NE(project.recordFrame, nullptr);
         bool selected = false;
@@ -247,6 +260,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetShortRecording(&page));
         ASSERT_TRUE(RecordAndTrigger(page.GetRecordTab(), *project.group))
             << "the recording did not complete";
+        EXPECT_FALSE(card->ShowsLiveWhileRecording());
+        EXPECT_FALSE(card->LiveDataFixedScale());
         ExpectCameraRecording(*project.device);
         ExpectCardRecording(*card);
 
@@ -288,6 +303,10 @@ protected:
         })) << "Record is not offered";
         Click(page, CSensorRecordDlg::kRecord);
         ASSERT_EQ(card->GetMode(), kModeArmed) << "Record did not arm the card";
+        // Whatever a record controller set for its own recordings: the window graphs the live
+        // data while it records, on the fixed scale.
+        EXPECT_TRUE(LiveDataMoves(*card)) << "no live data while recording";
+        EXPECT_TRUE(card->LiveDataFixedScale());
         Click(card, CDataAcqWnd::kTestTrigger);
         CTestTriggerDlg* trigger = card->GetTestTrigger();
         ASSERT_NE(trigger, nullptr);
