@@ -31,6 +31,7 @@ ON_UPDATE_COMMAND_UI(CRecordControllerFrame::kToggleControlBar, OnUpdateControlB
 ON_COMMAND(CRecordControllerFrame::kToggleControlPanel, OnToggleControlPanel)
 ON_UPDATE_COMMAND_UI(CRecordControllerFrame::kToggleControlPanel, OnUpdateControlPanel)
 ON_COMMAND(CRecordControllerFrame::kTogglePlayControls, OnTogglePlayControls)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(CRecordControllerFrame::kSpacerPane, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(CRecordControllerFrame::kModePane, OnUpdateModePane)
@@ -321,6 +322,10 @@ void CRecordControllerFrame::OnClose() {
         return;
     }
     CViewChildedFrame::OnClose();
+}
+
+void CRecordControllerFrame::OnFileClose() {
+    SendMessage(WM_CLOSE, 0, 0);
 }
 
 void CRecordControllerFrame::OnDestroy() {

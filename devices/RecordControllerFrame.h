@@ -133,6 +133,9 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnClose();
+    // File/Close that no device window inside took: the controller closes as by its close
+    // button, asking first about what its devices hold.
+    void OnFileClose();
     void OnDestroy();
     void OnToggleControlBar();
     void OnUpdateControlBar(CCmdUI* pCmdUI);

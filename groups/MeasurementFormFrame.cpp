@@ -253,6 +253,12 @@ void CMeasurementFormFrame::AttachToControlPanel(CControlPanelBar* bar) {
     MovePageToProject(m_analysisTab, m_analysisTabIndex, kProjectAnalysisSlot, bar,
                       QStringLiteral("Analysis"), insideRecordController);
     bar->SelectTab(0, 0);
+    // Its pages gone to the project's panel (which has an image page of its own), the group's
+    // panel would stand as empty tabs over most of the group's window, in sight wherever no
+    // member covers it.
+    m_bShowBar = FALSE;
+    if (m_controlPanelBar.GetSafeHwnd())
+        ShowControlBar(&m_controlPanelBar, FALSE, TRUE);
 }
 
 void CMeasurementFormFrame::MovePageToProject(CDialog& page, int ownTab, int slot,

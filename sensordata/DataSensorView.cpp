@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(CDataSensorView, CMView)
 ON_WM_SIZE()
 ON_WM_DESTROY()
 ON_WM_CONTEXTMENU()
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(CDataSensorView::kChangeDeviceName, OnChangeDeviceName)
 ON_COMMAND(CDataSensorView::kDeviceInformation, OnDeviceInformation)
 ON_COMMAND(CDataSensorView::kShowTestTrigger, OnShowTestTrigger)
@@ -173,6 +174,11 @@ void CDataSensorView::OnContextMenu(CWnd*, CPoint point) {
     CMenu menu;
     BuildContextMenu(menu);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CDataSensorView::OnFileClose() {
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SendMessage(WM_CLOSE, 0, 0);
 }
 
 void CDataSensorView::OnChangeDeviceName() {

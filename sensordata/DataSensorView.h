@@ -50,6 +50,9 @@ protected:
     void OnSize(UINT nType, int cx, int cy);
     void OnDestroy();
     void OnContextMenu(CWnd* pWnd, CPoint point);
+    // File/Close closes the window as its close button does, so that a record controller that
+    // holds it asks about the card's recording and lets the card go with it.
+    void OnFileClose();
     // Asks "Please enter the device name." in a box titled "Device Name".
     void OnChangeDeviceName();
     void OnDeviceInformation();

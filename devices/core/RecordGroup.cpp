@@ -306,8 +306,12 @@ int CRecordGroup::AddDevice(int handle) {
     if (m_ownsDevices && newcomer)
         OpenDevices::SetOwnerFlagByHandle(handle, 1);
     const int index = CRecordGroupBase::AddDevice(handle);
-    if (newcomer && joining && joining->Driver())
-        m_joinRoles.emplace_back(handle, joining->Driver()->GetRole());
+    if (newcomer && joining) {
+        Joined joined{handle};
+        if (joining->Driver())
+            joined.role = joining->Driver()->GetRole();
+        m_joined.push_back(joined);
+    }
     TakeLinks(handle);
     // A device joins on the group's terms: the rate, frame limit and trigger position of the
     // device the group records by, so that Record finds them agreeing.
@@ -392,15 +396,27 @@ void CRecordGroup::GiveBackLinks(int handle) {
 
 void CRecordGroup::GiveBack(int handle) {
     GiveBackLinks(handle);
-    const auto joined = std::find_if(m_joinRoles.begin(), m_joinRoles.end(),
-                                     [handle](const auto& role) { return role.first == handle; });
-    if (joined == m_joinRoles.end())
+    const Joined* joined = FindJoined(handle);
+    if (!joined)
         return;
-    // A recording made as a slave left the device waiting for a master it no longer has.
-    if (CDevice* device = GetDevice(handle, 1);
-        device && device->Driver() && device->Driver()->GetRole() != joined->second)
-        device->SetRole(joined->second);
-    m_joinRoles.erase(joined);
+    if (CDevice* device = GetDevice(handle, 1)) {
+        // A recording made as a slave left the device waiting for a master it no longer has.
+        if (joined->role && device->Driver() && device->Driver()->GetRole() != *joined->role)
+            device->SetRole(*joined->role);
+        // The next window to record with the device shows it live as before.
+        if (joined->liveWhileRecording)
+            device->SetFeatureOn(CDevice::kFeatureLiveWhileRecording, *joined->liveWhileRecording);
+        if (joined->liveDataFixedScale)
+            device->SetLiveDataFixedScale(*joined->liveDataFixedScale);
+    }
+    m_joined.erase(m_joined.begin() + (joined - m_joined.data()));
+}
+
+CRecordGroup::Joined* CRecordGroup::FindJoined(int handle) {
+    const auto joined =
+        std::find_if(m_joined.begin(), m_joined.end(),
+                     [handle](const Joined& entry) { return entry.handle == handle; });
+    return joined == m_joined.end() ? nullptr : &*joined;
 }
 
 void CRecordGroup::SetState(int state) {
@@ -450,6 +466,14 @@ QString CRecordGroup::ApplyRecordOptions(const RecordChoices& choices) {
         int type = 0;
         if (!device || device->GetType(&type) != 0)
             return QFormatC("Device %d of the group is not open.", i + 1);
+        // What the device had before the group first changed it goes back with the device.
+        // A device never switched shows live while recording although its feature reads off.
+        if (Joined* joined = FindJoined(GetDeviceHandle(i))) {
+            if (!joined->liveWhileRecording)
+                joined->liveWhileRecording = device->ShowsLiveWhileRecording() ? 1 : 0;
+            if (!joined->liveDataFixedScale && type == kDeviceTypeDataCard)
+                joined->liveDataFixedScale = device->LiveDataFixedScale();
+        }
         if (type == kDeviceTypeDataCard && device->SetFeatureOn(0, liveData) != 0)
             return refusal(device, "data", liveData);
         if (type == kDeviceTypeDataCard)

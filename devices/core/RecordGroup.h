@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,11 +61,11 @@ public:
 
     // Adding a device makes the group the command target of the links bound to it; removing it
     // gives each link back the target it had before (the window that answered it alone) and the
-    // device back its role, so that the next window to take the device finds it as this group
-    // found it. A group that owns its devices (the default) marks each one attached while it
-    // holds it, and refuses (-1, nothing changes) a device another group or window has
-    // attached: one device, one owner. A group that only borrows devices for a while (the
-    // auto-record run) takes any open device and marks none.
+    // device back its role and the live display and graph scale it had while recording, so that
+    // the next window to take the device finds it as this group found it. A group that owns its
+    // devices (the default) marks each one attached while it holds it, and refuses (-1, nothing
+    // changes) a device another group or window has attached: one device, one owner. A group that
+    // only borrows devices for a while (the auto-record run) takes any open device and marks none.
     // A device joins on the group's terms (the first device's rate, frame limit and trigger
     // setting). When that would change a device that holds a recording, the join asks first
     // as MayLeaveRecording does; No: kRecordingKept, and nothing changes (the device does not
@@ -158,11 +159,23 @@ public:
     HRESULT PlayBackDevice(int handle);
 
 private:
+    // What a device had when it joined and what the record options have changed on it since,
+    // so that the next window to take the device finds it as this group found it.
+    struct Joined {
+        int handle = -1;
+        std::optional<int> role;
+        std::optional<int> liveWhileRecording;
+        std::optional<bool> liveDataFixedScale;
+    };
+
     void SetState(int state);
     void TakeLinks(int handle);
     void GiveBackLinks(int handle);
-    // The device's role and its links' targets as they were before it joined.
+    // The device's role, live display while recording, fixed graph scale and its links'
+    // targets as they were before it joined.
     void GiveBack(int handle);
+    // The entry of a device of the group; null for none.
+    Joined* FindJoined(int handle);
     // Empty when every device took the options, else which device refused what.
     QString ApplyRecordOptions(const RecordChoices& choices);
     // The store's value of key; absent without a store or the key.
@@ -194,6 +207,5 @@ private:
     bool m_ownsDevices = true;
     // The links this group answers for, each with the target it had before.
     std::vector<std::pair<CDeviceLink*, IDeviceCommandTarget*>> m_takenLinks;
-    // The role each device had when it joined, by handle.
-    std::vector<std::pair<int, int>> m_joinRoles;
+    std::vector<Joined> m_joined;
 };

@@ -15,10 +15,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 // A user has two videos in one play group and closes the one in front with Ctrl+W: it leaves
@@ -43,6 +46,35 @@ void JumpTo(CPlayControlTab* page, int frame) {
     QTest::keyClick(jump, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(jump, QString::number(frame));
     QTest::keyClick(jump, Qt::Key_Return);
+}
+
+// Each video clicked, and Synchronize ticked while it is in front; the last one stays in front.
+void SynchroniseEach(CMeasurementView* group, CPlayControlTab* page,
+                     std::initializer_list<CVidView*> videos) {
+    for (CVidView* video : videos) {
+        ASSERT_NE(video, nullptr);
+        QWidget* picture = video->GetStreamWnd()->GetQWidget();
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        // The play control takes over the clicked video's state, its Synchronize box too.
+        ASSERT_TRUE(WaitFor([&] {
+            return group->GetActivePlaybackView() == video &&
+                   group->GetPlayControl().GetSynchronize() == video->GetFrameNumberOrigin(nullptr);
+        }));
+        QWidget* box = page->GetDlgItem(kSynchronize)->GetQWidget();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_TRUE(WaitFor([&] { return video->GetFrameNumberOrigin(nullptr) != 0; }))
+            << "no synchronisation mark";
+    }
+}
+
+// Ctrl+W over the picture of video, as the user closes the video in front.
+void CtrlWOver(QMainWindow* window, CVidView* video) {
+    window->activateWindow();
+    QWidget* area = video->GetStreamWnd()->GetQWidget();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
 }
 
 TEST_P(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRange) {
@@ -93,22 +125,8 @@ TEST_P(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
     };
     const std::vector<CWnd*> before = shownFrames();
     if (synchronisedWithNotes) {
-        // Each video clicked, and Synchronize ticked while it is in front.
-        for (auto* video : {dynamic_cast<CVidView*>(kept), front}) {
-            ASSERT_NE(video, nullptr);
-            QWidget* picture = video->GetStreamWnd()->GetQWidget();
-            QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
-            // The play control takes over the clicked video's state, its Synchronize box too.
-            ASSERT_TRUE(WaitFor([&] {
-                return group->GetActivePlaybackView() == video &&
-                       group->GetPlayControl().GetSynchronize() ==
-                           video->GetFrameNumberOrigin(nullptr);
-            }));
-            QWidget* box = page->GetDlgItem(kSynchronize)->GetQWidget();
-            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-            ASSERT_TRUE(WaitFor([&] { return video->GetFrameNumberOrigin(nullptr) != 0; }))
-                << "no synchronisation mark";
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            SynchroniseEach(group, page, {dynamic_cast<CVidView*>(kept), front}));
         // Both move together, past the end of the video that stays.
         JumpTo(page, 10);
         ASSERT_TRUE(WaitFor([&] { return front->GetCurrentFrame() == 10; }));
@@ -132,13 +150,7 @@ TEST_P(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
     }
     const int keptAt = kept->GetCurrentFrame();
 
-    // Ctrl+W over the picture in front.
-    window->activateWindow();
-    QWidget* area = front->GetStreamWnd()->GetQWidget();
-    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
-    QWidget* keys = QApplication::focusWidget();
-    ASSERT_NE(keys, nullptr);
-    QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(CtrlWOver(window, front));
     ASSERT_TRUE(WaitFor([&] { return group->GetMemberCount() == 1; })) << "Ctrl+W closed nothing";
     // The Notes window of the video that went goes with it.
     EXPECT_TRUE(WaitFor([] { return FindWindowOf<CNotesBasicView>() == nullptr; }))
@@ -179,6 +191,91 @@ TEST_P(CloseMemberFlow, CtrlWTakesTheMemberOutOfTheGroupWithItsEntryFrameAndRang
 INSTANTIATE_TEST_SUITE_P(PlainAndSynchronisedWithNotes, CloseMemberFlow, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "SynchronisedWithNotes" : "Plain");
+                         });
+
+class GroupFileCloseMemberFlow : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+// The group saved in a file: its two videos synchronised, the first or the second listed brought
+// to the front, stepped, then closed with Ctrl+W; the video that stays shows its picture and
+// steps on.
+TEST_P(GroupFileCloseMemberFlow, TheVideoThatStaysShowsItsPictureAndStepsAfterCtrlW) {
+    ASSERT_TRUE(WriteTestAvi(WorkPath(QStringLiteral("first.avi")),
+                             {TestAviKind::RawBgr24, 32, 24, kStaysFrames, 0}));
+    ASSERT_TRUE(WriteTestAvi(WorkPath(QStringLiteral("second.avi")),
+                             {TestAviKind::RawBgr24, 32, 24, 70, 0}));
+    const QString groupPath = WorkPath(QStringLiteral("two.playgrp"));
+    {
+        QFile file(groupPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("first.avi\r\nsecond.avi\r\n");
+    }
+    CMainFrame* frame = StartProgram({groupPath});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    CMeasurementView* group = nullptr;
+    CPlayControlTab* page = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        group = FindWindowOf<CMeasurementView>();
+        page = FindWindowOf<CPlayControlTab>();
+        return group && page && group->GetMemberCount() == 2 && group->GetMemberPlayback(1);
+    })) << "the group did not open with both videos";
+    const int goesIndex = GetParam();
+    auto* goes = dynamic_cast<CVidView*>(group->GetMemberPlayback(goesIndex));
+    auto* stays = dynamic_cast<CVidView*>(group->GetMemberPlayback(1 - goesIndex));
+    ASSERT_TRUE(stays && goes);
+    ASSERT_NO_FATAL_FAILURE(SynchroniseEach(group, page, {stays, goes}));
+
+    auto* step = qobject_cast<QAbstractButton*>(page->GetDlgItem(kStepForward)->GetQWidget());
+    ASSERT_NE(step, nullptr);
+    const int goesAt = goes->GetCurrentFrame();
+    QTest::mouseClick(step, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return goes->GetCurrentFrame() == goesAt + 1; }))
+        << goes->GetCurrentFrame();
+    ASSERT_NO_FATAL_FAILURE(CtrlWOver(window, goes));
+    ASSERT_TRUE(WaitFor([&] { return group->GetMemberCount() == 1; })) << "Ctrl+W closed nothing";
+    ASSERT_EQ(group->GetMemberPlayback(0), stays);
+
+    QWidget* picture = stays->GetStreamWnd()->GetQWidget();
+    EXPECT_TRUE(WaitFor([&] { return Spread(GrabFromScreen(window, picture)) > 5; }))
+        << "the video that stays shows a blank window";
+    // Beside it, where the other video stood, the group's window shows its picture (shaded
+    // from top to bottom), not a blank panel.
+    QWidget* groupWindow = group->GetParentFrame()->GetQWidget();
+    const QRect groupArea(groupWindow->mapToGlobal(QPoint(0, 0)), groupWindow->size());
+    const QRect staysArea(stays->GetParentFrame()->GetQWidget()->mapToGlobal(QPoint(0, 0)),
+                          stays->GetParentFrame()->GetQWidget()->size());
+    QRect uncovered = groupArea.adjusted(8, 40, -8, -8);
+    if (staysArea.left() > uncovered.center().x())
+        uncovered.setRight(std::min(uncovered.right(), staysArea.left() - 8));
+    else
+        uncovered.setLeft(std::max(uncovered.left(), staysArea.right() + 8));
+    ASSERT_GT(uncovered.width(), 20) << "the video that stays covers the group's window";
+    const QImage beside =
+        window->screen()
+            ->grabWindow(0, uncovered.x(), uncovered.y(), uncovered.width(), uncovered.height())
+            .toImage();
+    int flatColumns = 0;
+    for (int x = 0; x < beside.width(); ++x)
+        flatColumns += Spread(beside.copy(x, 0, 1, beside.height())) < 3 ? 1 : 0;
+    EXPECT_EQ(flatColumns, 0) << "of " << beside.width() << " columns of the group's window";
+    const int staysAt = stays->GetCurrentFrame();
+    ASSERT_LT(staysAt + 1, stays->GetFrameCount());
+    const QImage before = GrabFromScreen(window, picture);
+    QTest::mouseClick(step, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return stays->GetCurrentFrame() == staysAt + 1; }))
+        << stays->GetCurrentFrame();
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage now = GrabFromScreen(window, picture);
+        return now != before && Spread(now) > 5;
+    })) << "the picture did not step";
+
+    FindItem(window, QStringLiteral("File/Exit"))->trigger();
+    EXPECT_TRUE(WaitFor([&] { return m_app.m_pMainWnd == nullptr; })) << "still running";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAndSecond, GroupFileCloseMemberFlow, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "FirstGoes" : "SecondGoes");
                          });
 
 }  // namespace

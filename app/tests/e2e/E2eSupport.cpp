@@ -416,9 +416,10 @@ void ClickEntryOfOpenList(QComboBox* combo, const QString& text) {
     list->scrollTo(entry);
     // The pointer goes onto the entry, then a press and release there; a list that has only just
     // opened lets a release pass as a user's own slow hand would not notice, so the click comes
-    // again until the list closes.
+    // again until the list closes. A user aims at the part of the entry the list shows: in a
+    // list narrower than its entries are laid out (a small box), their middle lies off the list.
     const bool closed = WaitFor([&] {
-        const QPoint at = list->visualRect(entry).center();
+        const QPoint at = list->visualRect(entry).intersected(list->viewport()->rect()).center();
         QTest::mouseMove(list->viewport(), at);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         return !list->isVisible();

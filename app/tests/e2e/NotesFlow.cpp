@@ -121,8 +121,8 @@ TEST_F(NotesFlow, ClosingTheVideoAsksAboutItsUnsavedNote) {
 }
 
 // A recording with notes at three frames: the bar's "Panes" list shows "4" and offers 1 to 4,
-// each choice shows that many panes, and Note Step forward and back, clicked, move the video to
-// the next and the previous note.
+// each choice, clicked in the open list, shows that many panes, and Note Step forward and back,
+// clicked, move the video to the next and the previous note.
 TEST_F(NotesFlow, TheNavigationBarStepsFromNoteToNoteAndShowsTheChosenPanes) {
     const QString recording = WorkPath(QStringLiteral("take.raw"));
     ASSERT_TRUE(CSampleRecording::Write(recording));
@@ -166,7 +166,7 @@ TEST_F(NotesFlow, TheNavigationBarStepsFromNoteToNoteAndShowsTheChosenPanes) {
     };
     for (int n : {1, 3, 4, 2}) {
         SCOPED_TRACE(n);
-        ChooseFromDropDownByKeys(bar, CNoteNavBar::kPaneList, QString::number(n));
+        ChooseFromDropDown(bar, CNoteNavBar::kPaneList, QString::number(n));
         EXPECT_TRUE(WaitFor([&] { return panesShown() == n; })) << panesShown() << " shown";
     }
 

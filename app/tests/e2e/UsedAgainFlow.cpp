@@ -10,6 +10,7 @@
 #include "devices/RecordControllerFrame.h"
 #include "devices/RecordControllerFrame2.h"
 #include "devices/RecordControllerView.h"
+#include "devices/RecordOptions.h"
 #include "devices/core/Device.h"
 #include "devices/core/RecordGroup.h"
 #include "devices/sources/DeviceDataSets.h"
@@ -219,20 +220,24 @@ protected:
     }
 
     // Record/Add Video or Device... with the camera, Record/Add Device... with the card: the
-    // controller shows both live, records them with its Record and Trigger, and closes with
+    // controller shows both live, records them with its Record and Trigger (Edit/Record
+    // Options... set to graph no live data while recording, on a free scale), and closes with
     // its close button, the recordings let go.
     void UseController(QMainWindow* window) {
+        bool optionsSet = false;
+        WhenShown<CRecordOptions>(
+            [](CRecordOptions* dialog) {
+                for (int check : {CRecordOptions::kLiveDataCheck, CRecordOptions::kFixedScaleCheck})
+                    if (dialog->IsDlgButtonChecked(check))
+                        Click(dialog, check);
+                Click(dialog, IDOK);
+            },
+            &optionsSet);
+        FindItem(window, QStringLiteral("Edit/Record Options..."))->trigger();
+        ASSERT_TRUE(WaitFor([&] { return optionsSet; })) << "no Record Options";
         const ProjectCamera project = OpenProjectCamera(window);
         ASSERT_NE(project.recordFrame, nullptr);
-        bool selected = false;
-        bool assisted = false;
-        SelectDeviceWhenShown(QStringLiteral("Simulated data card"),
-                              QStringLiteral("Simulated data card 1"), &selected);
-        WhenShown<CConnectionAssistantDlg>(
-            [](CConnectionAssistantDlg* dialog) { Click(dialog, IDOK); }, &assisted);
-        FindItem(window, QStringLiteral("Record/Add Device..."))->trigger();
-        ASSERT_TRUE(WaitFor([&] { return selected && assisted; })) << "no Device Selection";
-        ASSERT_EQ(project.group->GetDeviceCount(), 2) << "the card did not join";
+        ASSERT_NO_FATAL_FAILURE(AddCard(window, *project.group));
         CDataAcqWnd* card = CardOf(*project.group);
         ASSERT_NE(card, nullptr);
         CDataSensorView* data = nullptr;
@@ -247,6 +252,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetShortRecording(&page));
         ASSERT_TRUE(RecordAndTrigger(page.GetRecordTab(), *project.group))
             << "the recording did not complete";
+        EXPECT_FALSE(card->ShowsLiveWhileRecording());
+        EXPECT_FALSE(card->LiveDataFixedScale());
         ExpectCameraRecording(*project.device);
         ExpectCardRecording(*card);
 
@@ -254,6 +261,19 @@ protected:
                           QPoint(4, 4));
         LetRecordingsGo({"Simulated camera 1", "Simulated data card 1"});
         CloseController(project.recordFrame);
+    }
+
+    // Record/Add Device... with the card, into the controller of group.
+    void AddCard(QMainWindow* window, CRecordGroup& group) {
+        bool selected = false;
+        bool assisted = false;
+        SelectDeviceWhenShown(QStringLiteral("Simulated data card"),
+                              QStringLiteral("Simulated data card 1"), &selected);
+        WhenShown<CConnectionAssistantDlg>(
+            [](CConnectionAssistantDlg* dialog) { Click(dialog, IDOK); }, &assisted);
+        FindItem(window, QStringLiteral("Record/Add Device..."))->trigger();
+        ASSERT_TRUE(WaitFor([&] { return selected && assisted; })) << "no Device Selection";
+        ASSERT_EQ(group.GetDeviceCount(), 2) << "the card did not join";
     }
 
     // The controller's close button, as the user closes it in its project.
@@ -288,6 +308,10 @@ protected:
         })) << "Record is not offered";
         Click(page, CSensorRecordDlg::kRecord);
         ASSERT_EQ(card->GetMode(), kModeArmed) << "Record did not arm the card";
+        // Whatever a record controller set for its own recordings: the window graphs the live
+        // data while it records, on the fixed scale.
+        EXPECT_TRUE(LiveDataMoves(*card)) << "no live data while recording";
+        EXPECT_TRUE(card->LiveDataFixedScale());
         Click(card, CDataAcqWnd::kTestTrigger);
         CTestTriggerDlg* trigger = card->GetTestTrigger();
         ASSERT_NE(trigger, nullptr);
@@ -482,6 +506,60 @@ TEST_F(UsedAgainTest, ClosingACameraWindowAsksAboutEveryRecordingItsGroupHolds) 
     prompts = Prompter().Prompts().size();
     Quit(window);
     EXPECT_EQ(Prompter().Prompts().size(), prompts);
+}
+
+// File/Close in a project closes the device windows inside the record controller one by one,
+// each as its close button does, then the controller itself; each asks first about the
+// recording its device holds, and Cancel keeps the window and the device in the controller.
+TEST_F(UsedAgainTest, FileCloseReachesTheDeviceWindowsAndTheControllerInItsProject) {
+    QMainWindow* window = Start();
+    ASSERT_NE(window, nullptr);
+    const ProjectCamera project = OpenProjectCamera(window);
+    ASSERT_NE(project.recordFrame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AddCard(window, *project.group));
+    CDataAcqWnd* card = CardOf(*project.group);
+    ASSERT_NE(card, nullptr);
+    CSingleRecordPage& page = project.recordFrame->GetRecordPage();
+    ASSERT_NO_FATAL_FAILURE(BringRecordPageFor(project.camera, page));
+    ASSERT_NO_FATAL_FAILURE(SetShortRecording(&page));
+    ASSERT_TRUE(RecordAndTrigger(page.GetRecordTab(), *project.group))
+        << "the recording did not complete";
+    const auto fileClose = [&] {
+        QAction* close = MenuAction(window, QStringLiteral("File/Close"));
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(close->isEnabled());
+        close->trigger();
+    };
+    const QString cardQuestion = QStringLiteral(
+        "The memory of Simulated data card 1 holds a recording that has not been saved.\n"
+        "Save it before it is lost?");
+
+    // The camera's window first, the one clicked last.
+    QTest::mouseClick(project.camera->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    LetRecordingsGo({"Simulated camera 1"});
+    ASSERT_NO_FATAL_FAILURE(fileClose());
+    ASSERT_TRUE(WaitFor([] { return FindWindowOf<CCamView>() == nullptr; }))
+        << "the camera's window stays";
+    EXPECT_EQ(project.group->GetDeviceCount(), 1);
+
+    // Then the card's window: Cancel keeps it and the card's recording.
+    ASSERT_NE(FindWindowOf<CDataSensorView>(), nullptr) << "no data window in the controller";
+    Prompter().ExpectMessageBox(cardQuestion, IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(fileClose());
+    EXPECT_NE(FindWindowOf<CDataSensorView>(), nullptr) << "Cancel closed the card's window";
+    EXPECT_EQ(project.group->GetDeviceCount(), 1);
+    EXPECT_NE(card->HoldsUnsavedRecording(), 0);
+    LetRecordingsGo({"Simulated data card 1"});
+    ASSERT_NO_FATAL_FAILURE(fileClose());
+    ASSERT_TRUE(WaitFor([] { return FindWindowOf<CDataSensorView>() == nullptr; }))
+        << "the card's window stays";
+    EXPECT_EQ(project.group->GetDeviceCount(), 0);
+
+    // Then the controller, empty now.
+    const std::weak_ptr<bool> gone = project.recordFrame->GetLifeToken();
+    ASSERT_NO_FATAL_FAILURE(fileClose());
+    EXPECT_TRUE(WaitFor([&] { return gone.expired(); })) << "the controller stays";
+    Quit(window);
 }
 
 // Where the camera's Record page stands: a camera window, a record controller, a

@@ -94,7 +94,9 @@ public:
         closedFor.push_back(devices.size());
         return !keepPlaybacks;
     }
+    RecordChoices ReadRecordChoices() override { return choices; }
     bool closing = false;
+    RecordChoices choices;
     int activeAreaHandle = -1;
     std::vector<size_t> closedFor;
     bool keepPlaybacks = false;
@@ -1156,6 +1158,37 @@ TEST_F(RecordGroupTest, AGroupGivesBackWhatItChangedWhenItLetsADeviceGo) {
     CDevice* device = OpenDevices::FindOpenDeviceByHandle(card);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->Driver()->GetRole(), kRoleMaster) << "no longer waiting for a master";
+
+    // Recorded with live display while recording and the fixed graph scale off, each device
+    // goes back with what it had before the group; a device the user had set so goes back so.
+    for (const int before : {1, 0}) {
+        SCOPED_TRACE(before);
+        const int camera = m_group->GetDeviceHandle(0);
+        for (int handle : {camera, card}) {
+            CDevice* each = OpenDevices::FindOpenDeviceByHandle(handle);
+            ASSERT_NE(each, nullptr);
+            each->SetFeatureOn(CDevice::kFeatureLiveWhileRecording, before);
+            each->SetLiveDataFixedScale(before != 0);
+        }
+        m_group->AddDevice(card);
+        m_host.choices.liveVideo = 0;
+        m_host.choices.liveData = 0;
+        m_host.choices.liveDataFixedScale = 0;
+        ASSERT_EQ(m_group->RecordAllDevices(), 0);
+        EXPECT_FALSE(device->ShowsLiveWhileRecording());
+        EXPECT_FALSE(device->LiveDataFixedScale());
+        // Recording again changes nothing of what goes back.
+        m_host.choices.liveDataFixedScale = 1;
+        ASSERT_EQ(m_group->RecordAllDevices(), 0);
+        m_host.choices = RecordChoices();
+        m_group->RemoveDevice(card);
+        EXPECT_EQ(device->ShowsLiveWhileRecording(), before != 0);
+        EXPECT_EQ(device->LiveDataFixedScale(), before != 0);
+        m_group->RemoveDevice(camera);
+        EXPECT_EQ(OpenDevices::FindOpenDeviceByHandle(camera)->ShowsLiveWhileRecording(),
+                  before != 0);
+        m_group->AddDevice(camera);
+    }
 
     // An auto-record run borrows the card from its group and gives it back to that group.
     m_group->AddDevice(card);
