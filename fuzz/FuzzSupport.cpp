@@ -46,6 +46,11 @@ void FuzzInit() {
         qputenv("REELMARK_REGISTRY_DIR", QFile::encodeName(scratch.filePath("registry")));
 }
 
+QString FuzzFolder() {
+    FuzzInit();
+    return g_scratch->path();
+}
+
 QString FuzzFile(const uint8_t* data, size_t size, const QString& name) {
     FuzzInit();
     const QString path = g_scratch->filePath(name);

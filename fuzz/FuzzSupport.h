@@ -11,6 +11,8 @@
 
 // Sets up the application and the prompter once per process.
 void FuzzInit();
+// The process's scratch folder.
+QString FuzzFolder();
 // Writes the input to name inside the process's scratch folder, replacing what was there, and
 // returns its path.
 QString FuzzFile(const uint8_t* data, size_t size, const QString& name);

@@ -6,42 +6,17 @@
 // folder does not hold.
 
 #include "app/SpanrecApp.h"
+#include "fuzz/FuzzProgram.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/Document.h"
-#include "testsupport/UpdateCheckOff.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-
-CSpanrecApp& Program() {
-    static CSpanrecApp* program = [] {
-        FuzzInit();
-        // The program's lock, desktop files and settings stay in a folder of its own.
-        static QTemporaryDir home;
-        for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
-            qputenv(variable, QFile::encodeName(home.path()));
-        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TurnStartupUpdateCheckOff();
-        auto* app = new CSpanrecApp;
-        if (!app->InitInstance())
-            std::abort();
-        return app;
-    }();
-    return *program;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CSpanrecApp& app = Program();
+    CSpanrecApp& app = FuzzProgram();
     if (size < 1)
         return 0;
     const int kind = data[0] % 3;
@@ -65,14 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QFile::copy(path, endPath);
         }
     }
-    if (CDocument* project = app.OpenDocumentFile(path))
-        project->OnCloseDocument();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The next input's folder holds only its own recording: no companion or sequence member of
-    // this one is found beside it.
-    const QDir folder = QFileInfo(path).dir();
-    for (const QString& name :
-         folder.entryList({QStringLiteral("member.*"), QStringLiteral("shot*.bmp")}, QDir::Files))
-        QFile::remove(folder.filePath(name));
+    FuzzCloseInput(app.OpenDocumentFile(path),
+                   {QStringLiteral("member.*"), QStringLiteral("shot*.bmp")});
     return 0;
 }

@@ -6,22 +6,12 @@
 // may name; a missing part leaves its file out.
 
 #include "app/SpanrecApp.h"
+#include "fuzz/FuzzProgram.h"
 #include "fuzz/FuzzSupport.h"
 #include "groups/MeasurementView.h"
-#include "platform/framework/Document.h"
-#include "platform/framework/Wnd.h"
-#include "testsupport/UpdateCheckOff.h"
 #include "views/PlayControlWnd.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <QWidget>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,36 +20,11 @@ namespace {
 // an AVI recording.
 constexpr const char* kParts[] = {"group.playgrp", "a.raw", "a.cih", "a.ntv", "b.mdat", "c.avi"};
 
-CSpanrecApp& Program() {
-    static CSpanrecApp* program = [] {
-        FuzzInit();
-        // The program's lock, desktop files and settings stay in a folder of its own.
-        static QTemporaryDir home;
-        for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
-            qputenv(variable, QFile::encodeName(home.path()));
-        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TurnStartupUpdateCheckOff();
-        auto* app = new CSpanrecApp;
-        if (!app->InitInstance())
-            std::abort();
-        return app;
-    }();
-    return *program;
-}
-
-CMeasurementView* OpenedGroup() {
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = dynamic_cast<CMeasurementView*>(CWnd::FromWidget(widget)))
-            return view;
-    return nullptr;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CSpanrecApp& app = Program();
+    CSpanrecApp& app = FuzzProgram();
     QString group;
-    QDir folder;
     for (const char* name : kParts) {
         if (size < 4)
             break;
@@ -71,24 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString path = FuzzFile(data, taken, QString::fromLatin1(name));
         data += taken;
         size -= taken;
-        if (group.isEmpty()) {
+        if (group.isEmpty())
             group = path;
-            folder = QFileInfo(path).dir();
-        }
     }
     if (group.isEmpty())
         return 0;
     CDocument* project = app.OpenDocumentFile(group);
-    if (CMeasurementView* view = project ? OpenedGroup() : nullptr) {
+    if (CMeasurementView* view = project ? FuzzShownView<CMeasurementView>() : nullptr) {
         using namespace PlayControlId;
         for (const UINT id : {kRew, kFFwd, kBack, kFwd, kRew, kBack, kFwd, kFFwd})
             view->GetPlayControl().SendMessage(WM_COMMAND, id, 0);
     }
-    if (project)
-        project->OnCloseDocument();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The next input's folder holds only its own parts.
+    QStringList parts;
     for (const char* name : kParts)
-        QFile::remove(folder.filePath(QString::fromLatin1(name)));
+        parts.append(QString::fromLatin1(name));
+    FuzzCloseInput(project, parts);
     return 0;
 }

@@ -7,45 +7,21 @@
 // the file holds.
 
 #include "app/SpanrecApp.h"
+#include "fuzz/FuzzProgram.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/framework/Document.h"
 #include "platform/framework/FrameWnd.h"
-#include "platform/framework/Wnd.h"
-#include "testsupport/UpdateCheckOff.h"
 #include "tracking/VideoAnalysis.h"
 #include "views/VidView.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QWidget>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr int kSide = 16;
 constexpr int kHeaderSize = 72;
-
-CSpanrecApp& Program() {
-    static CSpanrecApp* program = [] {
-        FuzzInit();
-        // The program's lock, desktop files and settings stay in a folder of its own.
-        static QTemporaryDir home;
-        for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
-            qputenv(variable, QFile::encodeName(home.path()));
-        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TurnStartupUpdateCheckOff();
-        auto* app = new CSpanrecApp;
-        if (!app->InitInstance())
-            std::abort();
-        return app;
-    }();
-    return *program;
-}
 
 // An 8-bit RAW recording of kSide x kSide frames that claims frames and holds the first.
 QByteArray RawRecording(int32_t frames) {
@@ -56,13 +32,6 @@ QByteArray RawRecording(int32_t frames) {
         for (int b = 0; b < 4; ++b)
             bytes[8 + 4 * i + b] = static_cast<char>(static_cast<uint32_t>(fields[i]) >> (8 * b));
     return bytes;
-}
-
-CVidView* OpenedVideo() {
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = dynamic_cast<CVidView*>(CWnd::FromWidget(widget)))
-            return view;
-    return nullptr;
 }
 
 // Every display switch of the tracking overlay; each is given once, turning it on.
@@ -101,7 +70,7 @@ constexpr UINT kCommands[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CSpanrecApp& app = Program();
+    CSpanrecApp& app = FuzzProgram();
     if (size < 4)
         return 0;
     uint32_t claim = 0;
@@ -113,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzFile(reinterpret_cast<const uint8_t*>(raw.constData()), static_cast<size_t>(raw.size()),
                  QStringLiteral("member.raw"));
     CDocument* project = app.OpenDocumentFile(recording);
-    CVidView* view = project ? OpenedVideo() : nullptr;
+    CVidView* view = project ? FuzzShownView<CVidView>() : nullptr;
     auto* analysis = view ? dynamic_cast<CVideoAnalysis*>(view->GetAnalysisOverlays()) : nullptr;
     if (analysis && analysis->OpenTrackingData(tracking) == S_OK) {
         CWnd* frame = view->GetParentFrame();
@@ -128,12 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    if (project)
-        project->OnCloseDocument();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const QDir folder = QFileInfo(recording).dir();
-    for (const QString& name :
-         folder.entryList({QStringLiteral("member.*"), QStringLiteral("input.*")}, QDir::Files))
-        QFile::remove(folder.filePath(name));
+    FuzzCloseInput(project, {QStringLiteral("member.*"), QStringLiteral("input.*")});
     return 0;
 }
