@@ -569,7 +569,7 @@ void CSpanrecApp::OnToolsDataAcquisition() {
         return;
     }
     card->SetRecordingTaker([this](CDataAcqWnd& held) { return OpenCardRecording(held); });
-    card->StartAcquisition();
+    card->StartAcquisitionAsking();
 }
 
 bool CSpanrecApp::OpenCardRecording(CDevice& card) {

@@ -10,6 +10,8 @@
 #include "platform/framework/RunningOperation.h"
 #include "platform/framework/View.h"
 
+#include <QStringList>
+
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CAutoRecordHost, CWnd)
@@ -58,6 +60,7 @@ CAutoRecordHost::~CAutoRecordHost() {
 }
 
 int CAutoRecordHost::GatherOpenDevices() {
+    QStringList keptOut;
     for (int i = 0; i < OpenDevices::GetCount(); ++i) {
         CDevice* device = OpenDevices::GetAt(i);
         int type = 0;
@@ -66,8 +69,16 @@ int CAutoRecordHost::GatherOpenDevices() {
             (type != kDeviceTypeCamera && type != kDeviceTypeDataCard))
             continue;
         device->GetHandle(&handle);
-        m_group.AddDevice(handle);
+        if (m_group.AddDevice(handle) == CRecordGroup::kRecordingKept)
+            keptOut << device->GetName();
     }
+    // The user kept these devices' recordings from the run's settings: the run goes on without
+    // them, and the user must not take them for part of it.
+    if (!keptOut.isEmpty())
+        AfxMessageBox(QStringLiteral("Left out of this auto-record run, each keeping the "
+                                     "recording it holds:\n%1")
+                          .arg(keptOut.join(QLatin1Char('\n'))),
+                      MB_OK | MB_ICONINFORMATION);
     return m_group.GetDeviceCount();
 }
 

@@ -45,7 +45,8 @@ protected:
 
 private:
     // Puts every open camera and data card into the group: how many. The group becomes the
-    // command target of their windows' links until it lets the devices go.
+    // command target of their windows' links until it lets the devices go. A device whose
+    // recording the user keeps from the join stays out, and one message names those left out.
     int GatherOpenDevices();
     // Takes the devices out of the group, which gives their links their targets back (a data
     // card's own window sends its commands to the card).

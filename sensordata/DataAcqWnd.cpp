@@ -2,6 +2,7 @@
 
 #include "devices/core/DriverLoader.h"
 #include "devices/core/OpenDeviceList.h"
+#include "devices/core/RecordGroup.h"
 #include "devices/sources/DeviceDataSets.h"
 #include "platform/com/ComVariant.h"
 #include "platform/framework/Button.h"
@@ -442,6 +443,13 @@ int CDataAcqWnd::StartAcquisition() {
     return 0;
 }
 
+int CDataAcqWnd::StartAcquisitionAsking() {
+    if (!m_nAcquiring && CRecordGroup::HoldsRecording(this) &&
+        !CRecordGroup::MayEraseMemory({this}))
+        return E_ABORT;
+    return StartAcquisition();
+}
+
 int CDataAcqWnd::StopAcquisition() {
     if (GetSafeHwnd())
         KillTimer(kAcquisitionTimer);
@@ -657,7 +665,7 @@ void CDataAcqWnd::OnCancel() {
 }
 
 void CDataAcqWnd::OnStart() {
-    StartAcquisition();
+    StartAcquisitionAsking();
 }
 
 void CDataAcqWnd::OnStop() {

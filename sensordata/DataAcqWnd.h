@@ -126,6 +126,11 @@ public:
     // Starts the card's acquisition: the acquiring flag and timer 1155. 0, or the driver's
     // refusal (1 when already acquiring).
     int StartAcquisition();
+    // StartAcquisition for a window opening on the card and for its Start button: going live
+    // erases what the card holds, so a card holding a recording asks first as
+    // CRecordGroup::MayEraseMemory does. No: E_ABORT, the card and its recording stay as they
+    // were (Start asks again).
+    int StartAcquisitionAsking();
     // Kills timer 1155, stops the card and clears the acquiring flag.
     int StopAcquisition();
     // One tick: the scans the card made since the last tick join the live data as one block

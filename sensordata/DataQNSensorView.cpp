@@ -56,7 +56,7 @@ void CDataQNSensorView::OnInitialUpdate() {
     // The acquisition runs on the card's window, which stays hidden: this view shows the data.
     if (CDataAcqWnd* card = GetCard();
         card && card->CreateHidden(AfxGetMainWnd()) && !card->IsAcquiring())
-        m_startedAcquisition = card->StartAcquisition() == 0;
+        m_startedAcquisition = card->StartAcquisitionAsking() == 0;
     m_graph.SetXCaption(QStringLiteral("Time (seconds)"));
     Redraw();
     SetTimer(kRedrawTimer, kRedrawMs);

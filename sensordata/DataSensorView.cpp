@@ -115,7 +115,7 @@ void CDataSensorView::OnInitialUpdate() {
         GetClientRect(&client);
         m_panelHost.Resize(client.Width(), client.Height());
         if (!card->IsAcquiring())
-            m_startedAcquisition = card->StartAcquisition() == 0;
+            m_startedAcquisition = card->StartAcquisitionAsking() == 0;
     }
     m_link.OnDeviceUpdate();
 }

@@ -516,6 +516,40 @@ TEST_F(RecordingDialogsTest, TheControllerOfTheOpenDevicesShowsTheBusyBoxWhileTh
     EXPECT_EQ(quiet.Run(nullptr), IDCANCEL);
 }
 
+// The run joins the open devices on the first one's rate: a card that holds a recording at a
+// rate of its own asks before it joins. No leaves the card and its recording out of the run,
+// and the user is told which device that is; Yes lets the card join without more.
+TEST_F(RecordingDialogsTest, TheControllerSaysWhichDevicesKeptTheirRecordingsOutOfTheRun) {
+    CDevice* card = m_group->GetDeviceAt(1);
+    m_group.reset();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        ASSERT_EQ(card->Driver()->SetRecordRate(2000), 0);
+        ASSERT_EQ(card->SetMode(kModeArmed), 0);
+        ASSERT_EQ(card->Trigger(), 0);
+        m_clock.Advance(5000 * 1000);
+        ASSERT_EQ(card->HoldsUnsavedRecording(), 1);
+
+        const size_t asked = Prompter().Prompts().size();
+        Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), answer);
+        if (answer == IDNO)
+            Prompter().ExpectMessageBox(
+                QStringLiteral("Left out of this auto-record run, each keeping the recording it "
+                               "holds:\nSimulated data card 1"),
+                IDOK);
+        CAutoRecordHost host;
+        int members = -1;
+        QTimer::singleShot(0, [&] {
+            members = host.GetGroup().GetDeviceCount();
+            CloseModal();
+        });
+        EXPECT_EQ(host.Run(nullptr), IDCANCEL);
+        EXPECT_EQ(Prompter().Prompts().size(), asked + (answer == IDNO ? 2 : 1));
+        EXPECT_EQ(members, answer == IDNO ? 1 : 2);
+        EXPECT_EQ(card->HoldsUnsavedRecording(), answer == IDNO ? 1 : 0);
+    }
+}
+
 TEST_F(RecordingDialogsTest, TheControllerNeedsAnOpenDevice) {
     m_group.reset();
     OpenDevices::DestroyAll();

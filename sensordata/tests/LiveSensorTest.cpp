@@ -217,6 +217,47 @@ TEST_F(LiveSensorTest, ClosesBetweenTicksLeaveTheAcquisitionNothingFreed) {
     }
 }
 
+// A window opening on a card takes it live, which erases what the card holds: over a recording
+// not yet saved the open asks first. No opens the window with the card stopped and its
+// recording whole, and the card's Start asks again; Yes takes the card live.
+TEST_F(LiveSensorTest, OpeningOverAnUnsavedRecordingAsksBeforeTheCardGoesLive) {
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        auto* card = dynamic_cast<CDataAcqWnd*>(DriverLoader::OpenById(CDeviceId(2, 1, 0)));
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->SetMode(kModeLive), 0);
+        ASSERT_EQ(card->SetMode(kModeArmed), 0);
+        ASSERT_EQ(card->Driver()->Trigger(), 0);
+        m_clock.nowNs += 2000000000;
+        ASSERT_EQ(card->HoldsUnsavedRecording(), 1);
+        const int64_t scans = card->CopyMemory()->GetScanCount();
+        ASSERT_GT(scans, 0);
+
+        const size_t asked = Prompter().Prompts().size();
+        Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), answer);
+        CDataSensorView* view = Open(QStringLiteral("sensorXXX#2#1#0#"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Prompter().Prompts().size(), asked + 1);
+        if (answer == IDNO) {
+            EXPECT_EQ(card->IsAcquiring(), 0);
+            EXPECT_EQ(card->GetMode(), kModeStopped);
+            EXPECT_EQ(card->HoldsUnsavedRecording(), 1);
+            EXPECT_EQ(card->CopyMemory()->GetScanCount(), scans);
+            Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), IDNO);
+            card->SendMessage(WM_COMMAND, CDataAcqWnd::kStart, 0);
+            EXPECT_EQ(Prompter().Prompts().size(), asked + 2) << "Start asks as well";
+            EXPECT_EQ(card->IsAcquiring(), 0);
+            EXPECT_EQ(card->HoldsUnsavedRecording(), 1);
+        } else {
+            EXPECT_EQ(card->IsAcquiring(), 1);
+            EXPECT_EQ(card->GetMode(), kModeLive);
+            EXPECT_EQ(card->HoldsUnsavedRecording(), 0);
+        }
+        view->GetDocument()->OnCloseDocument();
+        EXPECT_EQ(card->IsAcquiring(), 0);
+    }
+}
+
 TEST_F(LiveSensorTest, ContextMenuAndCurrentDataDevice) {
     CMenu menu;
     CDataSensorView::BuildContextMenu(menu);
