@@ -27,6 +27,9 @@ CDevice::CDevice(const CDeviceDescriptor& descriptor, std::unique_ptr<IDriverDev
       m_recordingNumber(std::make_shared<std::atomic<int>>(0)),
       m_liveWhileRecording(std::make_shared<std::atomic<int>>(1)),
       m_handle(s_nextHandle++) {
+    // A device shows live while recording until told otherwise; the feature reads as it behaves,
+    // so that a dialog that reads the features and writes them back changes nothing.
+    m_features[2][kFeatureLiveWhileRecording] = 1;
     int secondId = 0;
     if (m_driver && m_driver->GetSecondId(&secondId) == 0)
         m_secondId = secondId;

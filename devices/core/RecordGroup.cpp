@@ -467,7 +467,6 @@ QString CRecordGroup::ApplyRecordOptions(const RecordChoices& choices) {
         if (!device || device->GetType(&type) != 0)
             return QFormatC("Device %d of the group is not open.", i + 1);
         // What the device had before the group first changed it goes back with the device.
-        // A device never switched shows live while recording although its feature reads off.
         if (Joined* joined = FindJoined(GetDeviceHandle(i))) {
             if (!joined->liveWhileRecording)
                 joined->liveWhileRecording = device->ShowsLiveWhileRecording() ? 1 : 0;

@@ -134,6 +134,18 @@ TEST_F(CameraSettingsDlgTest, ShowsTheCamerasValuesAndGivesItTheNewOnes) {
     EXPECT_EQ(trigger.postTriggerFrames, 40);
 }
 
+// The sheet writes back every feature it read: OK without an edit leaves live video while
+// recording as the camera had it.
+TEST_F(CameraSettingsDlgTest, OkWithoutEditsLeavesLiveVideoWhileRecordingOn) {
+    ASSERT_TRUE(m_device->ShowsLiveWhileRecording());
+    ClickOk();
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
+    EXPECT_TRUE(m_device->ShowsLiveWhileRecording());
+    int on = 0;
+    m_device->GetFeatureOn(CDevice::kFeatureLiveWhileRecording, &on);
+    EXPECT_EQ(on, 1);
+}
+
 // What the camera refuses is named, as are values no camera could take; the dialog stays open
 // showing the camera's own values.
 TEST_F(CameraSettingsDlgTest, RefusedValuesAreNamedAndTheDialogStaysOpen) {

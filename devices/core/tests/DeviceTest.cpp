@@ -47,7 +47,12 @@ TEST(DeviceTest, HandlesCountUpAndAreNeverReused) {
 
 TEST(DeviceTest, FeatureTablesStopAtEighteen) {
     CDevice device = MakeDevice();
-    for (int index : {0, 9, 17}) {
+    // Live video or data while recording is on until switched off, as the device behaves.
+    int live = 0;
+    EXPECT_EQ(device.GetFeatureOn(CDevice::kFeatureLiveWhileRecording, &live), 0);
+    EXPECT_EQ(live, 1);
+    EXPECT_TRUE(device.ShowsLiveWhileRecording());
+    for (int index : {1, 9, 17}) {
         int value = -1;
         EXPECT_EQ(device.IsFeatureActive(index, &value), 0);
         EXPECT_EQ(value, 0);
