@@ -121,12 +121,16 @@ bool ChildProgram::Start(const QStringList& arguments, const QString& folder) {
 
 unsigned long ChildProgram::WaitForWindow(const QString& pattern, int milliseconds) {
     const QDeadlineTimer deadline(milliseconds);
-    const std::optional<QString> found =
-        Xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-             QStringLiteral("--name"), pattern},
-            milliseconds);
-    if (!found)
-        return 0;
+    // A search fails outright when a window it looks at goes away meanwhile (the splash screen
+    // closing): it is asked again until the time is up.
+    std::optional<QString> found;
+    while (!(found = Xdo({QStringLiteral("search"), QStringLiteral("--sync"),
+                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern},
+                         static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))) {
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return 0;
+        QThread::msleep(50);
+    }
     // The first line names the window that showed first.
     const unsigned long window = found->section(QLatin1Char('\n'), 0, 0).toULong();
     if (!window)
