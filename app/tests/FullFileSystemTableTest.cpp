@@ -68,23 +68,7 @@ protected:
     // the user has named the file.
     void SavePlayback(int type, int kind, int imageType, const QString& destination,
                       const QString& codec = {}) {
-        CSaveVideoParams params;
-        params.m_outputKind = kind;
-        params.m_imageType = imageType;
-        params.m_outputPath = destination;
-        params.m_outputStem = destination;
-        if (kind == CSaveVideoParams::kAvi)
-            params.m_outputStem.chop(4);
-        if (kind == CSaveVideoParams::kSequence) {
-            params.m_outputStem = GetSequenceBaseName(destination, false);
-            params.m_outputPath = params.m_outputStem + CSaveVideoParams::ImageExtension(imageType);
-            params.m_outputStem += '_';
-        }
-        if (!codec.isEmpty())
-            params.m_codecName = codec;
-        params.m_firstFrame = 0;
-        params.m_lastFrame = 39;
-        params.m_quiet = 1;
+        CSaveVideoParams params = QuietSaveParams(kind, imageType, destination, 0, 39, codec);
         const int id =
             type == CMeasurementFormDoc::kTypeVideo ? m_group->GetVideoSourceId(0) : m_dataId;
         EXPECT_FALSE(m_group->SavePlayback(id, type, &params));

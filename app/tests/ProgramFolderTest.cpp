@@ -1,5 +1,6 @@
 #include "app/tests/ProgramFolderTest.h"
 
+#include "frames/FileNames.h"
 #include "groups/GeneralDoc.h"
 #include "groups/MeasurementFormDoc.h"
 #include "platform/framework/Wnd.h"
@@ -61,4 +62,27 @@ CVidView* ProgramFolderTest::OnlyVideoView() {
         if (auto* view = dynamic_cast<CVidView*>(CWnd::FromWidgetPermanent(widget)))
             found = view;
     return found;
+}
+
+CSaveVideoParams ProgramFolderTest::QuietSaveParams(int kind, int imageType,
+                                                    const QString& destination, int first, int last,
+                                                    const QString& codec) {
+    CSaveVideoParams params;
+    params.m_outputKind = kind;
+    params.m_imageType = imageType;
+    params.m_outputPath = destination;
+    params.m_outputStem = destination;
+    if (kind == CSaveVideoParams::kAvi)
+        params.m_outputStem.chop(4);
+    if (kind == CSaveVideoParams::kSequence) {
+        params.m_outputStem = GetSequenceBaseName(destination, false);
+        params.m_outputPath = params.m_outputStem + CSaveVideoParams::ImageExtension(imageType);
+        params.m_outputStem += '_';
+    }
+    if (!codec.isEmpty())
+        params.m_codecName = codec;
+    params.m_firstFrame = first;
+    params.m_lastFrame = last;
+    params.m_quiet = 1;
+    return params;
 }

@@ -159,23 +159,8 @@ protected:
 
     void SavePlayback(int type, int kind, int imageType, const QString& destination, const Case& c,
                       const QString& codec = {}) {
-        CSaveVideoParams params;
-        params.m_outputKind = kind;
-        params.m_imageType = imageType;
-        params.m_outputPath = destination;
-        params.m_outputStem = destination;
-        if (kind == CSaveVideoParams::kAvi)
-            params.m_outputStem.chop(4);
-        if (kind == CSaveVideoParams::kSequence) {
-            params.m_outputStem = GetSequenceBaseName(destination, false);
-            params.m_outputPath = params.m_outputStem + CSaveVideoParams::ImageExtension(imageType);
-            params.m_outputStem += '_';
-        }
-        if (!codec.isEmpty())
-            params.m_codecName = codec;
-        params.m_firstFrame = c.first;
-        params.m_lastFrame = c.last;
-        params.m_quiet = 1;
+        CSaveVideoParams params =
+            QuietSaveParams(kind, imageType, destination, c.first, c.last, codec);
         const int id =
             type == CMeasurementFormDoc::kTypeVideo ? m_group->GetVideoSourceId(0) : m_dataId;
         EXPECT_TRUE(m_group->SavePlayback(id, type, &params));
