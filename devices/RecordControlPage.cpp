@@ -1038,7 +1038,8 @@ void CRecordControlPage::Refresh() {
     const bool haveTotal = driver->GetTotalFrames(&total) == 0;
     SetFieldInt(this, kTotalFramesText, total, haveTotal);
     int recorded = 0;
-    SetFieldInt(this, 1032, recorded, driver->GetRecordedFrames(&recorded) == 0);
+    const bool haveRecorded = driver->GetRecordedFrames(&recorded) == 0;
+    SetFieldInt(this, 1032, recorded, haveRecorded);
     SetFieldTextIfChanged(this, kBufferPosition, QFormatC("%d/%d", 1, 1),
                           FeatureOn(device, CDevice::kFeatureBuffers));
     for (int id : {int(kFrameRate), int(kResolution), int(kCustomResolution), int(kShutter),
