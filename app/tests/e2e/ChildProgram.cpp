@@ -147,10 +147,15 @@ unsigned long ChildProgram::WaitForWindow(const QString& pattern, int millisecon
 
 bool ChildProgram::WaitForNoWindow(const QString& pattern, int milliseconds) {
     const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        // xdotool answers 1 when no window matches.
-        if (!Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), pattern}))
+    // xdotool answers 1 when no window matches, but also when a window it looks at goes away
+    // meanwhile: a window is gone once two searches in a row find none.
+    int none = 0;
+    while (!deadline.hasExpired() || none == 1) {
+        none = Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), pattern})
+                   ? 0
+                   : none + 1;
+        if (none == 2)
             return true;
         QThread::msleep(100);
     }
