@@ -27,6 +27,7 @@
 #include "sensordata/model/VidraData.h"
 #include "shell/DlgSnapkeepOptions.h"
 #include "shell/VidraFrameWnd.h"
+#include "testsupport/EnterFolder.h"
 #include "testsupport/OpenedFiles.h"
 #include "tracking/AnalysisSettings.h"
 #include "tracking/TrackFeatureSet.h"
@@ -129,11 +130,8 @@ class RoundTripTableTest : public ProgramFolderTest, public ::testing::WithParam
 protected:
     QString Media(const QString& name) const { return WorkPath("media/" + name); }
     QString Saved(const QString& name) const { return WorkPath("saved/" + name); }
-    // Makes the folder of the work folder the program's current one (the fixture gives the
-    // test's own back).
-    bool MoveTo(const QString& folder) const {
-        return QDir().mkpath(WorkPath(folder)) && QDir::setCurrent(WorkPath(folder));
-    }
+    // The fixture gives the test's own current folder back.
+    bool MoveTo(const QString& folder) const { return EnterFolder(WorkPath(folder)); }
 
     void TearDown() override {
         ProgramFolderTest::TearDown();
