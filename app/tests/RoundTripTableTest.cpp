@@ -54,7 +54,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <functional>
 
 namespace {
 
