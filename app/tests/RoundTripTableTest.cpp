@@ -18,6 +18,7 @@
 #include "frames/SampleRecording.h"
 #include "frames/SaveVideoParams.h"
 #include "groups/GeneralDoc.h"
+#include "groups/GeneralFrame.h"
 #include "groups/MeasurementFormDoc.h"
 #include "groups/RecordingNotes.h"
 #include "platform/excel/tests/XlsxReader.h"
@@ -27,6 +28,7 @@
 #include "sensordata/model/VidraData.h"
 #include "shell/DlgSnapkeepOptions.h"
 #include "shell/VidraFrameWnd.h"
+#include "testsupport/EnterFolder.h"
 #include "testsupport/OpenedFiles.h"
 #include "tracking/AnalysisSettings.h"
 #include "tracking/TrackFeatureSet.h"
@@ -38,11 +40,19 @@
 #include "views/DrawText.h"
 #include "views/VidView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -67,6 +77,7 @@ enum class Writer {
     RecordParameters,
     OptionFile,
     RecordController,
+    LutSettings,
 };
 
 // Where the file is written: in the folder the user named, beside the recording (a side file),
@@ -120,6 +131,16 @@ const CDeviceId kCameras[] = {{kDeviceTypeCamera, 1, 0}, {kDeviceTypeCamera, 1, 
 const QStringList kKeepFolders = {QStringLiteral("/data/keep"),
                                   QStringLiteral("/data/two words/é")};
 
+// What the user types into the project's look-up-table editor before saving its settings, by
+// the editor's field ids: the red brightness and gamma, each linked to all channels.
+constexpr int kLutBrightnessRed = 1407;
+constexpr int kLutGammaRed = 1010;
+constexpr int kLutLoad = 1363;
+constexpr int kLutSave = 1362;
+constexpr int kLutReset = 1413;
+constexpr int kLutBrightness = 60;
+constexpr double kLutGamma = 2.5;
+
 // What Edit Record Parameters changes.
 constexpr int kEditedRate = 250;
 constexpr int kEditedExposureNs = 2000000;
@@ -129,11 +150,8 @@ class RoundTripTableTest : public ProgramFolderTest, public ::testing::WithParam
 protected:
     QString Media(const QString& name) const { return WorkPath("media/" + name); }
     QString Saved(const QString& name) const { return WorkPath("saved/" + name); }
-    // Makes the folder of the work folder the program's current one (the fixture gives the
-    // test's own back).
-    bool MoveTo(const QString& folder) const {
-        return QDir().mkpath(WorkPath(folder)) && QDir::setCurrent(WorkPath(folder));
-    }
+    // The fixture gives the test's own current folder back.
+    bool MoveTo(const QString& folder) const { return EnterFolder(WorkPath(folder)); }
 
     void TearDown() override {
         ProgramFolderTest::TearDown();
@@ -151,6 +169,66 @@ protected:
             return nullptr;
         POSITION pos = controllers->GetFirstDocPosition();
         return pos ? dynamic_cast<CRecordControllerDoc*>(controllers->GetNextDoc(pos)) : nullptr;
+    }
+
+    // The look-up-table editor's control of the project's Image Process page, once the editor
+    // is ready for the project's video (bounded wait), or null.
+    template <class T>
+    T* LutControl(CGeneralDoc* project, int id) {
+        if (!project)
+            return nullptr;
+        POSITION pos = project->GetFirstViewPosition();
+        CView* view = pos ? project->GetNextView(pos) : nullptr;
+        auto* frame = view ? dynamic_cast<CGeneralFrame*>(view->GetParentFrame()) : nullptr;
+        if (!frame || !frame->GetImageProcessPage().GetSafeHwnd())
+            return nullptr;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+            for (T* control : frame->GetImageProcessPage().GetQWidget()->findChildren<T*>())
+                if (control->property("controlId").toInt() == id && control->isEnabled())
+                    return control;
+            Pump();
+        }
+        return nullptr;
+    }
+
+    // Clicks button, and answers the editor's own dialogs as a user does: types path into the
+    // file dialog and presses Return, then OK on the message that follows. Gives the messages.
+    static QStringList ClickThroughDialogs(QAbstractButton* button, const QString& path) {
+        QStringList messages;
+        QWidget* answered = nullptr;
+        QTimer answer;
+        answer.setInterval(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (name && files != answered) {
+                    answered = files;  // typed once: the dialog closes on its own
+                    name->setText(path);
+                    QTest::keyClick(name, Qt::Key_Return);
+                }
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                messages << box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (modal && std::chrono::steady_clock::now() > until) {
+                modal->close();  // a dialog nobody expected: end it rather than hang
+            }
+        });
+        answer.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        answer.stop();
+        return messages;
+    }
+
+    // The editor is loaded at run time by class id: registered in the test's own registry.
+    static void RegisterLutEditor() {
+        QProcess regsvr;
+        regsvr.setProcessChannelMode(QProcess::MergedChannels);
+        regsvr.start(QStringLiteral(RM_REGSVR), {QStringLiteral(RM_LEVORA_MODULE)});
+        ASSERT_TRUE(regsvr.waitForFinished(60000));
+        ASSERT_EQ(regsvr.exitCode(), 0) << regsvr.readAll().toStdString();
     }
 
     CVideoAnalysis* Analysis() const {
@@ -298,6 +376,31 @@ protected:
                 controller->GetNextView(pos)->GetParentFrame()->SendMessage(WM_CLOSE);
                 Pump();
                 EXPECT_EQ(OpenController(), nullptr) << "the controller stayed open";
+                return;
+            }
+            case Writer::LutSettings: {
+                // The data member added last is in front: the user picks the video first.
+                CVidView* video = OnlyVideoView();
+                ASSERT_NE(video, nullptr);
+                QTest::mouseClick(video->GetQWidget(), Qt::LeftButton, {}, QPoint(20, 20));
+                Pump();
+                for (const auto& [id, text] :
+                     {std::pair{kLutBrightnessRed, QString::number(kLutBrightness)},
+                      std::pair{kLutGammaRed, QString::number(kLutGamma)}}) {
+                    auto* field = LutControl<QLineEdit>(m_project, id);
+                    ASSERT_NE(field, nullptr) << "no editor field " << id;
+                    field->selectAll();
+                    QTest::keyClicks(field, text);
+                    QTest::keyClick(field, Qt::Key_Return);
+                }
+                // What the picture is shown through is what the file must bring back.
+                video->GetDisplayLuts(&m_lutColour, &m_lutBw);
+                ASSERT_EQ(m_lutColour.Brightness(0), kLutBrightness) << "the typing was lost";
+                ASSERT_EQ(m_lutColour.Gamma(0), kLutGamma) << "the typing was lost";
+                auto* save = LutControl<QPushButton>(m_project, kLutSave);
+                ASSERT_NE(save, nullptr);
+                EXPECT_EQ(ClickThroughDialogs(save, destination),
+                          QStringList{"Image LUT settings saved successfully to file."});
                 return;
             }
             case Writer::OptionFile: {
@@ -529,6 +632,42 @@ protected:
                 controller->SetModifiedFlag(FALSE);
                 return;
             }
+            case Writer::LutSettings: {
+                // Loaded into the editor of the recording opened again, which shows the
+                // picture through them.
+                CGeneralDoc* project = nullptr;
+                CMeasurementFormDoc* group =
+                    OpenProject(QStringLiteral("../media/run.raw"), &project);
+                ASSERT_NE(group, nullptr);
+                auto* brightness = LutControl<QLineEdit>(project, kLutBrightnessRed);
+                ASSERT_NE(brightness, nullptr);
+                // The program may show the last tables again: the user resets them first.
+                auto* reset = LutControl<QPushButton>(project, kLutReset);
+                ASSERT_NE(reset, nullptr);
+                QTest::mouseClick(reset, Qt::LeftButton);
+                ASSERT_EQ(brightness->text(), QStringLiteral("0")) << "set before loading";
+                auto* load = LutControl<QPushButton>(project, kLutLoad);
+                ASSERT_NE(load, nullptr);
+                EXPECT_EQ(ClickThroughDialogs(load, whole), QStringList());
+                EXPECT_EQ(brightness->text(), QString::number(kLutBrightness));
+                CVidView* video = OnlyVideoView();
+                ASSERT_NE(video, nullptr);
+                CLutParamSet colour;
+                CLutParamSet bw;
+                video->GetDisplayLuts(&colour, &bw);
+                for (int channel = 0; channel < CLutParamSet::kChannels; ++channel) {
+                    EXPECT_EQ(colour.Brightness(channel), m_lutColour.Brightness(channel))
+                        << channel;
+                    EXPECT_EQ(colour.Contrast(channel), m_lutColour.Contrast(channel)) << channel;
+                    EXPECT_EQ(colour.Gamma(channel), m_lutColour.Gamma(channel)) << channel;
+                    EXPECT_EQ(colour.ExpLog(channel), m_lutColour.ExpLog(channel)) << channel;
+                    EXPECT_EQ(colour.Reverse(channel), m_lutColour.Reverse(channel)) << channel;
+                }
+                EXPECT_EQ(bw.Brightness(0), m_lutBw.Brightness(0));
+                EXPECT_EQ(bw.Gamma(0), m_lutBw.Gamma(0));
+                group->SetModifiedFlag(FALSE);
+                return;
+            }
             case Writer::OptionFile: {
                 CDlgSnapkeepOptions options;
                 ASSERT_EQ(options.LoadOptionFile(), S_OK);
@@ -609,6 +748,9 @@ protected:
     }
 
     CMeasurementFormDoc* m_group = nullptr;
+    CGeneralDoc* m_project = nullptr;
+    CLutParamSet m_lutColour;  // as the look-up-table settings were saved
+    CLutParamSet m_lutBw;
     int m_dataId = -1;
     CCalibrationData m_calibration;
 };
@@ -637,9 +779,13 @@ TEST_P(RoundTripTableTest, WhatIsSavedOpensAgainFromAnotherFolder) {
     m_calibration.SetFirstPoint(20, 100);
     m_calibration.SetSecondPoint(145, 100);
 
+    if (c.writer == Writer::LutSettings) {
+        ASSERT_NO_FATAL_FAILURE(RegisterLutEditor());
+    }
+
     // The recording is named relative to the folder the program runs in.
     ASSERT_TRUE(MoveTo("start"));
-    m_group = OpenProject(QStringLiteral("../media/run.raw"));
+    m_group = OpenProject(QStringLiteral("../media/run.raw"), &m_project);
     ASSERT_NE(m_group, nullptr);
     ASSERT_EQ(m_group->GetVideoPath(0), Media("run.raw"));
     ASSERT_TRUE(m_group->AddPlaybackFromFile(Media("run.mdat"), 0, 0, nullptr, nullptr));
@@ -672,6 +818,7 @@ TEST_P(RoundTripTableTest, WhatIsSavedOpensAgainFromAnotherFolder) {
     Pump();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_group = nullptr;
+    m_project = nullptr;
     ASSERT_EQ(OnlyVideoView(), nullptr) << "a video window stayed open";
 
     ASSERT_TRUE(MoveTo("fourth"));
@@ -702,6 +849,7 @@ const Case kCases[] = {
     {"RecordController", Writer::RecordController, "rig.recc", "rig.recc"},
     {"OptionFile", Writer::OptionFile, "snapkeep.mpqsf", "snapkeep.mpqsf", 0, 0, 0,
      Where::ProgramFolder},
+    {"LutSettings", Writer::LutSettings, "look.lut", "look.lut"},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

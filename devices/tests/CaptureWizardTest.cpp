@@ -15,12 +15,15 @@
 #include "resources/ProgramResources.h"
 #include "shell/DlgOptionsBase.h"
 #include "shell/MainFrame.h"
+#include "testsupport/EnterFolder.h"
 #include "testsupport/IsolatedTest.h"
 #include "testsupport/OpenedFiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QUrl>
@@ -608,6 +611,71 @@ TEST_F(CaptureWizardTest, AProjectTheDesktopCannotOpenIsNamed) {
     sheet.OnOK();
     EXPECT_FALSE(sheet.GetResumeFlag());
     EXPECT_EQ(desktop.Paths(), QStringList{project});
+}
+
+// The project is named in one folder, written while the program's folder is another and read
+// from a third: every line of it, taken from the project's own folder, leads to the file the
+// wizard wrote, and the desktop is handed the project itself.
+TEST_F(CaptureWizardTest, TheProjectWrittenFromAnotherFolderLeadsToItsFiles) {
+    struct Case {
+        const char* typed;    // the project as the user types it, in the folder "start"
+        const char* written;  // where it is, in the working folder
+    };
+    const Case cases[] = {
+        {"shots/run.m3d", "start/shots/run.m3d"},
+        {"../two words/\u00e9/run.m3d", "two words/\u00e9/run.m3d"},
+        {nullptr, "whole/run.m3d"},  // typed as a whole path
+    };
+    RegisterCameras(2);
+    for (const Case& c : cases) {
+        const QString written = QString::fromUtf8(c.written);
+        SCOPED_TRACE(written.toStdString());
+        const QString project = QFileInfo(WorkPath(written)).absoluteFilePath();
+        const QString folder = QFileInfo(project).absolutePath();
+        ASSERT_TRUE(QDir().mkpath(folder));  // a folder the user has
+        ASSERT_TRUE(EnterFolder(WorkPath("start")));
+        CCaptureWizardSheet& sheet = Run();
+        ASSERT_EQ(sheet.GetCurrentIndex(), CCaptureWizardSheet::kCameraChoice);
+        ASSERT_NO_FATAL_FAILURE(CaptureCalibration(c.typed ? QString::fromUtf8(c.typed) : project));
+        sheet.OnNext();
+        Prompter().ExpectMessageBox(QString::fromLatin1(kInformation), IDOK);
+        sheet.OnOK();
+
+        ASSERT_TRUE(EnterFolder(WorkPath("third")));
+        Run();
+        Click(sheet.GetCurrentPage(), CResumeChoicePage::kContinue);
+        sheet.OnNext();
+        ASSERT_EQ(sheet.GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
+        // The project opened once written (the box keeps its tick from the run before).
+        if (!sheet.GetCurrentPage()->IsDlgButtonChecked(CCaptureSummaryPage::kOpenProject))
+            Click(sheet.GetCurrentPage(), CCaptureSummaryPage::kOpenProject);
+        OpenedFiles desktop;
+        Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.", IDOK);
+        sheet.OnOK();
+        EXPECT_FALSE(sheet.GetResumeFlag());
+        ASSERT_EQ(desktop.Paths().size(), 1);
+        EXPECT_EQ(QFileInfo(desktop.Paths()[0]).canonicalFilePath(),
+                  QFileInfo(project).canonicalFilePath());
+        EXPECT_TRUE(QDir(WorkPath("third")).isEmpty()) << "written where the program was";
+
+        ASSERT_TRUE(EnterFolder(WorkPath("fourth")));
+        QFile file(QStringLiteral("../") + written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no project where it was named";
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+        const QString leads[] = {folder + "/run{c1}.bmp", folder + "/run{c2}.bmp", project};
+        for (int i = 0; i < 3; ++i) {
+            const QString prefix = QString::number(i) + QStringLiteral(": ");
+            ASSERT_TRUE(lines[i].startsWith(prefix)) << lines[i].toStdString();
+            const QFileInfo named(QDir(QFileInfo(file).absolutePath()),
+                                  lines[i].mid(prefix.size()));
+            ASSERT_TRUE(named.exists()) << lines[i].toStdString();
+            EXPECT_EQ(named.canonicalFilePath(), QFileInfo(leads[i]).canonicalFilePath());
+            if (i < 2) {
+                EXPECT_FALSE(QImage(named.filePath(), "BMP").isNull()) << lines[i].toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace
