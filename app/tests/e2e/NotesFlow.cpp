@@ -110,8 +110,12 @@ TEST_F(NotesFlow, ClosingTheVideoAsksAboutItsUnsavedNote) {
         << notes->Caption().toStdString();
 
     Prompter().ExpectMessageBox("Save changes to the notes of " + recording + "?", IDYES);
+    const size_t asked = Prompter().Prompts().size();
     video->GetParentFrame()->PostMessage(WM_CLOSE);
     ASSERT_TRUE(WaitFor([] { return FindWindowOf<CVidView>() == nullptr; })) << "the video stayed";
+    // The question comes as the video's frame goes, which may be a moment after its view.
+    ASSERT_TRUE(WaitFor([&] { return Prompter().Prompts().size() > asked; }))
+        << "the note went without a question";
     CRecordingNotes back;
     back.ResetAll(frameShown + 1, 0);
     CNotesFile().ReadVideoNotes(recording, back, frameShown + 1);
