@@ -70,10 +70,13 @@ void SynchroniseEach(CMeasurementView* group, CPlayControlTab* page,
 // Ctrl+W over the picture of video, as the user closes the video in front.
 void CtrlWOver(QMainWindow* window, CVidView* video) {
     window->activateWindow();
+    // Activation comes from the window manager, a moment later on a busy machine.
+    ASSERT_TRUE(WaitFor([window] { return window->isActiveWindow(); })) << "not activated";
     QWidget* area = video->GetStreamWnd()->GetQWidget();
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->rect().center());
-    QWidget* keys = QApplication::focusWidget();
-    ASSERT_NE(keys, nullptr);
+    QWidget* keys = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (keys = QApplication::focusWidget()) != nullptr; }))
+        << "nothing has the keyboard";
     QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
 }
 
