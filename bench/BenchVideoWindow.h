@@ -8,12 +8,15 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/MultiDocTemplate.h"
 #include "platform/framework/WinApp.h"
+#include "views/StreamWnd.h"
 #include "views/VidDoc.h"
 #include "views/VidFrame.h"
 #include "views/VidView.h"
 
 #include <QApplication>
 #include <QString>
+
+#include <algorithm>
 
 class BenchVideoWindow {
 public:
@@ -60,6 +63,30 @@ public:
     static void Settle() {
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
+    }
+
+    // Grows the window until its picture area holds the whole frame and shows the frame at
+    // 100 %, as View > Zoom > 100 % does: true when every pixel of the frame is then painted
+    // one to one.
+    bool ShowWholeFrameAtFullSize() {
+        CStreamWnd* stream = m_view ? m_view->GetStreamWnd() : nullptr;
+        if (!stream)
+            return false;
+        Settle();
+        CPoint image;
+        CPoint client;
+        stream->GetImageSize(&image);
+        stream->GetClientSize(&client);
+        CRect frame;
+        m_frame->GetWindowRect(&frame);
+        m_frame->MoveWindow(0, 0, frame.Width() + std::max(0, image.x - client.x),
+                            frame.Height() + std::max(0, image.y - client.y));
+        Settle();
+        stream->SetZoomPercent(100);
+        Settle();
+        stream->GetClientSize(&client);
+        return image.x > 0 && client.x >= image.x && client.y >= image.y &&
+               stream->GetScale() == 1.0;
     }
 
 private:

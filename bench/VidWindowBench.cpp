@@ -1,8 +1,16 @@
 // One step of a video window as the play control drives it: the window moves to the next frame
-// (the source reads it, the display tables map it) and the event loop paints it. Printed as a
-// fraction of the rate of a pread of the same frame measured in the same run, and as what the
-// step costs beside that read (at most 30 us). Every repetition goes on to frames it has not
-// shown yet, in order, from a recording of 240 frames.
+// (the source reads it, the display tables map it) and the event loop paints it. Every repetition
+// goes on to frames it has not shown yet, in order, from a recording of 240 frames.
+//
+// In a window as it opens, the frame fitted into it, the step is printed as a fraction of the
+// rate of a pread of the same frame measured in the same run, and as what the step costs beside
+// that read (at most 30 us).
+//
+// With the whole frame shown at 100 %, the paint writes four bytes a pixel into the window's
+// image, four times what the pread moves; on a machine whose memory takes longer to write those
+// bytes than to read the frame no display could keep to the pread's rate. That step is printed
+// against the least any display of the frame does: the pread, then each byte written once as a
+// 32-bit grey pixel into an image of the frame's size kept from step to step.
 //
 // The live display of a 1024 x 1024 simulated camera, one new frame per timer tick of its camera
 // window, is printed as a fraction of the video window's rate on the same size.
@@ -53,14 +61,19 @@ int NextFrame(int* counter) {
     return *counter;
 }
 
-void VideoWindowStep(benchmark::State& state) {
+void VideoWindowStep(benchmark::State& state, bool wholeFrame) {
     BenchVideoWindow window(Recording(), kFrames);
     CVidView* view = window.View();
     if (!view) {
         state.SkipWithError("the video window did not open");
         return;
     }
-    BenchVideoWindow::Settle();
+    if (!wholeFrame) {
+        BenchVideoWindow::Settle();
+    } else if (!window.ShowWholeFrameAtFullSize()) {
+        state.SkipWithError("the video window does not show the whole frame at 100 %");
+        return;
+    }
 
     static int next = 0;
     for (auto _ : state) {
@@ -137,10 +150,36 @@ void PlainPread(benchmark::State& state) {
     ::close(fd);
 }
 
+// Each byte of frame as an opaque grey pixel of image, compiled for the processor's widest
+// vectors.
+__attribute__((target_clones("arch=skylake-avx512", "avx2", "default"))) void WriteGreyPixels(
+    const unsigned char* frame, size_t count, uint32_t* image) {
+    for (size_t i = 0; i < count; ++i)
+        image[i] = 0xFF000000u | frame[i] * 0x010101u;
+}
+
+void PreadAndWritePixels(benchmark::State& state) {
+    static int next = 0;
+    const int fd = ::open(QFile::encodeName(Recording()).constData(), O_RDONLY);
+    std::vector<unsigned char> buffer(kSide * kSide);
+    std::vector<uint32_t> image(buffer.size());
+    for (auto _ : state) {
+        const off_t at = kDataOffset + static_cast<off_t>(NextFrame(&next)) * kSide * kSide;
+        benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), at));
+        WriteGreyPixels(buffer.data(), buffer.size(), image.data());
+        benchmark::DoNotOptimize(image.data());
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
-BENCHMARK(VideoWindowStep)
+BENCHMARK_CAPTURE(VideoWindowStep, fitted, false)
     ->Name("vidwindow/step_1024")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kStepsPerRepetition);
+BENCHMARK_CAPTURE(VideoWindowStep, whole, true)
+    ->Name("vidwindow/step_1024_at_100")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
 BENCHMARK(LiveCameraStep)
@@ -149,6 +188,10 @@ BENCHMARK(LiveCameraStep)
     ->Iterations(kStepsPerRepetition);
 BENCHMARK(PlainPread)
     ->Name("posix/pread_1024")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kStepsPerRepetition);
+BENCHMARK(PreadAndWritePixels)
+    ->Name("posix/pread_and_write_pixels_1024")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
 
@@ -162,6 +205,11 @@ int main(int argc, char** argv) {
                        "posix/pread_1024", 0.7);
     reporter.PrintExcess("video window step beside its pread", "vidwindow/step_1024",
                          "posix/pread_1024", 1, 30.0);
+    reporter.PrintRate("video window step, whole frame at 100 %", "vidwindow/step_1024_at_100",
+                       "posix/pread_and_write_pixels_1024", 0.7);
+    reporter.PrintExcess("video window step at 100 % beside the least display",
+                         "vidwindow/step_1024_at_100", "posix/pread_and_write_pixels_1024", 1,
+                         30.0);
     reporter.PrintRate("live camera display against the video window", "camera/live_step_1024",
                        "vidwindow/step_1024", 0.9);
     benchmark::Shutdown();
