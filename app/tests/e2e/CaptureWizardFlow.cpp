@@ -255,6 +255,31 @@ protected:
         ASSERT_NO_FATAL_FAILURE(NameProject(sheet, project));
         FinishFirstPass(sheet);
     }
+
+    // The whole first pass for project from the wizard's menu command; returns the record
+    // controller that then holds both cameras, or null (with a failure) when none does.
+    CRecordControllerView* FirstPassIntoController(QAction* wizard, const QString& project) {
+        bool shown = false;
+        WhenShown<CCaptureWizardSheet>(
+            [&](CCaptureWizardSheet* sheet) { RunFirstPass(sheet, project); }, &shown);
+        wizard->trigger();
+        if (!WaitFor([&] { return shown; })) {
+            ADD_FAILURE() << "no capture wizard";
+            return nullptr;
+        }
+        CRecordControllerView* controller = nullptr;
+        if (!WaitFor([&] {
+                controller = FindWindowOf<CRecordControllerView>();
+                CRecordControllerDoc* doc =
+                    controller ? controller->GetControllerDocument() : nullptr;
+                return doc && doc->DeviceFrames().size() == 2 &&
+                       doc->GetRecordGroup()->GetDeviceCount() == 2;
+            })) {
+            ADD_FAILURE() << "the cameras are in no record controller";
+            return nullptr;
+        }
+        return controller;
+    }
 };
 
 TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
@@ -370,20 +395,10 @@ TEST_F(CaptureWizardFlow, TheFirstPassCamerasRecordTheEventAndTheSecondPassSaves
     for (const int frames : {101, 2907}) {
         SCOPED_TRACE(frames);
         const QString project = WorkPath(QStringLiteral("event%1.m3d").arg(frames));
-        // The first pass: both cameras, the project's name, the calibration images.
-        bool shown = false;
-        WhenShown<CCaptureWizardSheet>(
-            [&](CCaptureWizardSheet* sheet) { RunFirstPass(sheet, project); }, &shown);
-        wizard->trigger();
-        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
-
-        // Both cameras wait in a record controller.
-        CRecordControllerView* controller = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            controller = FindWindowOf<CRecordControllerView>();
-            return controller && controller->GetControllerDocument() &&
-                   controller->GetControllerDocument()->DeviceFrames().size() == 2;
-        })) << "the cameras are in no window";
+        // The first pass (both cameras, the project's name, the calibration images) leaves both
+        // cameras waiting in a record controller.
+        CRecordControllerView* controller = FirstPassIntoController(wizard, project);
+        ASSERT_NE(controller, nullptr);
         CRecordControllerDoc* doc = controller->GetControllerDocument();
         EXPECT_EQ(DeviceNames(doc),
                   QStringList({"Simulated camera 1", "Simulated colour camera 2"}));
@@ -441,7 +456,7 @@ TEST_F(CaptureWizardFlow, TheFirstPassCamerasRecordTheEventAndTheSecondPassSaves
         }
 
         // The second pass saves both recordings beside the images.
-        shown = false;
+        bool shown = false;
         bool listed = false;
         AssistantAcceptor assistants;
         WhenShown<CCaptureWizardSheet>(
@@ -540,17 +555,8 @@ TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosen
         const QString project =
             WorkPath(secondFirst ? QStringLiteral("reverse.m3d") : QStringLiteral("own.m3d"));
         lastProject = project;
-        bool shown = false;
-        WhenShown<CCaptureWizardSheet>(
-            [&](CCaptureWizardSheet* sheet) { RunFirstPass(sheet, project); }, &shown);
-        wizard->trigger();
-        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
-        CRecordControllerView* controller = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            controller = FindWindowOf<CRecordControllerView>();
-            return controller && controller->GetControllerDocument() &&
-                   controller->GetControllerDocument()->GetRecordGroup()->GetDeviceCount() == 2;
-        })) << "the cameras are in no record controller";
+        CRecordControllerView* controller = FirstPassIntoController(wizard, project);
+        ASSERT_NE(controller, nullptr);
         CRecordControllerDoc* doc = controller->GetControllerDocument();
         CRecordGroup* group = doc->GetRecordGroup();
         auto* recordFrame = dynamic_cast<CRecordControllerFrame*>(controller->GetParentFrame());
@@ -629,7 +635,7 @@ TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosen
 
         // The second pass saves the videos, then Back and Next save them again over the same
         // files: each save shows one compression assistant.
-        shown = false;
+        bool shown = false;
         bool listed = false;
         bool listedAgain = false;
         int firstSave = -1;

@@ -217,11 +217,7 @@ TEST_P(GroupFileCloseMemberFlow, TheVideoThatStaysShowsItsPictureAndStepsAfterCt
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     CMeasurementView* group = nullptr;
     CPlayControlTab* page = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        group = FindWindowOf<CMeasurementView>();
-        page = FindWindowOf<CPlayControlTab>();
-        return group && page && group->GetMemberCount() == 2 && group->GetMemberPlayback(1);
-    })) << "the group did not open with both videos";
+    ASSERT_TRUE(WaitForTwoMemberGroup(&group, &page)) << "the group did not open with both videos";
     const int goesIndex = GetParam();
     auto* goes = dynamic_cast<CVidView*>(group->GetMemberPlayback(goesIndex));
     auto* stays = dynamic_cast<CVidView*>(group->GetMemberPlayback(1 - goesIndex));

@@ -3,6 +3,7 @@
 #include "app/SplashWnd.h"
 #include "devices/core/OpenDeviceList.h"
 #include "frames/SampleRecording.h"
+#include "groups/MeasurementView.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/Menu.h"
 #include "shell/MainFrame.h"
@@ -10,6 +11,7 @@
 #include "views/StreamWnd.h"
 #include "views/VidView.h"
 #include "views/ZoomTransform.h"
+#include "views/panels/PlayControlTab.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -353,6 +355,19 @@ void ClickOnScreen(CWnd* dialog, int id) {
     ASSERT_EQ(QApplication::widgetAt(button->mapToGlobal(middle)), button)
         << "the screen shows something else where button " << id << " is";
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+bool WaitForTwoMemberGroup(CMeasurementView** group, CPlayControlTab** page) {
+    const bool open = WaitFor([&] {
+        *group = FindWindowOf<CMeasurementView>();
+        *page = FindWindowOf<CPlayControlTab>();
+        return *group && *page && (*group)->GetMemberCount() == 2 && (*group)->GetMemberPlayback(1);
+    });
+    if (!open) {
+        *group = nullptr;
+        *page = nullptr;
+    }
+    return open;
 }
 
 void SetFeatureAt(CVidView* video, double x, double y) {

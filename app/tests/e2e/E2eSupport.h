@@ -15,6 +15,8 @@
 #include <vector>
 
 class CMainFrame;
+class CMeasurementView;
+class CPlayControlTab;
 class CVidView;
 class QAction;
 class QMainWindow;
@@ -134,6 +136,10 @@ void ClickOnScreen(CWnd* dialog, int id);
 // is hidden, clicks the picture there, waits for the reticle to be there and chooses Set Feature
 // from the picture's context menu.
 void SetFeatureAt(CVidView* video, double x, double y);
+
+// Waits for a play group of two members to stand open with its play control page; false, both
+// left null, when it does not within the usual bound.
+bool WaitForTwoMemberGroup(CMeasurementView** group, CPlayControlTab** page);
 
 // Picks the entry of that text from the drop-down list id of page with the mouse, as a user
 // does: a click on the box's arrow opens the list, a click on the entry picks it.

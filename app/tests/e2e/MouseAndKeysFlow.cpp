@@ -168,11 +168,7 @@ TEST_F(MouseAndKeysFlow, APlayGroupOfTwoRatesPlaysInStepAndTheJumpBoxTakesEnterA
     ASSERT_NE(StartProgram({groupPath}), nullptr);
     CMeasurementView* group = nullptr;
     CPlayControlTab* page = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        group = FindWindowOf<CMeasurementView>();
-        page = FindWindowOf<CPlayControlTab>();
-        return group && page && group->GetMemberCount() == 2 && group->GetMemberPlayback(1);
-    }));
+    ASSERT_TRUE(WaitForTwoMemberGroup(&group, &page));
     CPlaybackView* fast = group->GetMemberPlayback(0);
     CPlaybackView* slow = group->GetMemberPlayback(1);
     ASSERT_EQ(group->GetActivePlaybackView(), slow) << "the last one opened is in front";
