@@ -53,6 +53,8 @@ WORKED = CLICKABLE + BY_PLACE
 ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard", "Yes to All",
            "No to All", "Abort", "Retry", "Ignore"}
 PAUSE = 0.15
+# The most time a choice spends reading the controls of a window.
+CONTROLS_SECONDS = 6
 # Saved files the program opens again when a user hands them over.
 REOPENABLE = (".avi", ".raw", ".bmp", ".tif", ".jpg", ".png", ".mdat", ".au2", ".playgrp")
 # A question whose agreement lets a device's recording go.
@@ -99,6 +101,8 @@ class Explorer:
         # Files the run saw the program write under output/, and whether they were opened
         # again since.
         self.saved = {}
+        # Files typed into a save dialog with an extension none of its types offers.
+        self.foreign = set()
         # The first start's main window, button by button, for the second start to match.
         self.first_look = None
         # Frames each device page showed as recorded, and whether the run agreed to let a
@@ -203,7 +207,7 @@ class Explorer:
             for name in names:
                 path = os.path.relpath(os.path.join(folder, name), self.session.home)
                 if path.lower().endswith(REOPENABLE) and path not in self.saved:
-                    self.saved[path] = False
+                    self.saved[path] = path in self.foreign
                     new = True
         return new
 
@@ -280,10 +284,15 @@ class Explorer:
 
     # -- choosing --------------------------------------------------------------------------
     def controls(self, win):
-        """(action, node) for every control of win a user can work."""
+        """An action for every control of win a user can work among those met within a few
+        seconds: a program busy with a live camera answers each question slowly, and a step
+        need not wait for every control of a large window."""
         out = []
         seen = {}
+        end = time.time() + CONTROLS_SECONDS
         for node in self.desk.walk(win):
+            if time.time() > end:
+                break
             try:
                 role = node.get_role()
                 # Labels, panes and the like are passed by before asking more of them.
@@ -349,8 +358,16 @@ class Explorer:
                  if n.get_role() == R.PUSH_BUTTON}
         for accept in ("Open", "Save", "Choose"):
             if accept in names and ("Cancel" in names):
+                # A save dialog's button reads Open while a folder is picked in it.
+                if accept == "Open" and re.search(r"\bsave\b", self.desk.name(win), re.I):
+                    return "Save"
                 return accept
         return None
+
+    def offered(self, win):
+        """The extensions a file dialog's type lists offer, in lower case."""
+        return {ext.lower() for n in self.desk.walk(win) if n.get_role() == R.COMBO_BOX
+                for ext in re.findall(r"\*(\.[A-Za-z0-9]+)", self.desk.name(n))}
 
     def choose(self):
         front, wins = self.desk.front()
@@ -489,7 +506,7 @@ class Explorer:
         accept = self.file_dialog(win)
         if accept and self.rng.random() < 0.6:
             if accept == "Open":
-                saved = sorted(self.saved)
+                saved = sorted(p for p in self.saved if p not in self.foreign)
                 if self.rng.random() < 0.15:
                     target = "output/missing-%d.avi" % self.rng.randrange(1000)
                 elif saved and self.rng.random() < 0.4:
@@ -502,8 +519,7 @@ class Explorer:
             else:
                 # Mostly a kind the dialog's file types offer, so that the save is made and
                 # can be read back.
-                offered = [ext for n in self.desk.walk(win) if n.get_role() == R.COMBO_BOX
-                           for ext in re.findall(r"\*(\.[A-Za-z0-9]+)", self.desk.name(n))]
+                offered = sorted(self.offered(win))
                 if offered and self.rng.random() < 0.7:
                     extension = self.rng.choice(offered)
                 else:
@@ -695,10 +711,16 @@ class Explorer:
             field = (named or fields or [None])[0]
             if field is None or not self.click_node(field):
                 return False
+            extension = os.path.splitext(step["path"])[1].lower()
+            if self.file_dialog(win) == "Save" and extension not in self.offered(win):
+                # A document saved under another kind's name is that kind only by its name: it
+                # is not read back as what its name says.
+                self.foreign.add(step["path"])
+                self.saved[step["path"]] = True
             self.input.key("ctrl+a")
             self.input.type(os.path.join(self.session.home, step["path"]))
             self.input.key("Return")
-            if step["path"] in self.saved:
+            if step["path"] in self.saved and step["path"] not in self.foreign:
                 self.read_back(step["path"])
             return True
         node = self.find_control(win, step)
@@ -851,6 +873,9 @@ class Explorer:
             return False
         self.reach["menu"].add(" > ".join(step["path"]))
         self.reach["walk"].add("device: " + step["path"][-1])
+        # A device window may keep the main window's title: its record pages are read from now.
+        self.devices = True
+        self.readouts = None
         for _ in range(6):
             front = self.wait_for(lambda: self.dialog_in_front(), 5)
             if front is None:
@@ -903,12 +928,18 @@ class Explorer:
         recording waited for."""
         rng = random.Random(step["answers"])
         frame = self.window_named("")
-        buttons = {}
-        for node in self.desk.walk(frame, limit=14, wide_cap=0):
-            if (node.get_role() == R.PUSH_BUTTON and self.desk.name(node) in RECORD_BUTTONS
-                    and self.desk.on_screen(node)):
-                buttons.setdefault(self.desk.name(node), node)
-        if "Record" not in buttons:
+
+        def page():
+            buttons = {}
+            for node in self.desk.walk(frame, limit=14, wide_cap=0):
+                if (node.get_role() == R.PUSH_BUTTON and self.desk.name(node) in RECORD_BUTTONS
+                        and self.desk.on_screen(node)):
+                    buttons.setdefault(self.desk.name(node), node)
+            return buttons if "Record" in buttons else None
+
+        # A page just brought to the front may still be on its way.
+        buttons = self.wait_for(page, 3)
+        if buttons is None:
             return False
         # An armed device (Record greyed) waits for its trigger.
         if self.desk.enabled(buttons["Record"]):
