@@ -14,6 +14,7 @@ shrink drops steps while the same failure stays.
 """
 
 import argparse
+import glob
 import json
 import os
 import random
@@ -52,7 +53,7 @@ BY_PLACE = (R.COMBO_BOX, R.SLIDER) + TYPED
 WORKED = CLICKABLE + BY_PLACE
 ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard", "Yes to All",
            "No to All", "Abort", "Retry", "Ignore"}
-PAUSE = 0.15
+PAUSE = 0.05
 # The most time a choice spends reading the controls of a window.
 CONTROLS_SECONDS = 6
 # Saved files the program opens again when a user hands them over.
@@ -68,6 +69,14 @@ RECORD_BUTTONS = ("Record", "Trigger", "Trig", "Stop", "Live", "Idle", "Trigger 
 # Menus whose commands go on with clicks on the picture.
 PICTURE_MENU = re.compile(r"track|measure|annotat|calibrat", re.I)
 DEVICE_WINDOW = re.compile(r"simulated|camera|card|acquisition|record controller", re.I)
+# The simulated driver's device families, recorded from in a device's own window or in a record
+# controller, as the reach names them.
+DEVICE_KINDS = [prefix + kind for prefix in ("", "controller: ")
+                for kind in ("Simulated camera", "Simulated colour camera", "Simulated data card")]
+# How often a run writes what it reached and reads what the other runs of its campaign reached.
+SHARE_SECONDS = 15
+# The share of choices that go to what no run reached yet, when there is some.
+NEW_SHARE = 0.85
 
 
 class Failure(Exception):
@@ -90,7 +99,7 @@ def sanitizer_failure(output):
 
 
 class Explorer:
-    def __init__(self, build, work, rng, log_path=None):
+    def __init__(self, build, work, rng, log_path=None, reach_path=None, campaign=None):
         self.session = sessionmod.Session(REPO, build, work)
         self.rng = rng
         self.steps = []
@@ -98,6 +107,28 @@ class Explorer:
         self.reach = {k: set() for k in reachmod.KINDS}
         # What the runs saw offered, the measure of how much of it they reached.
         self.seen = {k: set() for k in reachmod.KINDS}
+        # Where the run's reach goes as it runs, and the campaign folder whose other runs'
+        # reach it reads, so that its choices go to what none of them reached yet.
+        self.reach_path = reach_path
+        self.campaign = campaign
+        self.others = {k: set() for k in reachmod.KINDS}
+        self.shared_at = 0.0
+        # The program's menu paths as its menus spell them, to tell which menus hold commands
+        # no run reached yet; and for each menu opened, in the menus of the window it was
+        # opened from, how many of its enabled entries no run reached when it last showed.
+        try:
+            held = reachmod.catalog(build)
+            self.catalog_menus = {reachmod.plain_path(p) for m in held["menus"]
+                                  for p in m["paths"]}
+        except (OSError, ValueError, subprocess.SubprocessError):
+            self.catalog_menus = set()
+        self.menu_hints = {}
+        self.chosen = None
+        self.seed = None
+        self.started = time.time()
+        # The device kind each device session opened, and whether it was recorded from since.
+        self.session_kind = None
+        self.session_window = ""
         # Files the run saw the program write under output/, and whether they were opened
         # again since.
         self.saved = {}
@@ -136,7 +167,7 @@ class Explorer:
             roles = [w.get_role() for w in self.desk.windows()]
             if R.FRAME in roles and R.FILLER not in roles:
                 break
-            time.sleep(0.5)
+            time.sleep(0.2)
         time.sleep(1.0)
         self.check()
 
@@ -214,11 +245,15 @@ class Explorer:
     def record_pages(self, fresh=False):
         """(device, frames recorded) of every record page that shows: the readout on the line
         of the "Recorded" label, the device named by its window and its page's device button.
-        Finding the readouts walks every window, so they are looked for again only when the
-        windows change or a few steps went by."""
-        windows = tuple(self.desk.name(w) for w in self.desk.windows())
+        Finding the readouts walks every main window, so they are looked for again only when
+        main windows or their titles (the document in front) change, after a click on a page's
+        tab, or when a few steps went by: record pages live in main windows, and dialogs coming
+        and going leave them as they are."""
+        windows = tuple(self.desk.name(w) for w in self.desk.windows() if w.get_role() == R.FRAME)
+        last = self.steps[-1] if self.steps else {}
         if fresh or self.readouts is None or self.readouts[0] != windows or (
-                len(self.steps) - self.readouts[1] > 5):
+                len(self.steps) - self.readouts[1] > 8) or (
+                last.get("role") == R.PAGE_TAB.value_nick and not last.get("window")):
             self.readouts = (windows, len(self.steps), self.find_readouts())
         pages = []
         for device, node in self.readouts[2]:
@@ -234,20 +269,20 @@ class Explorer:
                 continue
             device = ""
             labels, readouts = [], []
-            for node in self.desk.walk(win, limit=14, wide_cap=0):
-                role = node.get_role()
+            for node, role, _ in self.desk.scan(win, limit=14, wide_cap=0):
                 if role == R.PUSH_BUTTON and self.desk.name(node).startswith("Simulated"):
                     device = self.desk.name(node)
                 elif role == R.LABEL and self.desk.name(node).strip() == "Recorded":
                     labels.append(self.desk.rect(node))
                 elif role == R.TEXT:
                     readouts.append(node)
+            if labels:
+                placed = [(self.desk.rect(n), n) for n in readouts]
             for x, y, w, h in labels:
-                right = [n for n in readouts
-                         if abs(self.desk.rect(n)[1] - y) < h and self.desk.rect(n)[0] > x]
+                right = [(r, n) for r, n in placed if abs(r[1] - y) < h and r[0] > x]
                 if right:
                     found.append(("%s / %s" % (self.desk.name(win), device),
-                                  min(right, key=lambda n: self.desk.rect(n)[0])))
+                                  min(right, key=lambda rn: rn[0][0])[1]))
         return found
 
     def check_held(self):
@@ -284,30 +319,39 @@ class Explorer:
 
     # -- choosing --------------------------------------------------------------------------
     def controls(self, win):
-        """An action for every control of win a user can work among those met within a few
-        seconds: a program busy with a live camera answers each question slowly, and a step
-        need not wait for every control of a large window."""
-        out = []
+        return self.read_window(win)[0]
+
+    def read_window(self, win):
+        """What a choice needs of win, read in one walk: an action for every control a user can
+        work among those met within a few seconds (a program busy with a live camera answers
+        each question slowly, and a step need not wait for every control of a large window),
+        with the control itself under "_node" so that the step need not look for it again (a
+        log leaves it out); the names of its push buttons, enabled or not; the texts of its
+        combo boxes; and whether the walk met every control."""
+        out, buttons, combos = [], set(), []
         seen = {}
         end = time.time() + CONTROLS_SECONDS
-        for node in self.desk.walk(win):
+        complete = True
+        for node, role, states in self.desk.scan(win):
             if time.time() > end:
+                complete = False
                 break
             try:
-                role = node.get_role()
                 # Labels, panes and the like are passed by before asking more of them.
                 if role not in WORKED:
                     continue
-                name = self.desk.name(node)
-                if role in BY_PLACE:
-                    name = None
+                name = None if role in BY_PLACE else self.desk.name(node)
+                if role == R.PUSH_BUTTON:
+                    buttons.add(name)
+                elif role == R.COMBO_BOX:
+                    combos.append(self.desk.name(node))
                 key = (role.value_nick, name)
                 index = seen.get(key, 0)
                 seen[key] = index + 1
-                if not self.desk.enabled(node) or self.desk.centre(node) is None:
+                if not (states.contains(S.ENABLED) or states.contains(S.SENSITIVE)) or (
+                        self.desk.centre(node) is None):
                     continue
-                ident = {"role": role.value_nick, "name": name, "index": index}
-                states = node.get_state_set()
+                ident = {"role": role.value_nick, "name": name, "index": index, "_node": node}
                 if role in CLICKABLE:
                     out.append(dict(ident, do="click"))
                 elif role == R.COMBO_BOX:
@@ -318,10 +362,7 @@ class Explorer:
                     out.append(dict(ident, do="slide", at=round(self.rng.random(), 2)))
             except Exception:
                 continue
-        return out
-
-    def in_toolbars(self, frame):
-        return any(node.get_role() == R.TOOL_BAR for node in self.desk.walk(frame, limit=4))
+        return out, buttons, combos, complete
 
     def video_area(self, frame):
         """The picture of the video or data window in front, as a rectangle on the screen: the
@@ -334,8 +375,8 @@ class Explorer:
         if cached and cached[0] == key and len(self.steps) - cached[1] < 6:
             return cached[2]
         best = None
-        for node in self.desk.walk(frame, limit=10, wide_cap=0):
-            if node.get_role() != R.FILLER or node.get_child_count() != 0:
+        for node, role, _ in self.desk.scan(frame, limit=10, wide_cap=0):
+            if role != R.FILLER or node.get_child_count() != 0:
                 continue
             x, y, w, h = self.desk.rect(node)
             if w >= 150 and h >= 150 and (best is None or w * h > best[2] * best[3]):
@@ -353,9 +394,12 @@ class Explorer:
                     return win
         return None
 
-    def file_dialog(self, win):
-        names = {self.desk.name(n): n for n in self.desk.walk(win)
-                 if n.get_role() == R.PUSH_BUTTON}
+    def file_dialog(self, win, names=None):
+        """The accepting button of a file dialog ("Open", "Save", "Choose"), else None; from
+        the names of its push buttons when they were read already."""
+        if names is None:
+            names = {self.desk.name(n) for n, role, _ in self.desk.scan(win)
+                     if role == R.PUSH_BUTTON}
         for accept in ("Open", "Save", "Choose"):
             if accept in names and ("Cancel" in names):
                 # A save dialog's button reads Open while a folder is picked in it.
@@ -364,10 +408,14 @@ class Explorer:
                 return accept
         return None
 
-    def offered(self, win):
-        """The extensions a file dialog's type lists offer, in lower case."""
-        return {ext.lower() for n in self.desk.walk(win) if n.get_role() == R.COMBO_BOX
-                for ext in re.findall(r"\*(\.[A-Za-z0-9]+)", self.desk.name(n))}
+    def offered(self, win, combos=None):
+        """The extensions a file dialog's type lists offer, in lower case; from the texts of
+        its combo boxes when they were read already."""
+        if combos is None:
+            combos = [self.desk.name(n) for n, role, _ in self.desk.scan(win)
+                      if role == R.COMBO_BOX]
+        return {ext.lower() for text in combos
+                for ext in re.findall(r"\*(\.[A-Za-z0-9]+)", text)}
 
     def choose(self):
         front, wins = self.desk.front()
@@ -382,61 +430,216 @@ class Explorer:
                 return {"do": "popup", "name": self.rng.choice(items)}
             return {"do": "key", "key": "Escape"}
         if front.get_role() == R.FRAME:
+            frames = [w for w in wins if w.get_role() == R.FRAME]
+            if front.get_index_in_parent() != frames[0].get_index_in_parent():
+                # A window of its own other than the main window (a controller's) was reached
+                # as a dialog is.
+                self.reach["dialog"].add(self.desk.name(front))
             return self.choose_in_frame(front)
         return self.choose_in_dialog(front)
 
     def menu_paths(self, frame):
-        """The enabled commands of the frame's menus. Reading them all asks the program
-        hundreds of questions, so they are read again only when the frame's title (its
-        document) changes or a few steps went by."""
-        title = self.desk.name(frame)
-        cached = self.menu_cache.get(title)
-        if cached is None or len(self.steps) - cached[0] > 8:
-            bar = self.desk.menu_bar(frame)
-            cached = (len(self.steps), self.desk.menu_items(bar, [], []) if bar else [])
-            self.menu_cache = {title: cached}
+        """The commands of the frame's menus that were enabled when each menu last showed (the
+        program sets its commands' states as a menu opens), for the device commands and the
+        shortcuts. Reading them all asks the program hundreds of questions, so they are read
+        again only when the frame's title (its document) or its menus change, or many steps
+        went by."""
+        bar = self.desk.menu_bar(frame)
+        if bar is None:
+            return []
+        key = (self.desk.name(frame),) + tuple(self.desk.name(m) for m in self.desk.children(bar))
+        cached = self.menu_cache.get(key)
+        if cached is None or len(self.steps) - cached[0] > 30:
+            cached = (len(self.steps), self.desk.menu_items(bar, [], []))
+            self.menu_cache = {key: cached}
         return cached[1]
 
+    def menu_entries(self, menu):
+        """(label, node, the menu it opens or None) of the enabled entries of an open menu (or
+        of the menu bar), as menu_items reads them."""
+        items = self.desk.children(menu)
+        labels = [self.desk.name(item) for item in items]
+        out = []
+        for item, label in zip(items, labels):
+            role = item.get_role()
+            # Entries that share one name are the placeholders of a list the menu fills as it
+            # opens (the open windows): the bridge does not tell hidden ones apart.
+            if role == R.SEPARATOR or not label or labels.count(label) > 1:
+                continue
+            if not self.desk.enabled(item) or LEFT_OUT.search(label):
+                continue
+            subs = [c for c in self.desk.children(item) if c.get_role() in (R.MENU, R.POPUP_MENU)]
+            sub = (subs[0] if subs else item) if (role == R.MENU or subs) else None
+            out.append((label, item, sub))
+        return out
+
+    def pick_entry(self, context, path, entries):
+        """An entry of an open menu, most often one that leads to commands no run reached: a
+        command itself, or a menu whose entries were unreached when it last showed here (or,
+        not opened here yet, whose commands the program holds unreached)."""
+        reached = self.reached_menus()
+        weights = []
+        for label, _, sub in entries:
+            plain = reachmod.plain_path(" > ".join(path + [label]))
+            if sub is None:
+                weights.append(0 if plain in reached else 1)
+                continue
+            hint = self.menu_hints.get((context, plain))
+            if hint is None:
+                held = [p for p in self.catalog_menus if p.startswith(plain + " > ")]
+                hint = len([p for p in held if p not in reached]) if held else 1
+            weights.append(hint)
+        if any(weights) and self.rng.random() < NEW_SHARE:
+            return self.rng.choices(entries, weights)[0]
+        return self.rng.choice(entries)
+
+    def open_menus(self, step):
+        """A menu command picked as a user picks it: each menu opened and read as it shows, an
+        entry of it picked, down to a command. The path taken goes into the step, so that a
+        replay takes it again."""
+        frame = self.window_named("")
+        bar = self.desk.menu_bar(frame) if frame else None
+        if bar is None:
+            return False
+        context = tuple(self.desk.name(m) for m in self.desk.children(bar))
+        node, path = bar, []
+        for depth in range(4):
+            if depth == 0:
+                entries = self.menu_entries(node)
+            else:
+                # The entries are read once the menu shows, when the program has set them.
+                def shown():
+                    items = self.desk.children(node)[:3]
+                    return any(self.desk.centre(i) for i in items) and [self.menu_entries(node)]
+
+                entries = (self.wait_for(shown, 1.5) or [[]])[0]
+                plain = reachmod.plain_path(" > ".join(path))
+                self.seen["menu"].update(" > ".join(path + [e[0]]) for e in entries
+                                         if e[2] is None)
+                reached = self.reached_menus()
+                self.menu_hints[(context, plain)] = sum(
+                    1 for label, _, sub in entries
+                    if sub is not None or reachmod.plain_path(" > ".join(path + [label]))
+                    not in reached)
+            if not entries:
+                for _ in range(depth):
+                    self.input.key("Escape")
+                step["path"] = path
+                return False
+            label, item, sub = self.pick_entry(context, path, entries)
+            path.append(label)
+            if not self.click_node(item):
+                for _ in range(depth):
+                    self.input.key("Escape")
+                step["path"] = path
+                return False
+            if sub is None:
+                step["path"] = path
+                self.reach["menu"].add(" > ".join(path))
+                return True
+            node = sub
+        step["path"] = path
+        return False
+
     def fresh(self, kind, options, key):
-        """One of options, most often one the run has not reached yet."""
+        """One of options, most often one no run of the campaign reached yet, else one this
+        run has not reached yet."""
         if not options:
             return None
-        new = [o for o in options if key(o) not in self.reach[kind]]
-        if new and self.rng.random() < 0.8:
+        mine = [o for o in options if key(o) not in self.reach[kind]]
+        new = [o for o in mine if key(o) not in self.others[kind]]
+        if new and self.rng.random() < NEW_SHARE:
             return self.rng.choice(new)
+        if mine and self.rng.random() < 0.5:
+            return self.rng.choice(mine)
         return self.rng.choice(options)
+
+    # -- reach -----------------------------------------------------------------------------
+    def reach_record(self, seconds):
+        return {"steps": len(self.steps), "seconds": seconds,
+                "reached": {k: sorted(v) for k, v in self.reach.items()},
+                "seen": {k: sorted(v) for k, v in self.seen.items()}}
+
+    def share_reach(self, seconds, force=False):
+        """Every few seconds: writes what the run reached so far and reads what the other runs
+        of its campaign reached."""
+        if self.reach_path is None or (not force and time.time() - self.shared_at < SHARE_SECONDS):
+            return
+        self.shared_at = time.time()
+        write_json(self.reach_path, dict(self.reach_record(seconds), seed=self.seed))
+        if not self.campaign:
+            return
+        others = {k: set() for k in reachmod.KINDS}
+        for name in glob.glob(os.path.join(self.campaign, "*", "reach.json")):
+            if os.path.abspath(name) == os.path.abspath(self.reach_path):
+                continue
+            try:
+                with open(name) as f:
+                    data = json.load(f)
+            except (OSError, ValueError):
+                continue
+            for kind in reachmod.KINDS:
+                others[kind].update(data.get("reached", {}).get(kind, []))
+        self.others = others
+
+    def reached_menus(self):
+        return {reachmod.plain_path(p) for p in self.reach["menu"] | self.others["menu"]}
+
+    def recorded_kinds(self):
+        """The device kinds the campaign recorded from."""
+        return {w.split(": ", 1)[1] for w in self.reach["walk"] | self.others["walk"]
+                if w.startswith("record: ")}
+
+    def after_device(self, last):
+        """After a device session of a kind no run recorded from yet, most often the recording
+        a user makes next."""
+        if (last.get("do") == "device" and last.get("done")
+                and self.session_kind not in self.recorded_kinds() and self.rng.random() < 0.8):
+            step = self.record_step()
+            if self.session_kind.startswith("controller: "):
+                # In the controller the device was added to, whichever window is in front.
+                step["window"] = self.session_window
+            return step
+        return None
+
+    def record_step(self):
+        # A device session: record, trigger and stop, with the questions on the way.
+        return {"do": "record", "answers": self.rng.randrange(1 << 16),
+                "trigger": self.rng.random() < 0.8}
 
     def choose_in_frame(self, frame):
         unread = sorted(p for p, read in self.saved.items() if not read)
-        roll = self.rng.random()
         last = self.steps[-1] if self.steps else {}
-        if (last.get("do") == "menu" and PICTURE_MENU.search(last["path"][0])
+        follow = self.after_device(last) if self.session_kind else None
+        if follow is not None:
+            return follow
+        roll = self.rng.random()
+        if (last.get("do") == "menu" and PICTURE_MENU.search((last.get("path") or [""])[0])
                 and self.rng.random() < 0.6):
             # Tracking and measurement commands go on with clicks on the picture.
-            roll = 0.80
-        if unread and roll < 0.06:
+            roll = 0.86
+        if unread and roll < 0.05:
             return {"do": "reopen", "file": self.rng.choice(unread)}
-        if roll < 0.03:
+        if roll < 0.02:
             restart = {"do": "restart", "answers": self.rng.randrange(1 << 16)}
             if self.rng.random() < 0.5:
                 # Started again with a file, named from the folder it starts in.
                 restart["file"] = self.second_start()["file"]
             return restart
-        if roll < 0.42:
-            paths = [p for p in self.menu_paths(frame)
-                     if not any(LEFT_OUT.search(part) for part in p)]
-            if paths:
-                self.seen["menu"].update(" > ".join(p) for p in paths)
-                devices = [p for p in paths if DEVICE_COMMAND.search(p[-1])]
-                if devices and self.rng.random() < 0.15:
-                    return {"do": "device", "path": self.rng.choice(devices),
-                            "family": self.rng.randrange(4), "device": self.rng.randrange(4),
-                            "choice": self.rng.randrange(4)}
-                return {"do": "menu",
-                        "path": self.fresh("menu", paths, lambda p: " > ".join(p))}
-        if roll < 0.54:
+        if roll < 0.50:
+            devices = [p for p in self.menu_paths(frame) if DEVICE_COMMAND.search(p[-1])]
+            # Device kinds no run recorded from yet make device sessions more frequent.
+            waiting = set(DEVICE_KINDS) - self.recorded_kinds()
+            if devices and self.rng.random() < (0.15 if waiting else 0.06):
+                return {"do": "device", "path": self.rng.choice(devices),
+                        "family": self.rng.randrange(4), "choice": self.rng.randrange(4)}
+            # The command is picked as the menus open, from what they offer then.
+            return {"do": "menu"}
+        toolbar = 0.14 if self.seen["toolbar"] - self.reach["toolbar"] - self.others["toolbar"] \
+            else 0.08
+        if roll < 0.50 + toolbar:
             buttons = []
-            for bar in (n for n in self.desk.walk(frame, limit=4) if n.get_role() == R.TOOL_BAR):
+            for bar in self.desk.tool_bars(frame):
                 seen = {}
                 for node in self.desk.children(bar):
                     name = self.desk.name(node)
@@ -449,35 +652,33 @@ class Explorer:
             self.seen["toolbar"].update(b["name"] for b in buttons)
             if buttons:
                 return self.fresh("toolbar", buttons, lambda b: b["name"])
-        if roll < 0.64:
+        if roll < 0.57 + toolbar:
             bound = {xdotool_key(p[-1].split("\t", 1)[1]) for p in self.menu_paths(frame)
                      if "\t" in p[-1]}
             keys = KEYS + sorted(bound - {None, "alt+F4", "ctrl+q", "ctrl+p"})
             self.seen["key"].update(keys)
             return {"do": "key", "key": self.fresh("key", keys, lambda k: k)}
-        if roll < 0.76:
+        if roll < 0.80:
             controls = self.controls(frame)
             names = [c for c in controls if c["name"] in RECORD_BUTTONS]
             if names and self.rng.random() < 0.4:
-                # A device session: record, trigger and stop, with the questions on the way.
-                return {"do": "record", "answers": self.rng.randrange(1 << 16),
-                        "trigger": self.rng.random() < 0.8}
+                return self.record_step()
             if controls:
                 return dict(self.fresh("control", controls, self.control_key), window="")
-        if roll < 0.90:
+        if roll < 0.92:
             area = self.video_area(frame)
             if area is not None:
                 point = [round(self.rng.uniform(0.2, 0.8), 2), round(self.rng.uniform(0.3, 0.8), 2)]
-                if roll < 0.80:
+                if roll < 0.84:
                     return {"do": "drag", "from": point,
                             "to": [round(self.rng.uniform(0.1, 0.9), 2),
                                    round(self.rng.uniform(0.2, 0.9), 2)]}
-                if roll < 0.85:
+                if roll < 0.88:
                     return {"do": "picture", "at": point}
                 # The bridge does not list a context menu's items: the pick is the n-th item
                 # reached with the arrow keys, 0 leaving the menu with Escape.
                 return {"do": "context", "at": point, "pick": self.rng.randrange(16)}
-        if roll < 0.95:
+        if roll < 0.96:
             return {"do": "key", "key": self.rng.choice(["ctrl+w", "ctrl+F4"])}
         return self.second_start()
 
@@ -502,8 +703,12 @@ class Explorer:
 
     def choose_in_dialog(self, win):
         title = self.desk.name(win)
+        # A dialog that shows in front was reached, whatever the run does in it.
         self.seen["dialog"].add(title)
-        accept = self.file_dialog(win)
+        self.reach["dialog"].add(title)
+        controls, buttons, combos, complete = self.read_window(win)
+        # A file dialog must be known for one whatever the time its walk took.
+        accept = self.file_dialog(win, buttons if complete else None)
         if accept and self.rng.random() < 0.6:
             if accept == "Open":
                 saved = sorted(p for p in self.saved if p not in self.foreign)
@@ -519,7 +724,7 @@ class Explorer:
             else:
                 # Mostly a kind the dialog's file types offer, so that the save is made and
                 # can be read back.
-                offered = sorted(self.offered(win))
+                offered = sorted(self.offered(win, combos if complete else None))
                 if offered and self.rng.random() < 0.7:
                     extension = self.rng.choice(offered)
                 else:
@@ -528,7 +733,6 @@ class Explorer:
             return {"do": "file", "window": title, "path": target}
         roll = self.rng.random()
         if roll < 0.82:
-            controls = self.controls(win)
             if accept:
                 # A file dialog browses the whole disk: it makes no folders, deletes nothing and
                 # takes no name but the scratch paths of the file answer.
@@ -565,9 +769,18 @@ class Explorer:
         return None
 
     def find_control(self, win, step):
+        # The control the choice was made on, when it still shows as the step names it.
+        node = self.chosen
+        try:
+            if node is not None and node.get_role().value_nick == step["role"] and (
+                    node.get_state_set().contains(S.SHOWING)) and (
+                    step["name"] is None or self.desk.name(node) == step["name"]):
+                return node
+        except Exception:
+            pass
         index = 0
-        for node in self.desk.walk(win):
-            if node.get_role().value_nick == step["role"] and (
+        for node, role, _ in self.desk.scan(win):
+            if role.value_nick == step["role"] and (
                     step["name"] is None or self.desk.name(node) == step["name"]):
                 if index == step["index"]:
                     return node
@@ -604,7 +817,7 @@ class Explorer:
                 found = next((c for c in named if self.desk.enabled(c) and self.desk.centre(c)),
                              None)
                 if found is None:
-                    time.sleep(0.2)
+                    time.sleep(0.1)
             if found is None:
                 for _ in range(depth + 1):
                     self.input.key("Escape")
@@ -621,13 +834,15 @@ class Explorer:
             time.sleep(1)
             return True
         if kind == "menu":
+            if "path" not in step:
+                return self.open_menus(step)
             done = self.do_menu(step["path"])
             if done:
                 self.reach["menu"].add(" > ".join(step["path"]))
             return done
         if kind == "toolbar":
             frame = self.window_named("")
-            for bar in (n for n in self.desk.walk(frame, limit=4) if n.get_role() == R.TOOL_BAR):
+            for bar in self.desk.tool_bars(frame):
                 if self.desk.name(bar) != step.get("bar", self.desk.name(bar)):
                     continue
                 matches = [c for c in self.desk.children(bar) if self.desk.name(c) == step["name"]]
@@ -704,15 +919,24 @@ class Explorer:
             self.input.click(x + w - 10, y - 10)
             return True
         if kind == "file":
-            fields = [n for n in self.desk.walk(win)
-                      if n.get_role() in TYPED and n.get_state_set().contains(S.EDITABLE)
-                      and n.get_state_set().contains(S.SHOWING)]
+            fields, buttons, combos = [], set(), []
+            for node, role, states in self.desk.scan(win):
+                if role in TYPED and states.contains(S.EDITABLE):
+                    fields.append(node)
+                elif role == R.PUSH_BUTTON:
+                    buttons.add(self.desk.name(node))
+                elif role == R.COMBO_BOX:
+                    combos.append(self.desk.name(node))
+            saving = self.file_dialog(win, buttons) == "Save"
+            if saving and not step["path"].startswith("output/"):
+                # Only the scratch folder takes a save: a user's file is never named for one.
+                return False
             named = [n for n in fields if "name" in self.desk.name(n).lower()]
             field = (named or fields or [None])[0]
             if field is None or not self.click_node(field):
                 return False
             extension = os.path.splitext(step["path"])[1].lower()
-            if self.file_dialog(win) == "Save" and extension not in self.offered(win):
+            if saving and extension not in self.offered(win, combos):
                 # A document saved under another kind's name is that kind only by its name: it
                 # is not read back as what its name says.
                 self.foreign.add(step["path"])
@@ -720,7 +944,10 @@ class Explorer:
             self.input.key("ctrl+a")
             self.input.type(os.path.join(self.session.home, step["path"]))
             self.input.key("Return")
-            if step["path"] in self.saved and step["path"] not in self.foreign:
+            # A saved file is read back through a dialog that opens its kind: another kind's
+            # dialog (annotations asked for, a data file given) may well refuse it.
+            if (step["path"] in self.saved and step["path"] not in self.foreign
+                    and extension in self.offered(win, combos)):
                 self.read_back(step["path"])
             return True
         node = self.find_control(win, step)
@@ -819,17 +1046,23 @@ class Explorer:
         self.reach["walk"].add("read back " + os.path.splitext(path)[1].lower())
         stem = os.path.splitext(os.path.basename(path))[0]
 
+        before = self.frame_titles()
+
         def opened():
             for win, text, buttons in self.boxes():
                 if set(buttons) <= {"OK", "Close"}:
                     raise Failure("read-back:error-box:%s" % os.path.splitext(path)[1].lower(),
                                   "%s: %s" % (path, text))
                 return "question"
-            return any(stem in self.desk.name(w) for w in self.desk.windows())
+            if any(stem in self.desk.name(w) for w in self.desk.windows()):
+                return "named"
+            # A window whose title does not name the file (a data window's) shows as a change
+            # of the main windows' titles.
+            return self.frame_titles() != before and "changed"
 
-        self.wait_for(opened, 8)
+        how = self.wait_for(opened, 8)
         # An error box may follow the window that shows.
-        time.sleep(0.3)
+        time.sleep(1.0 if how == "changed" else 0.3)
         opened()
         if path.endswith(".playgrp"):
             self.check_group(path)
@@ -868,7 +1101,12 @@ class Explorer:
 
     def open_device(self, step):
         """A device session: the menu command, then its questions: the kind of session, the
-        device family, a scan and a device, and the connection assistant."""
+        device family, a scan and a device, and the connection assistant. The family is one
+        whose devices no run recorded from yet, most often; it goes into the step, so that a
+        replay picks the same."""
+        frames = self.frame_titles()
+        where = self.desk.name(self.window_named("") or self.desk.app)
+        self.session_window = where
         if not self.do_menu(step["path"]):
             return False
         self.reach["menu"].add(" > ".join(step["path"]))
@@ -876,16 +1114,20 @@ class Explorer:
         # A device window may keep the main window's title: its record pages are read from now.
         self.devices = True
         self.readouts = None
-        for _ in range(6):
-            front = self.wait_for(lambda: self.dialog_in_front(), 5)
-            if front is None:
+        for question in range(6):
+            # The next question, else the session is over once the device's window shows; a
+            # question follows the one before at once.
+            front = self.wait_for(lambda: self.dialog_in_front() or (
+                self.frame_titles() != frames and "shown"), 2.5 if question else 5)
+            if not front or front == "shown":
                 return True
             title = self.desk.name(front)
             self.reach["dialog"].add(title)
-            nodes = list(self.desk.walk(front))
-            lists = [n for n in nodes if n.get_role() in (R.LIST, R.TREE, R.TABLE, R.TREE_TABLE)]
-            radios = [n for n in nodes if n.get_role() == R.RADIO_BUTTON and self.desk.enabled(n)]
-            buttons = {self.desk.name(n): n for n in nodes if n.get_role() == R.PUSH_BUTTON}
+            nodes = list(self.desk.scan(front))
+            lists = [n for n, role, _ in nodes if role in (R.LIST, R.TREE, R.TABLE, R.TREE_TABLE)]
+            radios = [n for n, role, st in nodes if role == R.RADIO_BUTTON and (
+                st.contains(S.ENABLED) or st.contains(S.SENSITIVE))]
+            buttons = {self.desk.name(n): n for n, role, _ in nodes if role == R.PUSH_BUTTON}
             if "Scan" in buttons and lists:
                 # The families' list stands left of the devices' list.
                 lists.sort(key=lambda n: self.desk.rect(n)[0])
@@ -896,6 +1138,19 @@ class Explorer:
                 self.click_node(buttons["Scan"])
                 devices = self.wait_for(lambda: self.items(lists[-1]), 5) or []
                 if devices:
+                    # A device of a kind no run recorded from yet, most often: its kind is its
+                    # name without its number, in a record controller or in its own window.
+                    prefix = "controller: " if re.search(
+                        r"controller", where + " " + step["path"][-1], re.I) else ""
+                    kinds = [prefix + re.sub(r"\s*[0-9]+$", "", self.desk.name(d))
+                             for d in devices]
+                    if "device" not in step:
+                        waiting = [i for i, k in enumerate(kinds)
+                                   if k not in self.recorded_kinds()]
+                        step["device"] = self.rng.choice(
+                            waiting if waiting and self.rng.random() < 0.8
+                            else range(len(kinds)))
+                    self.session_kind = kinds[step["device"] % len(devices)]
                     self.click_node(devices[step["device"] % len(devices)])
                     time.sleep(0.2)
             elif radios:
@@ -912,6 +1167,21 @@ class Explorer:
                 return True
         return True
 
+    def bring_on_screen(self, frame):
+        """Brings a main window to the front and makes it fill the screen, as a user does from
+        the window manager when a window is too small for its pages."""
+        title = self.desk.name(frame)
+        ids = self.input.output("search", "--name", "^%s$" % re.escape(title)).split()
+        if not ids:
+            return
+        self.input.run("windowactivate", "--sync", ids[-1])
+        self.input.run("windowmove", "--sync", ids[-1], "0", "0")
+        self.input.run("windowsize", "--sync", ids[-1], "100%", "95%")
+        self.wait_for(lambda: frame.get_state_set().contains(S.ACTIVE), 2)
+
+    def frame_titles(self):
+        return sorted(self.desk.name(w) for w in self.desk.windows() if w.get_role() == R.FRAME)
+
     def dialog_in_front(self):
         front, _ = self.desk.front()
         if front is None or front.get_role() == R.FRAME:
@@ -925,25 +1195,75 @@ class Explorer:
 
     def record(self, step):
         """Record on the device window in front, the questions answered, then Trigger, and the
-        recording waited for."""
+        recording waited for. The control panel's Record page is brought to the front first
+        with its tab, and scrolled down to its buttons, as a user does when the panel is too
+        short for the page."""
         rng = random.Random(step["answers"])
-        frame = self.window_named("")
+        frame = self.window_named(step.get("window", ""))
+        if frame is None:
+            return False
+        if step.get("window"):
+            self.bring_on_screen(frame)
 
         def page():
-            buttons = {}
-            for node in self.desk.walk(frame, limit=14, wide_cap=0):
-                if (node.get_role() == R.PUSH_BUTTON and self.desk.name(node) in RECORD_BUTTONS
-                        and self.desk.on_screen(node)):
-                    buttons.setdefault(self.desk.name(node), node)
-            return buttons if "Record" in buttons else None
+            buttons, tabs, bars = {}, [], []
+            for node, role, _ in self.desk.scan(frame, limit=14, wide_cap=0):
+                if role == R.PAGE_TAB and self.desk.name(node) == "Record":
+                    tabs.append(node)
+                elif role == R.SCROLL_BAR:
+                    bars.append(node)
+                elif role == R.PUSH_BUTTON:
+                    name = self.desk.name(node)
+                    # The device button stands on the Devices page, behind the Record page.
+                    if name.startswith("Simulated"):
+                        buttons.setdefault(name, node)
+                    # A controller has buttons of its own beside its device's page: those
+                    # that show come first.
+                    elif name in RECORD_BUTTONS and (name not in buttons or (
+                            not self.desk.on_screen(buttons[name])
+                            and self.desk.on_screen(node))):
+                        buttons[name] = node
+            return (buttons, tabs, bars) if "Record" in buttons else None
 
-        # A page just brought to the front may still be on its way.
-        buttons = self.wait_for(page, 3)
-        if buttons is None:
+        found = page()
+        if found is None:
             return False
+        buttons, tabs, bars = found
+        if not self.desk.on_screen(buttons["Record"]):
+            tab = next((t for t in tabs if self.desk.on_screen(t)), None)
+            if tab is not None:
+                self.click_node(tab)
+                # The page just brought to the front may still be on its way.
+                found = self.wait_for(page, 3)
+                if found is None:
+                    return False
+                buttons, tabs, bars = found
+        record = buttons["Record"]
+        for _ in range(4):
+            if self.desk.on_screen(record):
+                break
+            # The page's scroll bar: the upright one nearest right of the button, clicked
+            # low in its trough to page down.
+            x = self.desk.rect(record)[0]
+            upright = [b for b in bars if self.desk.rect(b)[3] > self.desk.rect(b)[2]
+                       and self.desk.rect(b)[0] > x and self.desk.on_screen(b)]
+            if not upright:
+                break
+            bx, by, bw, bh = self.desk.rect(min(upright, key=lambda b: self.desk.rect(b)[0]))
+            self.input.click(bx + bw // 2, by + bh - max(20, 2 * bw))
+            time.sleep(0.3)
+        if not self.desk.on_screen(record):
+            return False
+        # The device button names the device: its kind is the name without its number.
+        device = next((n for n in buttons if n.startswith("Simulated")), "")
+        kind = re.sub(r"\s*[0-9]+$", "", device)
+        if re.search(r"controller", self.desk.name(frame), re.I):
+            kind = "controller: " + kind
+        recorded = False
         # An armed device (Record greyed) waits for its trigger.
         if self.desk.enabled(buttons["Record"]):
             self.reach["walk"].add("record")
+            recorded = bool(device)
             self.click_node(buttons["Record"])
             for _ in range(3):
                 boxes = self.wait_for(self.boxes, 1.5)
@@ -951,8 +1271,10 @@ class Explorer:
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
-        trigger = buttons.get("Trigger") or buttons.get("Trig")
+        triggers = [buttons[n] for n in ("Trig", "Trigger") if n in buttons]
+        trigger = next((t for t in triggers if self.desk.on_screen(t)), None)
         if not step.get("trigger") or trigger is None:
+            self.note_recording(recorded, device, kind)
             return True
         self.wait_for(lambda: self.desk.enabled(trigger), 3)
         self.click_node(trigger)
@@ -965,6 +1287,7 @@ class Explorer:
             still = still + 1 if now == last else 0
             last = now
             time.sleep(0.4)
+        self.note_recording(recorded, device, kind)
         # The user reads the page: Device List's tree, where the page's device is picked.
         for node in self.desk.walk(frame, limit=14):
             if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
@@ -974,8 +1297,16 @@ class Explorer:
                 break
         return True
 
+    def note_recording(self, recorded, device, kind):
+        """Takes note of the device kind recorded from, once its page shows recorded frames."""
+        if recorded and any(device in name and frames > 0
+                            for name, frames in self.record_pages(fresh=True)):
+            self.reach["walk"].add("record: " + kind)
+
     def step(self, action):
         began = time.time()
+        # The control the choice was made on, if it came with one.
+        self.chosen = action.pop("_node", None)
         self.steps.append(action)
         if self.devices:
             # Any answer to a question about a recording's fate may let it go; the oracle
@@ -994,6 +1325,7 @@ class Explorer:
             action["error"] = short(str(error))
         action["done"] = bool(done)
         action["do_s"] = round(time.time() - began, 2)
+        action["at_s"] = round(began - self.started, 1)
         time.sleep(PAUSE)
         checked = time.time()
         try:
@@ -1003,6 +1335,7 @@ class Explorer:
             if self.log_path:
                 with open(self.log_path, "a") as log:
                     log.write(json.dumps(action) + "\n")
+            self.share_reach(time.time() - self.started)
 
     # -- ending ----------------------------------------------------------------------------
     def finish(self, rng=None):
@@ -1068,6 +1401,10 @@ class Explorer:
                         did = "Escape"
                         self.input.key("Escape")
                 trail.append((title, did))
+                # The answer is taken once the windows change or the program ends.
+                shown = [(self.desk.name(w), w.get_role()) for w in wins]
+                self.wait_for(lambda: program.poll() is not None or shown != [
+                    (self.desk.name(w), w.get_role()) for w in self.desk.windows()], 1.0)
             except Unresponsive as error:
                 # A program on its way out may drop off the bus before it ends.
                 try:
@@ -1077,7 +1414,7 @@ class Explorer:
                                                                  for t in trail[-12:])))
             except Exception as error:
                 trail.append(("?", short(str(error))))
-            time.sleep(1.0)
+            time.sleep(0.3)
             output = self.session.program_output()
             if sessionmod.sanitizer_report(output):
                 break
@@ -1095,12 +1432,19 @@ class Explorer:
             raise Failure("end:exit-%d" % code, output[-2000:])
 
 
+def write_json(path, data):
+    # Whole or not at all: the other runs of a campaign read it while it is replaced.
+    with open(path + ".tmp", "w") as f:
+        json.dump(data, f, indent=1)
+    os.replace(path + ".tmp", path)
+
+
 def write_log(path, steps, header):
     with open(path, "w") as out:
         out.write(json.dumps(header) + "\n")
         for step in steps:
             clean = {k: v for k, v in step.items()
-                     if k not in ("done", "error", "shows", "choose_s", "do_s", "check_s")}
+                     if k not in ("done", "error", "shows", "choose_s", "do_s", "check_s", "at_s")}
             out.write(json.dumps(clean) + "\n")
 
 
@@ -1125,12 +1469,17 @@ def work_dir(args, name):
 
 def explore(args):
     rng = random.Random(args.seed)
-    out = args.out or work_dir(args, "seed-%d" % args.seed)
+    # The runs of a campaign keep their folders in it, where each reads the others' reach.
+    out = os.path.abspath(args.out or (os.path.join(args.campaign, "seed-%d" % args.seed)
+                                       if args.campaign else work_dir(args, "seed-%d" % args.seed)))
     os.makedirs(out, exist_ok=True)
     live_log = os.path.join(out, "steps.jsonl")
     if os.path.exists(live_log):
         os.remove(live_log)
-    ex = Explorer(args.build, os.path.join(out, "run"), rng, live_log)
+    reach_path = os.path.join(out, "reach.json")
+    ex = Explorer(args.build, os.path.join(out, "run"), rng, live_log, reach_path,
+                  args.campaign and os.path.abspath(args.campaign))
+    ex.seed = args.seed
     failure = None
     started = time.time()
 
@@ -1146,18 +1495,21 @@ def explore(args):
 
     try:
         ex.start()
+        chosen = None
         while time.time() - started < args.seconds and len(ex.steps) < args.steps:
             try:
-                chosen = time.time()
+                # Choices read again count with the one made.
+                chosen = chosen or time.time()
                 action = ex.choose()
                 if action["do"] in args.without:
                     continue
                 # Where a run's time goes, in its live log.
                 action["choose_s"] = round(time.time() - chosen, 2)
+                chosen = None
             except Failure:
                 raise
             except Exception:  # the window changed under the reading: read it again
-                time.sleep(0.3)
+                time.sleep(0.1)
                 ex.check()
                 continue
             attempt(action)
@@ -1175,10 +1527,7 @@ def explore(args):
     finally:
         ex.stop()
     reach = {k: sorted(v) for k, v in ex.reach.items()}
-    with open(os.path.join(out, "reach.json"), "w") as f:
-        json.dump({"seed": args.seed, "steps": len(ex.steps), "seconds": time.time() - started,
-                   "reached": reach, "seen": {k: sorted(v) for k, v in ex.seen.items()}}, f,
-                  indent=1)
+    write_json(reach_path, dict(ex.reach_record(time.time() - started), seed=args.seed))
     header = {"seed": args.seed, "seconds": args.seconds, "steps": len(ex.steps)}
     if args.known:
         # The replay and the shrink pass over the same known faults.
@@ -1300,6 +1649,9 @@ def main():
     run.add_argument("--seed", type=int, default=None)
     run.add_argument("--steps", type=int, default=1 << 30, help="stop after this many steps")
     run.add_argument("--out")
+    run.add_argument("--campaign",
+                     help="a folder the runs of one campaign share: each keeps its folder there "
+                          "and its choices go most often to what none of them reached yet")
     run.add_argument("--without", action="append", default=[],
                      help="leave out a kind of step (restart, reopen, device, record), as when "
                           "a fault it finds is known")

@@ -50,6 +50,19 @@ def runs(paths):
     return sorted(set(found))
 
 
+def template(title, captions):
+    """The caption of the dialog template a window's title shows: the caption itself, or the
+    caption followed by what the program names in it ("Data Acquisition - Simulated data card
+    1", "About" and the program's name)."""
+    if title in captions:
+        return title
+    for caption in captions:
+        if title.startswith((caption + " - ", caption + ": ")) or (
+                caption == "About" and title.startswith("About ")):
+            return caption
+    return None
+
+
 def line(label, reached, total):
     share = 100.0 * reached / total if total else 0.0
     return "%-44s %5d of %5d  %5.1f %%" % (label, reached, total, share)
@@ -79,13 +92,13 @@ def report(build, paths, details=False):
     for d in held["dialogs"]:
         if d["caption"] and not d["page"]:
             dialogs.setdefault(d["caption"], d)
-    got_dialogs = {t for t in reached["dialog"] if t in dialogs}
+    got_dialogs = {template(t, dialogs) for t in reached["dialog"]} - {None}
 
     out = ["%d runs, %d steps in %.0f minutes (%.1f steps a minute)"
            % (len(files), steps, seconds / 60.0, steps / (seconds / 60.0) if seconds else 0.0)]
     out.append(line("menu paths of the program's menus", len(got_menus & menu_paths),
                     len(menu_paths)))
-    out.append(line("menu paths offered enabled in the runs", len(got_menus & offered),
+    out.append(line("menu paths seen enabled in an open menu", len(got_menus & offered),
                     len(offered)))
     out.append(line("main toolbar buttons", len(got_buttons & buttons), len(buttons)))
     out.append(line("dialog templates (pages left out)", len(got_dialogs), len(dialogs)))
@@ -94,8 +107,9 @@ def report(build, paths, details=False):
     for caption in sorted(got_dialogs):
         controls = [c for c in dialogs[caption]["controls"]]
         named = {plain(c["text"]) for c in controls if c["text"]}
-        hit = {k.split(": ", 1)[1].split(" ", 1)[1] for k in reached["control"]
-               if k.startswith(caption + ": ")}
+        titles = [t for t in reached["dialog"] if template(t, {caption}) == caption]
+        hit = {k[len(t) + 2:].split(" ", 1)[1] for t in titles for k in reached["control"]
+               if k.startswith(t + ": ")}
         # Controls known by their place (lists, edits) count by how many of each role.
         by_place = len([k for k in hit if k.startswith("#")])
         got = len(named & hit) + min(by_place, len([c for c in controls if not c["text"]]))
@@ -103,13 +117,18 @@ def report(build, paths, details=False):
         total += len(controls)
         per_dialog.append(line("  " + caption, got, len(controls)))
     out.append(line("controls of the dialogs reached", worked, total))
+    kinds = sorted(w.split(": ", 1)[1] for w in reached["walk"] if w.startswith("record: "))
+    out.append("device kinds recorded from (in their own window, or in a record controller): "
+               "%d: %s" % (len(kinds), ", ".join(kinds) or "none"))
     out.append("context-menu picks: %d; keys: %d; walks: %s"
                % (len(reached["context"]), len(reached["key"]),
-                  ", ".join(sorted(reached["walk"])) or "none"))
+                  ", ".join(sorted(w for w in reached["walk"] if not w.startswith("record: ")))
+                  or "none"))
     if details:
         out.extend(per_dialog)
-        out.append("menu paths never reached:")
-        out.extend("  " + p for p in sorted(menu_paths - got_menus))
+        out.append("menu paths never reached (* seen enabled in an open menu):")
+        out.extend("  %s%s" % ("* " if p in offered else "  ", p)
+                   for p in sorted(menu_paths - got_menus))
         out.append("dialog templates never reached:")
         out.extend("  " + c for c in sorted(set(dialogs) - got_dialogs))
     return "\n".join(out)

@@ -2,6 +2,7 @@
 and a user's mouse and keys, sent through the X server."""
 
 import subprocess
+import threading
 import time
 
 import gi
@@ -18,6 +19,9 @@ CLICKABLE = (R.PUSH_BUTTON, R.TOGGLE_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.PAGE
 TYPED = (R.TEXT, R.SPIN_BUTTON, R.PASSWORD_TEXT, R.ENTRY)
 # Containers whose many rows a user does not walk one by one.
 WIDE = (R.TABLE, R.TREE_TABLE, R.TREE, R.LIST, R.TABLE_ROW)
+# Controls that hold nothing a user works: a walk does not ask them for children.
+LEAVES = (R.PUSH_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.LABEL, R.STATIC, R.SEPARATOR,
+          R.MENU_ITEM, R.CHECK_MENU_ITEM, R.RADIO_MENU_ITEM)
 
 
 # The program's event loop must answer within this time.
@@ -50,7 +54,7 @@ class Desktop:
                         return app
             except gi.repository.GLib.Error:
                 pass
-            time.sleep(0.5)
+            time.sleep(0.2)
         return None
 
     def ping(self):
@@ -119,13 +123,21 @@ class Desktop:
     def walk(node, depth=0, limit=12, wide_cap=40):
         """Every showing descendant of node (not node itself); wide_cap=0 passes over the rows
         of lists and tables."""
+        return (child for child, _, _ in Desktop.scan(node, depth, limit, wide_cap))
+
+    @staticmethod
+    def scan(node, depth=0, limit=12, wide_cap=40, role=None):
+        """(node, role, states) of every showing descendant of node, as walk gives them. Each
+        question is a round trip to the program, so each node is asked its role and states
+        once, and controls that hold nothing are not asked for children."""
         if depth > limit:
             return
         try:
             count = node.get_child_count()
+            if role is None:
+                role = node.get_role()
         except gi.repository.GLib.Error:
             return
-        role = node.get_role()
         if role in WIDE and count > wide_cap:
             count = wide_cap
         for i in range(count):
@@ -134,14 +146,15 @@ class Desktop:
                 if child is None:
                     continue
                 states = child.get_state_set()
+                if not states.contains(S.SHOWING):
+                    continue
+                child_role = child.get_role()
             except gi.repository.GLib.Error:
                 continue
-            if not states.contains(S.SHOWING):
+            yield child, child_role, states
+            if child_role in (R.MENU_BAR, R.MENU, R.POPUP_MENU) or child_role in LEAVES:
                 continue
-            yield child
-            if child.get_role() in (R.MENU_BAR, R.MENU, R.POPUP_MENU):
-                continue
-            yield from Desktop.walk(child, depth + 1, limit, wide_cap)
+            yield from Desktop.scan(child, depth + 1, limit, wide_cap, child_role)
 
     @staticmethod
     def name(node):
@@ -222,10 +235,22 @@ class Desktop:
         return out
 
     def menu_bar(self, frame):
+        # A main window holds its bar among its own children: looking there first spares a
+        # walk into the documents' windows.
+        for node in self.children(frame):
+            if node.get_role() == R.MENU_BAR:
+                return node
         for node in self.walk(frame, limit=3):
             if node.get_role() == R.MENU_BAR:
                 return node
         return None
+
+    def tool_bars(self, frame):
+        """The tool bars that show in a main window: its own children, else any within a few
+        levels."""
+        bars = [n for n in self.children(frame) if n.get_role() == R.TOOL_BAR
+                and n.get_state_set().contains(S.SHOWING)]
+        return bars or [n for n in self.walk(frame, limit=4) if n.get_role() == R.TOOL_BAR]
 
 
 def xdotool_key(binding):
@@ -263,8 +288,20 @@ class Input:
         self.env = env
 
     def run(self, *args):
-        subprocess.run(["xdotool", *args], env=self.env, timeout=20,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Waited for without polling (a wait with a timeout polls with growing sleeps, which
+        # adds up over the many calls of a run); a stuck call is ended after 20 s.
+        proc = subprocess.Popen(["xdotool", *args], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        timer = threading.Timer(20, proc.kill)
+        timer.start()
+        try:
+            proc.wait()
+        finally:
+            timer.cancel()
+
+    def output(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, timeout=20, text=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
 
     def click(self, x, y, button=1):
         self.run("mousemove", "--sync", str(x), str(y))
