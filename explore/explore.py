@@ -158,6 +158,10 @@ class Explorer:
         """Starts the program on the run's home and waits for its main window."""
         self.session.start_program(files)
         self.desk = Desktop(self.session.program.pid, self.session.env)
+        # What was read of the program before is gone with it.
+        self.readouts = None
+        self.area_cache = None
+        self.menu_cache = {}
         if self.desk.find_app(wait=90.0) is None:
             self.check()
             raise Failure("start:no-window", "the program never showed on the accessibility bus")
@@ -244,22 +248,26 @@ class Explorer:
 
     def record_pages(self, fresh=False):
         """(device, frames recorded) of every record page that shows: the readout on the line
-        of the "Recorded" label, the device named by its window and its page's device button.
-        Finding the readouts walks every main window, so they are looked for again only when
-        main windows or their titles (the document in front) change, after a click on a page's
-        tab, or when a few steps went by: record pages live in main windows, and dialogs coming
-        and going leave them as they are."""
-        windows = tuple(self.desk.name(w) for w in self.desk.windows() if w.get_role() == R.FRAME)
+        of the "Recorded" label, the device named by its window and its page's device button,
+        read each time, as a page shows whichever device is picked. Finding the readouts walks
+        every main window deeply, so they are looked for again only when main windows come or
+        go, after a device session or a click on a page's tab, or when a few steps went by: record pages live in main windows, and dialogs coming and going leave them as
+        they are."""
+        windows = sum(1 for w in self.desk.windows() if w.get_role() == R.FRAME)
         last = self.steps[-1] if self.steps else {}
         if fresh or self.readouts is None or self.readouts[0] != windows or (
                 len(self.steps) - self.readouts[1] > 8) or (
                 last.get("role") == R.PAGE_TAB.value_nick and not last.get("window")):
             self.readouts = (windows, len(self.steps), self.find_readouts())
         pages = []
-        for device, node in self.readouts[2]:
+        for window, button, node in self.readouts[2]:
+            # A page behind another (a playback's pages in front) is not read.
+            if not self.desk.showing(node):
+                continue
             digits = re.sub(r"[^0-9]", "", self.desk.text(node))
             if digits:
-                pages.append((device, int(digits)))
+                device = self.desk.name(button) if button is not None else ""
+                pages.append(("%s / %s" % (window, device), int(digits)))
         return pages
 
     def find_readouts(self):
@@ -267,11 +275,11 @@ class Explorer:
         for win in self.desk.windows():
             if win.get_role() != R.FRAME:
                 continue
-            device = ""
+            button = None
             labels, readouts = [], []
             for node, role, _ in self.desk.scan(win, limit=14, wide_cap=0):
                 if role == R.PUSH_BUTTON and self.desk.name(node).startswith("Simulated"):
-                    device = self.desk.name(node)
+                    button = node
                 elif role == R.LABEL and self.desk.name(node).strip() == "Recorded":
                     labels.append(self.desk.rect(node))
                 elif role == R.TEXT:
@@ -281,7 +289,7 @@ class Explorer:
             for x, y, w, h in labels:
                 right = [(r, n) for r, n in placed if abs(r[1] - y) < h and r[0] > x]
                 if right:
-                    found.append(("%s / %s" % (self.desk.name(win), device),
+                    found.append((self.desk.name(win), button,
                                   min(right, key=lambda rn: rn[0][0])[1]))
         return found
 
@@ -375,7 +383,9 @@ class Explorer:
         if cached and cached[0] == key and len(self.steps) - cached[1] < 6:
             return cached[2]
         best = None
-        for node, role, _ in self.desk.scan(frame, limit=10, wide_cap=0):
+        # The picture is never inside a tool bar (the control panel is one).
+        for node, role, _ in self.desk.scan(frame, limit=10, wide_cap=0,
+                                            prune=(R.TOOL_BAR, R.STATUS_BAR)):
             if role != R.FILLER or node.get_child_count() != 0:
                 continue
             x, y, w, h = self.desk.rect(node)
@@ -442,12 +452,12 @@ class Explorer:
         """The commands of the frame's menus that were enabled when each menu last showed (the
         program sets its commands' states as a menu opens), for the device commands and the
         shortcuts. Reading them all asks the program hundreds of questions, so they are read
-        again only when the frame's title (its document) or its menus change, or many steps
-        went by."""
+        again only when the frame's menus change (another kind of document) or many steps went
+        by."""
         bar = self.desk.menu_bar(frame)
         if bar is None:
             return []
-        key = (self.desk.name(frame),) + tuple(self.desk.name(m) for m in self.desk.children(bar))
+        key = tuple(self.desk.name(m) for m in self.desk.children(bar))
         cached = self.menu_cache.get(key)
         if cached is None or len(self.steps) - cached[0] > 30:
             cached = (len(self.steps), self.desk.menu_items(bar, [], []))
@@ -596,9 +606,13 @@ class Explorer:
         if (last.get("do") == "device" and last.get("done")
                 and self.session_kind not in self.recorded_kinds() and self.rng.random() < 0.8):
             step = self.record_step()
+            front, wins = self.desk.front()
             if self.session_kind.startswith("controller: "):
                 # In the controller the device was added to, whichever window is in front.
                 step["window"] = self.session_window
+            elif front is not None and front.get_role() != R.FRAME:
+                # In the device's own window (a data card's acquisition window).
+                step["window"] = self.desk.name(front)
             return step
         return None
 
@@ -627,10 +641,11 @@ class Explorer:
                 restart["file"] = self.second_start()["file"]
             return restart
         if roll < 0.50:
-            devices = [p for p in self.menu_paths(frame) if DEVICE_COMMAND.search(p[-1])]
             # Device kinds no run recorded from yet make device sessions more frequent.
             waiting = set(DEVICE_KINDS) - self.recorded_kinds()
-            if devices and self.rng.random() < (0.15 if waiting else 0.06):
+            devices = [p for p in self.menu_paths(frame) if DEVICE_COMMAND.search(p[-1])] \
+                if self.rng.random() < (0.15 if waiting else 0.06) else []
+            if devices:
                 return {"do": "device", "path": self.rng.choice(devices),
                         "family": self.rng.randrange(4), "choice": self.rng.randrange(4)}
             # The command is picked as the menus open, from what they offer then.
@@ -1202,7 +1217,7 @@ class Explorer:
         frame = self.window_named(step.get("window", ""))
         if frame is None:
             return False
-        if step.get("window"):
+        if re.search(r"controller", step.get("window", ""), re.I):
             self.bring_on_screen(frame)
 
         def page():

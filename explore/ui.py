@@ -126,10 +126,11 @@ class Desktop:
         return (child for child, _, _ in Desktop.scan(node, depth, limit, wide_cap))
 
     @staticmethod
-    def scan(node, depth=0, limit=12, wide_cap=40, role=None):
-        """(node, role, states) of every showing descendant of node, as walk gives them. Each
-        question is a round trip to the program, so each node is asked its role and states
-        once, and controls that hold nothing are not asked for children."""
+    def scan(node, depth=0, limit=12, wide_cap=40, role=None, prune=()):
+        """(node, role, states) of every showing descendant of node, as walk gives them, but
+        for what lies inside nodes of the roles in prune. Each question is a round trip to the
+        program, so each node is asked its role and states once, and controls that hold nothing
+        are not asked for children."""
         if depth > limit:
             return
         try:
@@ -152,9 +153,17 @@ class Desktop:
             except gi.repository.GLib.Error:
                 continue
             yield child, child_role, states
-            if child_role in (R.MENU_BAR, R.MENU, R.POPUP_MENU) or child_role in LEAVES:
+            if child_role in (R.MENU_BAR, R.MENU, R.POPUP_MENU) or child_role in LEAVES or (
+                    child_role in prune):
                 continue
-            yield from Desktop.scan(child, depth + 1, limit, wide_cap, child_role)
+            yield from Desktop.scan(child, depth + 1, limit, wide_cap, child_role, prune)
+
+    @staticmethod
+    def showing(node):
+        try:
+            return node.get_state_set().contains(S.SHOWING)
+        except gi.repository.GLib.Error:
+            return False
 
     @staticmethod
     def name(node):
