@@ -32,6 +32,14 @@ class Unresponsive(Exception):
     pass
 
 
+def unanswered(error):
+    """Raises Unresponsive for a call the program left unanswered: a walk that passed over
+    such calls as over a window gone meanwhile would ask a stopped program for minutes."""
+    text = str(error)
+    if "NoReply" in text or "Timeout" in text or "timed out" in text.lower():
+        raise Unresponsive(text)
+
+
 class Desktop:
     def __init__(self, pid, env):
         self.pid = pid
@@ -72,10 +80,8 @@ class Desktop:
             except gi.repository.GLib.Error as error:
                 # Only a call left unanswered counts; a window that went between two calls
                 # is asked again.
-                text = str(error)
-                if "NoReply" in text or "Timeout" in text or "timed out" in text.lower():
-                    raise Unresponsive(text)
-                last = text
+                unanswered(error)
+                last = str(error)
             if time.monotonic() - asked >= ANSWER_SECONDS:
                 raise Unresponsive("no answer within %d s" % ANSWER_SECONDS)
             time.sleep(0.5)
@@ -134,10 +140,11 @@ class Desktop:
         if depth > limit:
             return
         try:
-            count = node.get_child_count()
+            count = Desktop.child_count(node)
             if role is None:
                 role = node.get_role()
-        except gi.repository.GLib.Error:
+        except gi.repository.GLib.Error as error:
+            unanswered(error)
             return
         if role in WIDE and count > wide_cap:
             count = wide_cap
@@ -150,7 +157,8 @@ class Desktop:
                 if not states.contains(S.SHOWING):
                     continue
                 child_role = child.get_role()
-            except gi.repository.GLib.Error:
+            except gi.repository.GLib.Error as error:
+                unanswered(error)
                 continue
             yield child, child_role, states
             if child_role in (R.MENU_BAR, R.MENU, R.POPUP_MENU) or child_role in LEAVES or (
@@ -162,14 +170,16 @@ class Desktop:
     def showing(node):
         try:
             return node.get_state_set().contains(S.SHOWING)
-        except gi.repository.GLib.Error:
+        except gi.repository.GLib.Error as error:
+            unanswered(error)
             return False
 
     @staticmethod
     def name(node):
         try:
             return node.get_name() or ""
-        except gi.repository.GLib.Error:
+        except gi.repository.GLib.Error as error:
+            unanswered(error)
             return ""
 
     @staticmethod
