@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Random user runs against the real program, their replay and their shrinking.
 
-  explore.py run     --build DIR --seconds N --seed S [--steps N] [--out DIR]
+  explore.py run     --build DIR --seconds N --seed S [--steps N] [--out DIR] [--campaign DIR]
+  explore.py reach   --build DIR RUN_OR_CAMPAIGN_DIR... [--details]
   explore.py replay  --build DIR LOG [--expect SIGNATURE]
   explore.py shrink  --build DIR LOG [--out FILE] [--budget SECONDS]
 

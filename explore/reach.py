@@ -85,7 +85,8 @@ def report(build, paths, details=False):
 
     menu_paths = {plain_path(p) for m in held["menus"] for p in m["paths"]}
     got_menus = {plain_path(p) for p in reached["menu"]}
-    offered = {plain_path(p) for p in seen["menu"]}
+    # The program's own paths only: a menu's lists (recent files, open windows) come and go.
+    offered = {plain_path(p) for p in seen["menu"]} & menu_paths
     buttons = {plain_button(b) for bar in held["toolbars"] for b in bar["buttons"]}
     got_buttons = {plain_button(b) for b in reached["toolbar"]}
     dialogs = {}
