@@ -907,6 +907,8 @@ class Explorer:
             path = step["file"]
             if not step.get("relative"):
                 path = os.path.join(self.session.home, path)
+            empty_before = self.empty_groups() if (
+                kind == "reopen" and path.endswith(".playgrp")) else 0
             code, out = self.session.second_start(path)
             if sessionmod.sanitizer_report(out):
                 raise Failure("second-start:sanitizer:%s" % sessionmod.first_own_frame(out),
@@ -914,7 +916,7 @@ class Explorer:
             if code is None:
                 raise Failure("second-start:hang", out[-2000:])
             if kind == "reopen":
-                self.read_back(step["file"])
+                self.read_back(step["file"], empty_before)
             return True
         if kind == "restart":
             return self.restart(step)
@@ -952,6 +954,8 @@ class Explorer:
             if field is None or not self.click_node(field):
                 return False
             extension = os.path.splitext(step["path"])[1].lower()
+            empty_before = self.empty_groups() if extension == ".playgrp" and (
+                step["path"] in self.saved) else 0
             if saving and extension not in self.offered(win, combos):
                 # A document saved under another kind's name is that kind only by its name: it
                 # is not read back as what its name says.
@@ -964,7 +968,7 @@ class Explorer:
             # dialog (annotations asked for, a data file given) may well refuse it.
             if (step["path"] in self.saved and step["path"] not in self.foreign
                     and extension in self.offered(win, combos)):
-                self.read_back(step["path"])
+                self.read_back(step["path"], empty_before)
             return True
         node = self.find_control(win, step)
         if node is None:
@@ -1055,7 +1059,7 @@ class Explorer:
                 self.click_node(node)
                 return
 
-    def read_back(self, path):
+    def read_back(self, path, empty_before=0):
         """A saved file opened again opens without an error box, and a play group with the
         members its file names."""
         self.saved[path] = True
@@ -1081,23 +1085,27 @@ class Explorer:
         time.sleep(1.0 if how == "changed" else 0.3)
         opened()
         if path.endswith(".playgrp"):
-            self.check_group(path)
+            self.check_group(path, empty_before)
 
-    def check_group(self, path):
-        """A play group file opened again shows its members: the file names some, so the
-        window says nothing of having none."""
+    def empty_groups(self):
+        """How many lists of playbacks say they have none: an empty play group's, a record
+        controller's."""
+        return sum(1 for win in self.desk.windows() if win.get_role() == R.FRAME
+                   for node in self.desk.walk(win, limit=14)
+                   if "No Playbacks" in self.desk.name(node))
+
+    def check_group(self, path, empty_before):
+        """A play group file opened again shows its members: the file names some, so opening
+        it adds no list saying it has none (other groups and record controllers may be empty
+        already)."""
         with open(os.path.join(self.session.home, path), errors="replace") as f:
             members = [line.strip() for line in f if line.strip()]
         if not members:
             return
-        for win in self.desk.windows():
-            if win.get_role() != R.FRAME:
-                continue
-            for node in self.desk.walk(win, limit=14):
-                if "No Playbacks" in self.desk.name(node):
-                    raise Failure("read-back:empty-group",
-                                  "%s names %d members (%s) and opens with none"
-                                  % (path, len(members), ", ".join(members[:6])))
+        if self.empty_groups() > empty_before:
+            raise Failure("read-back:empty-group",
+                          "%s names %d members (%s) and opens with none"
+                          % (path, len(members), ", ".join(members[:6])))
 
     def restart(self, step):
         """Quits as a user does and starts again on the same home; the main window must look
