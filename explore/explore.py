@@ -1110,9 +1110,13 @@ class Explorer:
     def restart(self, step):
         """Quits as a user does and starts again on the same home; the main window must look
         as it did at the first start."""
-        self.finish(random.Random(step["answers"]))
+        rng = random.Random(step["answers"])
+        self.finish(rng)
         self.held = {}
         self.launch([step["file"]] if step.get("file") else [])
+        if step.get("file") and self.ended_on_refused_file(rng):
+            # As a user does whose file did not open: the program is started again alone.
+            self.launch([])
         self.reach["walk"].add("second start")
         now = self.look()
         differ = sorted(k for k in now if k in self.first_look and now[k] != self.first_look[k])
@@ -1121,6 +1125,20 @@ class Explorer:
                           "%d of %d buttons look other than at the first start: %s"
                           % (len(differ), len([k for k in now if k in self.first_look]),
                              "; ".join(differ[:12])))
+        return True
+
+    def ended_on_refused_file(self, rng):
+        """After a start with a file: a file that fails to open shows why, and a program left
+        without any document then ends, with exit code 0. True when it ended so; a box that
+        stays unanswered here is left to the steps."""
+        program = self.session.program
+        box = self.wait_for(self.boxes, 3)
+        if not box:
+            return False
+        self.answer(box[0], rng)
+        if not self.wait_for(lambda: program.poll() is not None, 15):
+            return False
+        self.check_ended(program.poll())
         return True
 
     def open_device(self, step):
@@ -1446,6 +1464,11 @@ class Explorer:
             code = program.wait(timeout=60)
         except Exception:
             raise Failure("end:did-not-exit", "\n".join("%s: %s" % t for t in trail[-12:]))
+        self.check_ended(code)
+
+    def check_ended(self, code):
+        """A program that ended: no sanitizer report, the user's files as they were and exit
+        code 0."""
         output = self.session.program_output()
         if sessionmod.sanitizer_report(output):
             raise sanitizer_failure(output)
