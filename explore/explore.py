@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import devicewatch  # noqa: E402
 import reach as reachmod  # noqa: E402
 import session as sessionmod  # noqa: E402
 import userfiles  # noqa: E402
@@ -75,6 +76,9 @@ class Failure(Exception):
         self.detail = detail
 
 
+devicewatch.setup(Failure, LETS_GO, DEVICE_COMMAND)
+
+
 def short(text, n=60):
     return text if len(text) <= n else text[:n] + "..."
 
@@ -105,6 +109,8 @@ class Explorer:
         # recording go since.
         self.held = {}
         self.let_go = False
+        # Record pages whose device holds a recording the run made (see devicewatch).
+        self.recorded = set()
         self.menu_cache = {}
         self.readouts = None
         self.area_cache = None
@@ -254,9 +260,7 @@ class Explorer:
             pages = self.record_pages()
         except Exception:
             return
-        if self.let_go:
-            self.held = {}
-            self.let_go = False
+        devicewatch.forget_let_go(self)
         for device, frames in pages:
             before = self.held.get(device, 0)
             if frames < before:
@@ -390,6 +394,9 @@ class Explorer:
         return self.rng.choice(options)
 
     def choose_in_frame(self, frame):
+        steered = devicewatch.steer(self, frame)
+        if steered:
+            return steered
         unread = sorted(p for p, read in self.saved.items() if not read)
         roll = self.rng.random()
         last = self.steps[-1] if self.steps else {}
@@ -714,6 +721,13 @@ class Explorer:
             for child in self.desk.walk(node, limit=3):
                 if child.get_role() == R.LIST_ITEM and self.desk.centre(child):
                     items.append(child)
+            if not items:
+                # A box that takes typed values opens its list from its drop-down button only.
+                x, y, w, h = self.desk.rect(node)
+                self.input.click(x + w - 8, y + h // 2)
+                time.sleep(0.4)
+                items = [c for c in self.desk.walk(node, limit=3)
+                         if c.get_role() == R.LIST_ITEM and self.desk.centre(c)]
             # The pick is stored by its place in the open list, so a replay picks the same.
             if not items:
                 self.input.key("Escape")
@@ -860,6 +874,10 @@ class Explorer:
             nodes = list(self.desk.walk(front))
             lists = [n for n in nodes if n.get_role() in (R.LIST, R.TREE, R.TABLE, R.TREE_TABLE)]
             radios = [n for n in nodes if n.get_role() == R.RADIO_BUTTON and self.desk.enabled(n)]
+            if not radios and not lists:
+                # A choice of session kinds may be offered as check boxes.
+                radios = [n for n in nodes
+                          if n.get_role() == R.CHECK_BOX and self.desk.enabled(n)]
             buttons = {self.desk.name(n): n for n in nodes if n.get_role() == R.PUSH_BUTTON}
             if "Scan" in buttons and lists:
                 # The families' list stands left of the devices' list.
@@ -911,8 +929,10 @@ class Explorer:
         if "Record" not in buttons:
             return False
         # An armed device (Record greyed) waits for its trigger.
+        key = devicewatch.page_key(self, frame, buttons)
         if self.desk.enabled(buttons["Record"]):
             self.reach["walk"].add("record")
+            asked_first = devicewatch.before_record(self, key)
             self.click_node(buttons["Record"])
             for _ in range(3):
                 boxes = self.wait_for(self.boxes, 1.5)
@@ -920,6 +940,7 @@ class Explorer:
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
+            devicewatch.after_record_click(self, key, asked_first, buttons)
         trigger = buttons.get("Trigger") or buttons.get("Trig")
         if not step.get("trigger") or trigger is None:
             return True
@@ -934,6 +955,7 @@ class Explorer:
             still = still + 1 if now == last else 0
             last = now
             time.sleep(0.4)
+        devicewatch.recording_ended(self, key, buttons)
         # The user reads the page: Device List's tree, where the page's device is picked.
         for node in self.desk.walk(frame, limit=14):
             if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
@@ -967,6 +989,7 @@ class Explorer:
         checked = time.time()
         try:
             self.check()
+            devicewatch.check_acquisition(self, action)
         finally:
             action["check_s"] = round(time.time() - checked, 2)
             if self.log_path:
@@ -979,9 +1002,11 @@ class Explorer:
         rng = rng or self.rng
         program = self.session.program
         trail = []
+        asked = []
         for _ in range(30):
             if program.poll() is not None:
                 break
+            devicewatch.exit_questions(self, asked)
             try:
                 front, wins = self.desk.front()
                 if front is None:
@@ -1062,6 +1087,7 @@ class Explorer:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
         if code != 0:
             raise Failure("end:exit-%d" % code, output[-2000:])
+        devicewatch.after_exit(self, asked)
 
 
 def write_log(path, steps, header):
