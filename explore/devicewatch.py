@@ -153,8 +153,13 @@ def check_acquisition(ex, step):
         time.sleep(0.5)
         if ex.boxes():
             return
+        # An armed card may keep its live data back while it records, as its options say.
+        if any(n.get_role() == R.PUSH_BUTTON and ex.desk.name(n) == "Record"
+               and not ex.desk.enabled(n) for n in ex.desk.walk(win)):
+            return
         first = data_shown(ex, win)
-        if first is None or first == ((), None):
+        # Without a channel on there is nothing to move.
+        if first is None or not first[0]:
             return
         ex.reach["walk"].add("acquisition started")
         end = time.time() + MOVE_SECONDS
@@ -175,6 +180,13 @@ def check_acquisition(ex, step):
 
 
 # -- leaning of the walk ------------------------------------------------------------------------
+def note_family(ex, families, step):
+    """Notes the place of the device family a device session picked."""
+    if families:
+        used = ex.walk_families = getattr(ex, "walk_families", [])
+        place = step["family"] % len(families)
+        if place not in used:
+            used.append(place)
 def steer(ex, frame):
     """Once a device is open, a step now and then goes to it: a recording, a setting of its page
     after one, or a device command the run has not used yet. None leaves the step to the walk."""
@@ -182,13 +194,20 @@ def steer(ex, frame):
         return None
     roll = ex.rng.random()
     if roll < 0.06:
+        # Mostly a command the run has not used yet, and a family of devices it used: a device
+        # one window had is taken by the next.
         used = {w[len("device: "):] for w in ex.reach["walk"] if w.startswith("device: ")}
-        paths = [p for p in ex.menu_paths(frame)
-                 if DEVICE_COMMAND.search(p[-1]) and p[-1] not in used]
+        paths = [p for p in ex.menu_paths(frame) if DEVICE_COMMAND.search(p[-1])]
+        fresh = [p for p in paths if p[-1] not in used]
+        if fresh and ex.rng.random() < 0.7:
+            paths = fresh
         if paths:
-            return {"do": "device", "path": ex.rng.choice(paths),
-                    "family": ex.rng.randrange(4), "device": ex.rng.randrange(4),
-                    "choice": ex.rng.randrange(4)}
+            families = getattr(ex, "walk_families", [])
+            family = ex.rng.randrange(4)
+            if families and ex.rng.random() < 0.7:
+                family = ex.rng.choice(families)
+            return {"do": "device", "path": ex.rng.choice(paths), "family": family,
+                    "device": ex.rng.randrange(4), "choice": ex.rng.randrange(4)}
     elif roll < 0.14:
         controls = ex.controls(frame)
         if any(c["name"] == "Record" for c in controls):

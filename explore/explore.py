@@ -883,6 +883,7 @@ class Explorer:
                 # The families' list stands left of the devices' list.
                 lists.sort(key=lambda n: self.desk.rect(n)[0])
                 families = self.items(lists[0])
+                devicewatch.note_family(self, families, step)
                 if families:
                     self.click_node(families[step["family"] % len(families)])
                     time.sleep(0.2)
