@@ -7,16 +7,17 @@ once a device is open."""
 import re
 import time
 
-from ui import R
+from ui import R, S, TYPED
 
 # Given by explore.py: its failure, the questions that let a recording go, the device commands.
 Failure = Exception
 LETS_GO = DEVICE_COMMAND = None
+TEXTS = [""]
 
 
-def setup(failure, lets_go, device_command):
-    global Failure, LETS_GO, DEVICE_COMMAND
-    Failure, LETS_GO, DEVICE_COMMAND = failure, lets_go, device_command
+def setup(failure, lets_go, device_command, texts):
+    global Failure, LETS_GO, DEVICE_COMMAND, TEXTS
+    Failure, LETS_GO, DEVICE_COMMAND, TEXTS = failure, lets_go, device_command, texts
 
 # The window of a data card's live data, by its title.
 ACQUISITION = re.compile(r"^Data Acquisition\b")
@@ -180,6 +181,43 @@ def check_acquisition(ex, step):
 
 
 # -- leaning of the walk ------------------------------------------------------------------------
+def page_settings(ex, frame):
+    """The drop-down boxes and fields a user can change on the page of the Record button in
+    front, as steps on the frame (known by their place among the frame's controls)."""
+    record, found, seen = None, [], {}
+    for node in ex.desk.walk(frame):
+        role = node.get_role()
+        if role == R.COMBO_BOX or role in TYPED:
+            index = seen.get(role, 0)
+            seen[role] = index + 1
+            found.append((node, {"role": role.value_nick, "name": None, "index": index}))
+        elif (role == R.PUSH_BUTTON and record is None and ex.desk.name(node) == "Record"
+              and ex.desk.on_screen(node)):
+            record = node
+    if record is None:
+        return []
+    page = record.get_parent()
+    for _ in range(6):
+        if page is None or ex.desk.rect(page)[3] >= 250:
+            break
+        page = page.get_parent()
+    if page is None:
+        return []
+    x, y, w, h = ex.desk.rect(page)
+    out = []
+    for node, ident in found:
+        point = ex.desk.centre(node)
+        if point is None or not ex.desk.enabled(node) or not ex.desk.on_screen(node):
+            continue
+        if not (x <= point[0] < x + w and y <= point[1] < y + h):
+            continue
+        if node.get_role() == R.COMBO_BOX:
+            out.append(dict(ident, do="combo"))
+        elif node.get_state_set().contains(S.EDITABLE):
+            out.append(dict(ident, do="text", text=ex.rng.choice(TEXTS)))
+    return out
+
+
 def note_family(ex, families, step):
     """Notes the place of the device family a device session picked."""
     if families:
@@ -214,7 +252,8 @@ def steer(ex, frame):
             if not ex.recorded or ex.rng.random() < 0.4:
                 return {"do": "record", "answers": ex.rng.randrange(1 << 16),
                         "trigger": ex.rng.random() < 0.9}
-            settings = [c for c in controls if c["do"] in ("combo", "text")]
+            settings = page_settings(ex, frame) or [c for c in controls
+                                                    if c["do"] in ("combo", "text")]
             if settings:
                 return dict(ex.rng.choice(settings), window="")
     return None

@@ -76,7 +76,7 @@ class Failure(Exception):
         self.detail = detail
 
 
-devicewatch.setup(Failure, LETS_GO, DEVICE_COMMAND)
+devicewatch.setup(Failure, LETS_GO, DEVICE_COMMAND, TEXTS)
 
 
 def short(text, n=60):
