@@ -231,7 +231,7 @@ def steer(ex, frame):
     if not ex.devices:
         return None
     roll = ex.rng.random()
-    if roll < 0.06:
+    if roll < 0.08:
         # Mostly a command the run has not used yet, and a family of devices it used: a device
         # one window had is taken by the next.
         used = {w[len("device: "):] for w in ex.reach["walk"] if w.startswith("device: ")}
@@ -246,7 +246,7 @@ def steer(ex, frame):
                 family = ex.rng.choice(families)
             return {"do": "device", "path": ex.rng.choice(paths), "family": family,
                     "device": ex.rng.randrange(4), "choice": ex.rng.randrange(4)}
-    elif roll < 0.14:
+    elif roll < 0.25:
         controls = ex.controls(frame)
         if any(c["name"] == "Record" for c in controls):
             if not ex.recorded or ex.rng.random() < 0.4:
