@@ -7,7 +7,7 @@ once a device is open."""
 import re
 import time
 
-from ui import R, S, TYPED
+from ui import R, S, TYPED, Unresponsive
 
 # Given by explore.py: its failure, the questions that let a recording go, the device commands.
 Failure = Exception
@@ -88,7 +88,9 @@ def exit_questions(ex, seen):
         for _, text, _ in ex.boxes():
             if LETS_GO.search(text):
                 seen.append(text)
-    except Exception:
+    except Unresponsive:
+        raise
+    except Exception:  # a window that went while it was read
         pass
 
 

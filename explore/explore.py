@@ -1007,8 +1007,8 @@ class Explorer:
         for _ in range(30):
             if program.poll() is not None:
                 break
-            devicewatch.exit_questions(self, asked)
             try:
+                devicewatch.exit_questions(self, asked)
                 front, wins = self.desk.front()
                 if front is None:
                     time.sleep(1)
