@@ -26,6 +26,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import devicewatch  # noqa: E402
 import reach as reachmod  # noqa: E402
 import session as sessionmod  # noqa: E402
 import userfiles  # noqa: E402
@@ -87,6 +88,9 @@ class Failure(Exception):
         self.detail = detail
 
 
+devicewatch.setup(Failure, LETS_GO, DEVICE_COMMAND, TEXTS)
+
+
 def short(text, n=60):
     return text if len(text) <= n else text[:n] + "..."
 
@@ -141,6 +145,8 @@ class Explorer:
         # recording go since.
         self.held = {}
         self.let_go = False
+        # Record pages whose device holds a recording the run made (see devicewatch).
+        self.recorded = set()
         self.menu_cache = {}
         self.readouts = None
         self.area_cache = None
@@ -302,9 +308,7 @@ class Explorer:
             pages = self.record_pages()
         except Exception:
             return
-        if self.let_go:
-            self.held = {}
-            self.let_go = False
+        devicewatch.forget_let_go(self)
         for device, frames in pages:
             before = self.held.get(device, 0)
             if frames < before:
@@ -623,6 +627,9 @@ class Explorer:
                 "trigger": self.rng.random() < 0.8}
 
     def choose_in_frame(self, frame):
+        steered = devicewatch.steer(self, frame)
+        if steered:
+            return steered
         unread = sorted(p for p, read in self.saved.items() if not read)
         last = self.steps[-1] if self.steps else {}
         follow = self.after_device(last) if self.session_kind else None
@@ -983,6 +990,13 @@ class Explorer:
             for child in self.desk.walk(node, limit=3):
                 if child.get_role() == R.LIST_ITEM and self.desk.centre(child):
                     items.append(child)
+            if not items:
+                # A box that takes typed values opens its list from its drop-down button only.
+                x, y, w, h = self.desk.rect(node)
+                self.input.click(x + w - 8, y + h // 2)
+                time.sleep(0.4)
+                items = [c for c in self.desk.walk(node, limit=3)
+                         if c.get_role() == R.LIST_ITEM and self.desk.centre(c)]
             # The pick is stored by its place in the open list, so a replay picks the same.
             if not items:
                 self.input.key("Escape")
@@ -1169,11 +1183,16 @@ class Explorer:
             lists = [n for n, role, _ in nodes if role in (R.LIST, R.TREE, R.TABLE, R.TREE_TABLE)]
             radios = [n for n, role, st in nodes if role == R.RADIO_BUTTON and (
                 st.contains(S.ENABLED) or st.contains(S.SENSITIVE))]
+            if not radios and not lists:
+                # A choice of session kinds may be offered as check boxes.
+                radios = [n for n, role, st in nodes if role == R.CHECK_BOX and (
+                    st.contains(S.ENABLED) or st.contains(S.SENSITIVE))]
             buttons = {self.desk.name(n): n for n, role, _ in nodes if role == R.PUSH_BUTTON}
             if "Scan" in buttons and lists:
                 # The families' list stands left of the devices' list.
                 lists.sort(key=lambda n: self.desk.rect(n)[0])
                 families = self.items(lists[0])
+                devicewatch.note_family(self, families, step)
                 if families:
                     self.click_node(families[step["family"] % len(families)])
                     time.sleep(0.2)
@@ -1303,9 +1322,11 @@ class Explorer:
             kind = "controller: " + kind
         recorded = False
         # An armed device (Record greyed) waits for its trigger.
+        key = devicewatch.page_key(self, frame, buttons)
         if self.desk.enabled(buttons["Record"]):
             self.reach["walk"].add("record")
             recorded = bool(device)
+            asked_first = devicewatch.before_record(self, key)
             self.click_node(buttons["Record"])
             for _ in range(3):
                 boxes = self.wait_for(self.boxes, 1.5)
@@ -1313,6 +1334,7 @@ class Explorer:
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
+            devicewatch.after_record_click(self, key, asked_first, buttons)
         triggers = [buttons[n] for n in ("Trig", "Trigger") if n in buttons]
         trigger = next((t for t in triggers if self.desk.on_screen(t)), None)
         if not step.get("trigger") or trigger is None:
@@ -1330,6 +1352,7 @@ class Explorer:
             last = now
             time.sleep(0.4)
         self.note_recording(recorded, device, kind)
+        devicewatch.recording_ended(self, key, buttons)
         # The user reads the page: Device List's tree, where the page's device is picked.
         for node in self.desk.walk(frame, limit=14):
             if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
@@ -1372,6 +1395,7 @@ class Explorer:
         checked = time.time()
         try:
             self.check()
+            devicewatch.check_acquisition(self, action)
         finally:
             action["check_s"] = round(time.time() - checked, 2)
             if self.log_path:
@@ -1385,10 +1409,12 @@ class Explorer:
         rng = rng or self.rng
         program = self.session.program
         trail = []
+        asked = []
         for _ in range(30):
             if program.poll() is not None:
                 break
             try:
+                devicewatch.exit_questions(self, asked)
                 front, wins = self.desk.front()
                 if front is None:
                     time.sleep(1)
@@ -1465,6 +1491,7 @@ class Explorer:
         except Exception:
             raise Failure("end:did-not-exit", "\n".join("%s: %s" % t for t in trail[-12:]))
         self.check_ended(code)
+        devicewatch.after_exit(self, asked)
 
     def check_ended(self, code):
         """A program that ended: no sanitizer report, the user's files as they were and exit

@@ -1,0 +1,261 @@
+"""What a user expects of the devices the run used, whatever the program shows of their memory:
+a recording the run made is there until the user agreed to let it go or saved something (so
+arming the device again and leaving the program ask about it first), and a Data Acquisition
+window that was started shows its data moving. Also the walk's leaning towards the device steps
+once a device is open."""
+
+import re
+import time
+
+from ui import R, S, TYPED, Unresponsive
+
+# Given by explore.py: its failure, the questions that let a recording go, the device commands.
+Failure = Exception
+LETS_GO = DEVICE_COMMAND = None
+TEXTS = [""]
+
+
+def setup(failure, lets_go, device_command, texts):
+    global Failure, LETS_GO, DEVICE_COMMAND, TEXTS
+    Failure, LETS_GO, DEVICE_COMMAND, TEXTS = failure, lets_go, device_command, texts
+
+# The window of a data card's live data, by its title.
+ACQUISITION = re.compile(r"^Data Acquisition\b")
+# What the readouts of a channel show: a number and its unit.
+READOUT = re.compile(r"^-?[0-9]+(\.[0-9]+)? ?[A-Za-z]+$")
+# Seconds a started acquisition window has to show its data moving.
+MOVE_SECONDS = 8
+
+
+def page_key(ex, frame, buttons):
+    """The record page of the frame by its window and the device it shows."""
+    device = ""
+    for node in ex.desk.walk(frame, limit=14, wide_cap=0):
+        if node.get_role() == R.PUSH_BUTTON and ex.desk.name(node).startswith("Simulated"):
+            device = ex.desk.name(node)
+            break
+    return "%s / %s" % (ex.desk.name(frame), device)
+
+
+def forget_let_go(ex):
+    """Everything agreed to be let go (or saved) since the last step is forgotten."""
+    if ex.let_go:
+        ex.held = {}
+        ex.recorded = set()
+        ex.let_go = False
+
+
+def before_record(ex, key):
+    """Record was clicked on a page whose device holds a recording the run made and nobody let
+    go: the program must ask before it arms the device."""
+    return key in ex.recorded and not ex.let_go
+
+
+def after_record_click(ex, key, asked_first, buttons):
+    """Fails when Record armed a device over a recording of this run without a question."""
+    if not asked_first or ex.let_go:
+        return
+    trigger = buttons.get("Trigger") or buttons.get("Trig")
+    armed = trigger is not None and ex.wait_for(lambda: ex.desk.enabled(trigger), 3)
+    if armed and not ex.boxes() and not ex.let_go:
+        raise Failure("device-memory:lost-without-question",
+                      "%s recorded in this run and nobody let the recording go, yet Record armed "
+                      "it again without a question" % key)
+
+
+def recording_ended(ex, key, buttons):
+    """After Trigger: once Record is offered again and Trigger no longer, the device holds what
+    it recorded. The page is noted as holding a recording of this run."""
+    record = buttons.get("Record")
+    trigger = buttons.get("Trigger") or buttons.get("Trig")
+    if record is None or trigger is None:
+        return False
+
+    def ended():
+        return ex.desk.enabled(record) and not ex.desk.enabled(trigger) and not ex.boxes()
+
+    if not ex.wait_for(ended, 20):
+        return False
+    forget_let_go(ex)
+    ex.recorded.add(key)
+    ex.reach["walk"].add("recording ended")
+    return True
+
+
+def exit_questions(ex, seen):
+    """Notes the questions about what the devices hold that show on the way out."""
+    try:
+        for _, text, _ in ex.boxes():
+            if LETS_GO.search(text):
+                seen.append(text)
+    except Unresponsive:
+        raise
+    except Exception:  # a window that went while it was read
+        pass
+
+
+def after_exit(ex, seen):
+    """A program that ends while a device holds a recording of the run that nobody let go must
+    have asked about it on the way out."""
+    recorded = sorted(ex.recorded)
+    ex.recorded = set()
+    if recorded and not seen and not ex.let_go:
+            raise Failure("device-memory:lost-without-question",
+                      "%s recorded in this run and nobody let the recording go, yet the program "
+                      "ended without a question about it" % ", ".join(recorded))
+
+
+# -- the acquisition window ---------------------------------------------------------------------
+def acquisition_window(ex):
+    front, _ = ex.desk.front()
+    if front is not None and ACQUISITION.search(ex.desk.name(front)):
+        return front
+    return None
+
+
+def data_shown(ex, win):
+    """What the window shows of its data: its channels' readouts and the pixels of its graph
+    (the largest area without controls in it); None when the window went while it was read."""
+    readouts, best = [], None
+    try:
+        for node in ex.desk.walk(win, limit=12, wide_cap=64):
+            name = ex.desk.name(node)
+            role = node.get_role()
+            if role == R.LIST_ITEM and READOUT.match(name):
+                readouts.append(name)
+            elif role in (R.FILLER, R.PANEL, R.CANVAS, R.IMAGE) and node.get_child_count() == 0:
+                x, y, w, h = ex.desk.rect(node)
+                if w >= 150 and h >= 100 and (best is None or w * h > best[2] * best[3]):
+                    best = (x, y, w, h)
+    except Exception:
+        return None
+    return tuple(readouts), ex.screen.digest(best) if best else None
+
+
+def started(ex, step):
+    """Whether the step started an acquisition window: a click on its Start, or a device session
+    that left one in front, with no question showing."""
+    win = acquisition_window(ex)
+    if win is None:
+        return None
+    if step.get("do") == "click" and step.get("name") == "Start" and ACQUISITION.search(
+            step.get("window", "") or ex.desk.name(win)):
+        return win
+    if step.get("do") == "device" and step["path"][-1].startswith("Data Acquisition"):
+        return win
+    return None
+
+
+def check_acquisition(ex, step):
+    """A Data Acquisition window that was started shows its data moving within some seconds,
+    unless a question stands in its way."""
+    try:
+        win = started(ex, step)
+        if win is None:
+            return
+        time.sleep(0.5)
+        if ex.boxes():
+            return
+        # An armed card may keep its live data back while it records, as its options say.
+        if any(n.get_role() == R.PUSH_BUTTON and ex.desk.name(n) == "Record"
+               and not ex.desk.enabled(n) for n in ex.desk.walk(win)):
+            return
+        first = data_shown(ex, win)
+        # Without a channel on there is nothing to move.
+        if first is None or not first[0]:
+            return
+        ex.reach["walk"].add("acquisition started")
+        end = time.time() + MOVE_SECONDS
+        while time.time() < end:
+            time.sleep(0.5)
+            if ex.boxes() or acquisition_window(ex) is None:
+                return
+            now = data_shown(ex, win)
+            if now is None or (now[0] and now[0] != first[0]) or (now[1] and now[1] != first[1]):
+                return
+    except Failure:
+        raise
+    except Exception:  # a window that went while it was read
+        return
+    raise Failure("acquisition:data-still",
+                  "%s was started and its readouts (%s) and graph did not change in %d s"
+                  % (ex.desk.name(win), ", ".join(first[0][:8]), MOVE_SECONDS))
+
+
+# -- leaning of the walk ------------------------------------------------------------------------
+def page_settings(ex, frame):
+    """The drop-down boxes and fields a user can change on the page of the Record button in
+    front, as steps on the frame (known by their place among the frame's controls)."""
+    record, found, seen = None, [], {}
+    for node in ex.desk.walk(frame):
+        role = node.get_role()
+        if role == R.COMBO_BOX or role in TYPED:
+            index = seen.get(role, 0)
+            seen[role] = index + 1
+            found.append((node, {"role": role.value_nick, "name": None, "index": index}))
+        elif (role == R.PUSH_BUTTON and record is None and ex.desk.name(node) == "Record"
+              and ex.desk.on_screen(node)):
+            record = node
+    if record is None:
+        return []
+    page = record.get_parent()
+    for _ in range(6):
+        if page is None or ex.desk.rect(page)[3] >= 250:
+            break
+        page = page.get_parent()
+    if page is None:
+        return []
+    x, y, w, h = ex.desk.rect(page)
+    out = []
+    for node, ident in found:
+        point = ex.desk.centre(node)
+        if point is None or not ex.desk.enabled(node) or not ex.desk.on_screen(node):
+            continue
+        if not (x <= point[0] < x + w and y <= point[1] < y + h):
+            continue
+        if node.get_role() == R.COMBO_BOX:
+            out.append(dict(ident, do="combo"))
+        elif node.get_state_set().contains(S.EDITABLE):
+            out.append(dict(ident, do="text", text=ex.rng.choice(TEXTS)))
+    return out
+
+
+def note_family(ex, families, step):
+    """Notes the place of the device family a device session picked."""
+    if families:
+        used = ex.walk_families = getattr(ex, "walk_families", [])
+        place = step["family"] % len(families)
+        if place not in used:
+            used.append(place)
+def steer(ex, frame):
+    """Once a device is open, a step now and then goes to it: a recording, a setting of its page
+    after one, or a device command the run has not used yet. None leaves the step to the walk."""
+    if not ex.devices:
+        return None
+    roll = ex.rng.random()
+    if roll < 0.08:
+        # Mostly a command the run has not used yet, and a family of devices it used: a device
+        # one window had is taken by the next.
+        used = {w[len("device: "):] for w in ex.reach["walk"] if w.startswith("device: ")}
+        paths = [p for p in ex.menu_paths(frame) if DEVICE_COMMAND.search(p[-1])]
+        fresh = [p for p in paths if p[-1] not in used]
+        if fresh and ex.rng.random() < 0.7:
+            paths = fresh
+        if paths:
+            families = getattr(ex, "walk_families", [])
+            family = ex.rng.randrange(4)
+            if families and ex.rng.random() < 0.7:
+                family = ex.rng.choice(families)
+            return {"do": "device", "path": ex.rng.choice(paths), "family": family,
+                    "device": ex.rng.randrange(4), "choice": ex.rng.randrange(4)}
+    elif roll < 0.25:
+        controls = ex.controls(frame)
+        if any(c["name"] == "Record" for c in controls):
+            if not ex.recorded or ex.rng.random() < 0.4:
+                return {"do": "record", "answers": ex.rng.randrange(1 << 16),
+                        "trigger": ex.rng.random() < 0.9}
+            settings = page_settings(ex, frame) or [c for c in controls
+                                                    if c["do"] in ("combo", "text")]
+            if settings:
+                return dict(ex.rng.choice(settings), window="")
+    return None
