@@ -19,22 +19,13 @@ def setup(failure, lets_go, device_command, texts):
     global Failure, LETS_GO, DEVICE_COMMAND, TEXTS
     Failure, LETS_GO, DEVICE_COMMAND, TEXTS = failure, lets_go, device_command, texts
 
+
 # The window of a data card's live data, by its title.
 ACQUISITION = re.compile(r"^Data Acquisition\b")
 # What the readouts of a channel show: a number and its unit.
 READOUT = re.compile(r"^-?[0-9]+(\.[0-9]+)? ?[A-Za-z]+$")
 # Seconds a started acquisition window has to show its data moving.
 MOVE_SECONDS = 8
-
-
-def page_key(ex, frame, buttons):
-    """The record page of the frame by its window and the device it shows."""
-    device = ""
-    for node in ex.desk.walk(frame, limit=14, wide_cap=0):
-        if node.get_role() == R.PUSH_BUTTON and ex.desk.name(node).startswith("Simulated"):
-            device = ex.desk.name(node)
-            break
-    return "%s / %s" % (ex.desk.name(frame), device)
 
 
 def forget_let_go(ex):
@@ -51,11 +42,11 @@ def before_record(ex, key):
     return key in ex.recorded and not ex.let_go
 
 
-def after_record_click(ex, key, asked_first, buttons):
-    """Fails when Record armed a device over a recording of this run without a question."""
+def after_record_click(ex, key, asked_first, trigger):
+    """Fails when Record armed a device over a recording of this run without a question: its
+    page's Trigger (None without one) became enabled and no question shows."""
     if not asked_first or ex.let_go:
         return
-    trigger = buttons.get("Trigger") or buttons.get("Trig")
     armed = trigger is not None and ex.wait_for(lambda: ex.desk.enabled(trigger), 3)
     if armed and not ex.boxes() and not ex.let_go:
         raise Failure("device-memory:lost-without-question",
@@ -63,13 +54,9 @@ def after_record_click(ex, key, asked_first, buttons):
                       "it again without a question" % key)
 
 
-def recording_ended(ex, key, buttons):
+def recording_ended(ex, key, record, trigger):
     """After Trigger: once Record is offered again and Trigger no longer, the device holds what
     it recorded. The page is noted as holding a recording of this run."""
-    record = buttons.get("Record")
-    trigger = buttons.get("Trigger") or buttons.get("Trig")
-    if record is None or trigger is None:
-        return False
 
     def ended():
         return ex.desk.enabled(record) and not ex.desk.enabled(trigger) and not ex.boxes()
@@ -100,7 +87,7 @@ def after_exit(ex, seen):
     recorded = sorted(ex.recorded)
     ex.recorded = set()
     if recorded and not seen and not ex.let_go:
-            raise Failure("device-memory:lost-without-question",
+        raise Failure("device-memory:lost-without-question",
                       "%s recorded in this run and nobody let the recording go, yet the program "
                       "ended without a question about it" % ", ".join(recorded))
 
@@ -227,6 +214,8 @@ def note_family(ex, families, step):
         place = step["family"] % len(families)
         if place not in used:
             used.append(place)
+
+
 def steer(ex, frame):
     """Once a device is open, a step now and then goes to it: a recording, a setting of its page
     after one, or a device command the run has not used yet. None leaves the step to the walk."""
@@ -252,8 +241,7 @@ def steer(ex, frame):
         controls = ex.controls(frame)
         if any(c["name"] == "Record" for c in controls):
             if not ex.recorded or ex.rng.random() < 0.4:
-                return {"do": "record", "answers": ex.rng.randrange(1 << 16),
-                        "trigger": ex.rng.random() < 0.9}
+                return ex.record_step()
             settings = page_settings(ex, frame) or [c for c in controls
                                                     if c["do"] in ("combo", "text")]
             if settings:

@@ -1321,8 +1321,13 @@ class Explorer:
         if re.search(r"controller", self.desk.name(frame), re.I):
             kind = "controller: " + kind
         recorded = False
+        # The page as the record pages' readouts name it: its window and its device.
+        key = "%s / %s" % (self.desk.name(frame), device)
+        triggers = [buttons[n] for n in ("Trig", "Trigger") if n in buttons]
+        trigger = next((t for t in triggers if self.desk.on_screen(t)), None)
+        # What the page's state is read from, shown or scrolled away.
+        watched = trigger or next(iter(triggers), None)
         # An armed device (Record greyed) waits for its trigger.
-        key = devicewatch.page_key(self, frame, buttons)
         if self.desk.enabled(buttons["Record"]):
             self.reach["walk"].add("record")
             recorded = bool(device)
@@ -1334,9 +1339,7 @@ class Explorer:
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
-            devicewatch.after_record_click(self, key, asked_first, buttons)
-        triggers = [buttons[n] for n in ("Trig", "Trigger") if n in buttons]
-        trigger = next((t for t in triggers if self.desk.on_screen(t)), None)
+            devicewatch.after_record_click(self, key, asked_first, watched)
         if not step.get("trigger") or trigger is None:
             self.note_recording(recorded, device, kind)
             return True
@@ -1352,7 +1355,7 @@ class Explorer:
             last = now
             time.sleep(0.4)
         self.note_recording(recorded, device, kind)
-        devicewatch.recording_ended(self, key, buttons)
+        devicewatch.recording_ended(self, key, record, watched)
         # The user reads the page: Device List's tree, where the page's device is picked.
         for node in self.desk.walk(frame, limit=14):
             if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
