@@ -42,24 +42,51 @@ def before_record(ex, key):
     return key in ex.recorded and not ex.let_go
 
 
-def after_record_click(ex, key, asked_first, trigger):
+def page_state(ex, record, trigger):
+    """(armed, idle): whether the page of the Record button shows its device armed, and
+    whether it shows it idle. A page greys settings of its own while its device is armed (a
+    camera page's Trig stays enabled throughout): the drop-down boxes that show enabled now,
+    a setting greyed for another reason left out. A page without them tells it by its Trigger
+    (None without one), enabled only while armed."""
+    page = page_of(ex, record)
+    combos = []
+    for node in ex.desk.walk(page, limit=8) if page is not None else []:
+        if (node.get_role() == R.COMBO_BOX and node.get_state_set().contains(S.SHOWING)
+                and inside(ex, node, ex.desk.rect(page)) and ex.desk.enabled(node)):
+            combos.append(node)
+    if combos:
+        def armed():
+            return not all(ex.desk.enabled(c) for c in combos)
+
+        def idle():
+            return all(ex.desk.enabled(c) for c in combos)
+    else:
+        def armed():
+            return trigger is not None and ex.desk.enabled(trigger)
+
+        def idle():
+            return trigger is None or not ex.desk.enabled(trigger)
+    return armed, idle
+
+
+def after_record_click(ex, key, asked_first, armed):
     """Fails when Record armed a device over a recording of this run without a question: its
-    page's Trigger (None without one) became enabled and no question shows."""
+    page shows it armed and no question shows."""
     if not asked_first or ex.let_go:
         return
-    armed = trigger is not None and ex.wait_for(lambda: ex.desk.enabled(trigger), 3)
-    if armed and not ex.boxes() and not ex.let_go:
+    if ex.wait_for(armed, 3) and not ex.boxes() and not ex.let_go:
         raise Failure("device-memory:lost-without-question",
                       "%s recorded in this run and nobody let the recording go, yet Record armed "
                       "it again without a question" % key)
 
 
-def recording_ended(ex, key, record, trigger):
-    """After Trigger: once Record is offered again and Trigger no longer, the device holds what
-    it recorded. The page is noted as holding a recording of this run."""
+def recording_ended(ex, key, record, idle):
+    """After Trigger on a page seen armed: once Record is offered again and the page shows its
+    device idle, the device holds what it recorded. The page is noted as holding a recording of
+    this run."""
 
     def ended():
-        return ex.desk.enabled(record) and not ex.desk.enabled(trigger) and not ex.boxes()
+        return ex.desk.enabled(record) and idle() and not ex.boxes()
 
     if not ex.wait_for(ended, 20):
         return False
@@ -183,28 +210,36 @@ def page_settings(ex, frame):
         elif (role == R.PUSH_BUTTON and record is None and ex.desk.name(node) == "Record"
               and ex.desk.on_screen(node)):
             record = node
-    if record is None:
-        return []
-    page = record.get_parent()
-    for _ in range(6):
-        if page is None or ex.desk.rect(page)[3] >= 250:
-            break
-        page = page.get_parent()
+    page = page_of(ex, record) if record is not None else None
     if page is None:
         return []
-    x, y, w, h = ex.desk.rect(page)
+    rect = ex.desk.rect(page)
     out = []
     for node, ident in found:
-        point = ex.desk.centre(node)
-        if point is None or not ex.desk.enabled(node) or not ex.desk.on_screen(node):
-            continue
-        if not (x <= point[0] < x + w and y <= point[1] < y + h):
+        if not ex.desk.enabled(node) or not ex.desk.on_screen(node) or not inside(ex, node, rect):
             continue
         if node.get_role() == R.COMBO_BOX:
             out.append(dict(ident, do="combo"))
         elif node.get_state_set().contains(S.EDITABLE):
             out.append(dict(ident, do="text", text=ex.rng.choice(TEXTS)))
     return out
+
+
+def page_of(ex, record):
+    """The page that holds the Record button: its nearest holder at least 250 pixels high;
+    None when it has none."""
+    page = record.get_parent()
+    for _ in range(6):
+        if page is None or ex.desk.rect(page)[3] >= 250:
+            break
+        page = page.get_parent()
+    return page
+
+
+def inside(ex, node, rect):
+    point = ex.desk.centre(node)
+    x, y, w, h = rect
+    return point is not None and x <= point[0] < x + w and y <= point[1] < y + h
 
 
 def note_family(ex, families, step):

@@ -66,6 +66,10 @@ LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", 
 # a record controller and a device added to it.
 DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Video or )?Device|"
                             r"New Record Controller)", re.I)
+# The commands that save the document in front under a new name.
+SAVE_AS = re.compile(r"^Save\b.*\bAs\b", re.I)
+# The share of documents a user opened that are saved under a new name next.
+SAVE_AFTER_OPEN = 0.6
 # The buttons of a record page.
 RECORD_BUTTONS = ("Record", "Trigger", "Trig", "Stop", "Live", "Idle", "Trigger Stop")
 # Menus whose commands go on with clicks on the picture.
@@ -131,6 +135,8 @@ class Explorer:
         self.chosen = None
         self.seed = None
         self.started = time.time()
+        # Steps of the run's earlier parts (see go_on).
+        self.steps_before = 0
         # The device kind each device session opened, and whether it was recorded from since.
         self.session_kind = None
         self.session_window = ""
@@ -152,6 +158,9 @@ class Explorer:
         self.area_cache = None
         # Whether a device session was seen, after which record pages are read after each step.
         self.devices = False
+        # What a user does next after the last step: "save" the document it opened under a new
+        # name, "name" the file of the save dialog that command shows.
+        self.follow = None
 
     # -- life ------------------------------------------------------------------------------
     def start(self):
@@ -571,7 +580,7 @@ class Explorer:
 
     # -- reach -----------------------------------------------------------------------------
     def reach_record(self, seconds):
-        return {"steps": len(self.steps), "seconds": seconds,
+        return {"steps": self.steps_before + len(self.steps), "seconds": seconds,
                 "reached": {k: sorted(v) for k, v in self.reach.items()},
                 "seen": {k: sorted(v) for k, v in self.seen.items()}}
 
@@ -635,6 +644,17 @@ class Explorer:
         follow = self.after_device(last) if self.session_kind else None
         if follow is not None:
             return follow
+        if last.get("do") == "record" and last.get("done") and self.recorded and (
+                self.rng.random() < 0.5):
+            # A setting of the page changed after a recording, as users do before the next.
+            settings = devicewatch.page_settings(self, frame)
+            if settings:
+                return dict(self.rng.choice(settings), window="")
+        if self.follow == "save":
+            self.follow = None
+            saves = [p for p in self.menu_paths(frame) if SAVE_AS.search(reachmod.plain(p[-1]))]
+            if saves:
+                return {"do": "menu", "path": self.rng.choice(saves), "save": True}
         roll = self.rng.random()
         if (last.get("do") == "menu" and PICTURE_MENU.search((last.get("path") or [""])[0])
                 and self.rng.random() < 0.6):
@@ -642,9 +662,9 @@ class Explorer:
             roll = 0.86
         if unread and roll < 0.05:
             return {"do": "reopen", "file": self.rng.choice(unread)}
-        if roll < 0.02:
+        if roll < 0.03:
             restart = {"do": "restart", "answers": self.rng.randrange(1 << 16)}
-            if self.rng.random() < 0.5:
+            if self.rng.random() < 0.7:
                 # Started again with a file, named from the folder it starts in.
                 restart["file"] = self.second_start()["file"]
             return restart
@@ -717,7 +737,9 @@ class Explorer:
         kinds = {}
         for path in userfiles.openable(self.session.user_files):
             kinds.setdefault(os.path.splitext(path)[1], []).append(path)
-        files = kinds[self.rng.choice(sorted(kinds))]
+        # Mostly a kind whose save no run read back yet: the document opened is often saved
+        # under a new name next.
+        files = kinds[self.fresh("walk", sorted(kinds), lambda ext: "read back " + ext.lower())]
         # Half the hand-overs name the file from the folder the program runs in, as a shell
         # does.
         return {"do": "second", "file": os.path.relpath(self.rng.choice(files),
@@ -732,7 +754,10 @@ class Explorer:
         controls, buttons, combos, complete = self.read_window(win)
         # A file dialog must be known for one whatever the time its walk took.
         accept = self.file_dialog(win, buttons if complete else None)
-        if accept and self.rng.random() < 0.6:
+        # A save dialog a save command just showed is given a name, of a kind it offers.
+        named = self.follow == "name" and accept == "Save"
+        self.follow = None
+        if accept and (named or self.rng.random() < 0.6):
             if accept == "Open":
                 saved = sorted(p for p in self.saved if p not in self.foreign)
                 if self.rng.random() < 0.15:
@@ -748,7 +773,7 @@ class Explorer:
                 # Mostly a kind the dialog's file types offer, so that the save is made and
                 # can be read back.
                 offered = sorted(self.offered(win, combos if complete else None))
-                if offered and self.rng.random() < 0.7:
+                if offered and (named or self.rng.random() < 0.7):
                     extension = self.rng.choice(offered)
                 else:
                     extension = self.rng.choice(SAVE_EXTENSIONS)
@@ -1327,6 +1352,8 @@ class Explorer:
         trigger = next((t for t in triggers if self.desk.on_screen(t)), None)
         # What the page's state is read from, shown or scrolled away.
         watched = trigger or next(iter(triggers), None)
+        armed, idle = devicewatch.page_state(self, record, watched)
+        armed_seen = armed()
         # An armed device (Record greyed) waits for its trigger.
         if self.desk.enabled(buttons["Record"]):
             self.reach["walk"].add("record")
@@ -1339,7 +1366,8 @@ class Explorer:
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
-            devicewatch.after_record_click(self, key, asked_first, watched)
+            devicewatch.after_record_click(self, key, asked_first, armed)
+            armed_seen = self.wait_for(armed, 3)
         if not step.get("trigger") or trigger is None:
             self.note_recording(recorded, device, kind)
             return True
@@ -1354,8 +1382,6 @@ class Explorer:
             still = still + 1 if now == last else 0
             last = now
             time.sleep(0.4)
-        self.note_recording(recorded, device, kind)
-        devicewatch.recording_ended(self, key, record, watched)
         # The user reads the page: Device List's tree, where the page's device is picked.
         for node in self.desk.walk(frame, limit=14):
             if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
@@ -1363,6 +1389,9 @@ class Explorer:
                 self.click_node(node)
                 time.sleep(0.5)
                 break
+        self.note_recording(recorded, device, kind)
+        if armed_seen:
+            devicewatch.recording_ended(self, key, record, idle)
         return True
 
     def note_recording(self, recorded, device, kind):
@@ -1393,6 +1422,7 @@ class Explorer:
             action["error"] = short(str(error))
         action["done"] = bool(done)
         action["do_s"] = round(time.time() - began, 2)
+        self.follow_up(action)
         action["at_s"] = round(began - self.started, 1)
         time.sleep(PAUSE)
         checked = time.time()
@@ -1405,6 +1435,17 @@ class Explorer:
                 with open(self.log_path, "a") as log:
                     log.write(json.dumps(action) + "\n")
             self.share_reach(time.time() - self.started)
+
+    def follow_up(self, action):
+        """Save-then-open pairs: a document the step opened is most often saved under a new
+        name next, and the save dialog that shows then is given one."""
+        if not action["done"]:
+            self.follow = None
+        elif action.get("save"):
+            self.follow = "name"
+        elif (action["do"] in ("second", "reopen", "restart") and action.get("file")) or (
+                action["do"] == "file" and not action["path"].startswith("output/")):
+            self.follow = "save" if self.rng.random() < SAVE_AFTER_OPEN else None
 
     # -- ending ----------------------------------------------------------------------------
     def finish(self, rng=None):
@@ -1544,28 +1585,117 @@ def work_dir(args, name):
     return os.path.join(args.work or os.path.join(args.build, "explore"), name)
 
 
-def explore(args):
-    rng = random.Random(args.seed)
+def go_on(args):
+    """Runs the run's parts one after another, each a program of its own: a part that fails
+    ends, and the next starts the program afresh on a new home for the rest of the time, passing
+    over the faults found so far, so that one early fault does not hide the others from a
+    campaign. The bus library serves one session a process, so each part is a child process."""
+    started = time.time()
+    known = list(args.known)
+    found = []
+    out = run_folder(args)
+    while True:
+        left = args.seconds - (time.time() - started)
+        command = [sys.executable, "-B", os.path.abspath(__file__), "run", "--build", args.build,
+                   "--seconds", str(max(left, 1)), "--seed", str(args.seed), "--out", out,
+                   "--part", str(len(found)), "--steps", str(args.steps)]
+        if args.campaign:
+            command += ["--campaign", args.campaign]
+        for option, values in (("--known", known), ("--without", args.without)):
+            for value in values:
+                command += [option, value]
+        if subprocess.run(command).returncode == 0:
+            break
+        try:
+            with open(os.path.join(out, "failure%s.txt" % part_suffix(len(found)))) as f:
+                signature = f.readline().strip()
+        except OSError:
+            break
+        found.append(signature)
+        if signature in known or args.seconds - (time.time() - started) < 60:
+            break
+        known.append(signature)
+    print("seed %d: %d failures: %s" % (args.seed, len(found), ", ".join(found) or "none"))
+    return 1 if found else 0
+
+
+def part_suffix(part):
+    return "-%d" % part if part else ""
+
+
+def run_folder(args):
     # The runs of a campaign keep their folders in it, where each reads the others' reach.
-    out = os.path.abspath(args.out or (os.path.join(args.campaign, "seed-%d" % args.seed)
-                                       if args.campaign else work_dir(args, "seed-%d" % args.seed)))
+    return os.path.abspath(args.out or (os.path.join(args.campaign, "seed-%d" % args.seed)
+                                        if args.campaign
+                                        else work_dir(args, "seed-%d" % args.seed)))
+
+
+def explore(args):
+    if args.go_on:
+        return go_on(args)
+    # A later part of a run goes on from a random state of its own.
+    rng = random.Random(args.seed * 1000 + args.part)
+    out = run_folder(args)
+    suffix = part_suffix(args.part)
     os.makedirs(out, exist_ok=True)
-    live_log = os.path.join(out, "steps.jsonl")
+    live_log = os.path.join(out, "steps%s.jsonl" % suffix)
     if os.path.exists(live_log):
         os.remove(live_log)
     reach_path = os.path.join(out, "reach.json")
-    ex = Explorer(args.build, os.path.join(out, "run"), rng, live_log, reach_path,
+    ex = Explorer(args.build, os.path.join(out, "run" + suffix), rng, live_log, reach_path,
                   args.campaign and os.path.abspath(args.campaign))
     ex.seed = args.seed
-    failure = None
+    before = 0
+    if args.part:
+        # What the run's earlier parts reached counts with this part's.
+        try:
+            with open(reach_path) as f:
+                data = json.load(f)
+            for kind in reachmod.KINDS:
+                ex.reach[kind].update(data["reached"].get(kind, []))
+                ex.seen[kind].update(data.get("seen", {}).get(kind, []))
+            before = data.get("steps", 0)
+            ex.started -= data.get("seconds", 0)
+        except (OSError, ValueError, KeyError):
+            pass
+    ex.steps_before = before
     started = time.time()
+    failure = run_part(ex, args, args.known, rng, started)
+    reach = {k: sorted(v) for k, v in ex.reach.items()}
+    write_json(reach_path, dict(ex.reach_record(time.time() - ex.started), seed=args.seed))
+    header = {"seed": args.seed, "seconds": args.seconds, "steps": len(ex.steps)}
+    if args.part:
+        header["part"] = args.part
+    if args.known:
+        # The replay and the shrink pass over the same known faults.
+        header["known"] = args.known
+    print("seed %d: %d steps in %.0f s; reached %d menu commands, %d toolbar buttons, "
+          "%d dialogs, %d keys" % (args.seed, len(ex.steps), time.time() - started,
+                                   len(reach["menu"]), len(reach["toolbar"]),
+                                   len(reach["dialog"]), len(reach["key"])))
+    if failure is None:
+        print("seed %d: no failure" % args.seed)
+        return 0
+    header["failure"] = failure.signature
+    log = os.path.join(out, "failure%s.log" % suffix)
+    write_log(log, ex.steps, header)
+    with open(os.path.join(out, "failure%s.txt" % suffix), "w") as f:
+        f.write(failure.signature + "\n\n" + failure.detail)
+    print("seed %d: FAILED %s after %d steps; log %s" % (args.seed, failure.signature,
+                                                         len(ex.steps), log), flush=True)
+    print(failure.detail[:3000])
+    return 1
+
+
+def run_part(ex, args, known, rng, started):
+    """Runs steps until the run's time is up or a failure not in known; returns the failure."""
 
     def attempt(action):
         try:
             ex.step(action)
         except Failure as error:
             # A known fault that leaves the program working is noted and the run goes on.
-            if error.signature not in args.known or ex.session.program.poll() is not None:
+            if error.signature not in known or ex.session.program.poll() is not None:
                 raise
             print("seed %d: known %s at step %d" % (args.seed, error.signature, len(ex.steps)),
                   flush=True)
@@ -1600,31 +1730,10 @@ def explore(args):
                 attempt({"do": "reopen", "file": path})
         ex.finish()
     except Failure as error:
-        failure = error
+        return error
     finally:
         ex.stop()
-    reach = {k: sorted(v) for k, v in ex.reach.items()}
-    write_json(reach_path, dict(ex.reach_record(time.time() - started), seed=args.seed))
-    header = {"seed": args.seed, "seconds": args.seconds, "steps": len(ex.steps)}
-    if args.known:
-        # The replay and the shrink pass over the same known faults.
-        header["known"] = args.known
-    print("seed %d: %d steps in %.0f s; reached %d menu commands, %d toolbar buttons, "
-          "%d dialogs, %d keys" % (args.seed, len(ex.steps), time.time() - started,
-                                   len(reach["menu"]), len(reach["toolbar"]),
-                                   len(reach["dialog"]), len(reach["key"])))
-    if failure is None:
-        print("seed %d: no failure" % args.seed)
-        return 0
-    header["failure"] = failure.signature
-    log = os.path.join(out, "failure.log")
-    write_log(log, ex.steps, header)
-    with open(os.path.join(out, "failure.txt"), "w") as f:
-        f.write(failure.signature + "\n\n" + failure.detail)
-    print("seed %d: FAILED %s after %d steps; log %s" % (args.seed, failure.signature,
-                                                         len(ex.steps), log))
-    print(failure.detail[:3000])
-    return 1
+    return None
 
 
 def replay_once(build, steps, work, verbose=False, known=()):
@@ -1735,6 +1844,11 @@ def main():
     run.add_argument("--known", action="append", default=[],
                      help="a failure signature noted without ending the run, as a fault "
                           "already found that leaves the program working (second-start:look)")
+    run.add_argument("--go-on", action="store_true",
+                     help="after a failure, write its log (failure-N.log for the later ones) "
+                          "and go on until the time is up with the program started afresh, "
+                          "passing over the faults found so far")
+    run.add_argument("--part", type=int, default=0, help=argparse.SUPPRESS)
     rep = sub.add_parser("replay")
     rep.add_argument("log")
     rep.add_argument("--expect", help="pass only when the replay ends in this failure")
