@@ -660,14 +660,14 @@ class Explorer:
                 and self.rng.random() < 0.6):
             # Tracking and measurement commands go on with clicks on the picture.
             roll = 0.86
-        if unread and roll < 0.05:
-            return {"do": "reopen", "file": self.rng.choice(unread)}
         if roll < 0.03:
             restart = {"do": "restart", "answers": self.rng.randrange(1 << 16)}
             if self.rng.random() < 0.7:
                 # Started again with a file, named from the folder it starts in.
-                restart["file"] = self.second_start()["file"]
+                restart["file"] = self.second_start("start with ")["file"]
             return restart
+        if unread and roll < 0.08:
+            return {"do": "reopen", "file": self.rng.choice(unread)}
         if roll < 0.50:
             # Device kinds no run recorded from yet make device sessions more frequent.
             waiting = set(DEVICE_KINDS) - self.recorded_kinds()
@@ -731,15 +731,13 @@ class Explorer:
                               control["name"] if control["name"] is not None
                               else "#%d" % control["index"])
 
-    def second_start(self):
+    def second_start(self, walk="hand over "):
         # A kind of file first, so that the few play groups are handed over as often as the
-        # many images.
+        # many images: mostly a kind no run handed over (or started with) yet.
         kinds = {}
         for path in userfiles.openable(self.session.user_files):
             kinds.setdefault(os.path.splitext(path)[1], []).append(path)
-        # Mostly a kind whose save no run read back yet: the document opened is often saved
-        # under a new name next.
-        files = kinds[self.fresh("walk", sorted(kinds), lambda ext: "read back " + ext.lower())]
+        files = kinds[self.fresh("walk", sorted(kinds), lambda ext: walk + ext.lower())]
         # Half the hand-overs name the file from the folder the program runs in, as a shell
         # does.
         return {"do": "second", "file": os.path.relpath(self.rng.choice(files),
@@ -949,6 +947,8 @@ class Explorer:
                 raise Failure("second-start:hang", out[-2000:])
             if kind == "reopen":
                 self.read_back(step["file"], empty_before)
+            else:
+                self.reach["walk"].add("hand over " + os.path.splitext(path)[1].lower())
             return True
         if kind == "restart":
             return self.restart(step)
@@ -1157,6 +1157,8 @@ class Explorer:
             # As a user does whose file did not open: the program is started again alone.
             self.launch([])
         self.reach["walk"].add("second start")
+        if step.get("file"):
+            self.reach["walk"].add("start with " + os.path.splitext(step["file"])[1].lower())
         now = self.look()
         differ = sorted(k for k in now if k in self.first_look and now[k] != self.first_look[k])
         if differ:
