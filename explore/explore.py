@@ -95,6 +95,16 @@ class Failure(Exception):
 devicewatch.setup(Failure, LETS_GO, DEVICE_COMMAND, TEXTS)
 
 
+def plain_save(step):
+    """Whether the step was the command that saves the document in front where it was opened
+    from: File > Save, its shortcut or its toolbar button."""
+    if step.get("do") == "menu":
+        return reachmod.plain((step.get("path") or [""])[-1]) == "Save"
+    if step.get("do") == "toolbar":
+        return reachmod.plain_button(step.get("name", "")) == "Save"
+    return step.get("do") == "key" and step.get("key", "").lower() == "ctrl+s"
+
+
 def short(text, n=60):
     return text if len(text) <= n else text[:n] + "..."
 
@@ -143,6 +153,7 @@ class Explorer:
         # Files the run saw the program write under output/, and whether they were opened
         # again since.
         self.saved = {}
+        self.saved_before_start = set()
         # Files typed into a save dialog with an extension none of its types offers.
         self.foreign = set()
         # The first start's main window, button by button, for the second start to match.
@@ -173,6 +184,7 @@ class Explorer:
     def launch(self, files=()):
         """Starts the program on the run's home and waits for its main window."""
         self.session.start_program(files)
+        self.saved_before_start = set(self.saved)
         self.desk = Desktop(self.session.program.pid, self.session.env)
         # What was read of the program before is gone with it.
         self.readouts = None
@@ -197,9 +209,19 @@ class Explorer:
 
     def look(self):
         """What the main window's buttons (toolbars and control panel) show: a hash of each
-        one's pixels by its role, name, state and place, with the mouse away from them."""
+        one's pixels by its role, name, state and place, with the mouse away from them. A
+        window that opens or goes while they are read (the document a start was given) has
+        them read again."""
         self.input.run("mousemove", "--sync", "1279", "1023")
-        time.sleep(0.5)
+        for attempt in range(4):
+            time.sleep(0.5 + attempt)
+            try:
+                return self.look_once()
+            except Exception:  # an object gone while it was read
+                if attempt == 3:
+                    raise
+
+    def look_once(self):
         frame = self.main_frame()
         result = {}
         seen = {}
@@ -241,6 +263,15 @@ class Explorer:
                 return self.check()
             raise self.hang(str(error))
         changed = s.changed_files()
+        if changed and self.steps and plain_save(self.steps[-1]):
+            # Save writes the document where it was opened from: a file the user named for
+            # that write. What it wrote is read back as every save is.
+            s.accept_changes(changed)
+            for path in changed:
+                self.reach["walk"].add("saved over " + os.path.splitext(path)[1].lower())
+                if path.lower().endswith(REOPENABLE):
+                    self.saved[path] = False
+            changed = []
         if changed:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
         if self.note_saved():
@@ -667,6 +698,10 @@ class Explorer:
                 restart["file"] = self.second_start("start with ")["file"]
             return restart
         if unread and roll < 0.08:
+            if set(unread) - self.saved_before_start and self.rng.random() < 0.5:
+                # A file the program running wrote is read back by the next start: the program
+                # that saved it may hold it open, or hold what it saved.
+                return {"do": "restart", "answers": self.rng.randrange(1 << 16)}
             return {"do": "reopen", "file": self.rng.choice(unread)}
         if roll < 0.50:
             # Device kinds no run recorded from yet make device sessions more frequent.

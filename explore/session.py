@@ -203,6 +203,13 @@ class Session:
         now = userfiles.hashes(touched)
         return [os.path.relpath(p, self.home) for p in touched if now[p] != self.hashes[p]]
 
+    def accept_changes(self, paths):
+        """Takes the files (relative to the home) as they are now as their state to keep."""
+        for path in paths:
+            full = os.path.join(self.home, path)
+            self.hashes.update(userfiles.hashes([full]))
+            self.stamps[full] = userfiles.stamp(full)
+
     def stop(self):
         if self.program and self.program.poll() is None:
             try:
