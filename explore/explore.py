@@ -1171,11 +1171,19 @@ class Explorer:
     def check_group(self, path, empty_before):
         """A play group file opened again shows its members: the file names some, so opening
         it adds no list saying it has none (other groups and record controllers may be empty
-        already)."""
-        with open(os.path.join(self.session.home, path), errors="replace") as f:
+        already). Each member it names leads, from the group file's folder, to a file: what the
+        run saved in a group are files it opened, none of which goes."""
+        full = os.path.join(self.session.home, path)
+        with open(full, errors="replace") as f:
             members = [line.strip() for line in f if line.strip()]
         if not members:
             return
+        lost = [m for m in members
+                if not os.path.exists(os.path.join(os.path.dirname(full), m))]
+        if lost:
+            raise Failure("read-back:member-not-found",
+                          "%s names %d members that lead to no file from its folder: %s"
+                          % (path, len(lost), ", ".join(lost[:6])))
         if self.empty_groups() > empty_before:
             raise Failure("read-back:empty-group",
                           "%s names %d members (%s) and opens with none"
@@ -1452,7 +1460,11 @@ class Explorer:
                 pass
         try:
             done = self.perform(action)
-        except Failure:
+        except Failure as failure:
+            # The live log holds every step, a failed one too: a run that goes on past a
+            # known failure replays from it.
+            action["failed"] = failure.signature
+            self.log_step(action)
             raise
         except Exception as error:  # an object gone while it was read: the step did nothing
             done = False
@@ -1468,10 +1480,13 @@ class Explorer:
             devicewatch.check_acquisition(self, action)
         finally:
             action["check_s"] = round(time.time() - checked, 2)
-            if self.log_path:
-                with open(self.log_path, "a") as log:
-                    log.write(json.dumps(action) + "\n")
+            self.log_step(action)
             self.share_reach(time.time() - self.started)
+
+    def log_step(self, action):
+        if self.log_path:
+            with open(self.log_path, "a") as log:
+                log.write(json.dumps(action) + "\n")
 
     def follow_up(self, action):
         """Save-then-open pairs: a document the step opened is most often saved under a new
@@ -1599,7 +1614,8 @@ def write_log(path, steps, header):
         out.write(json.dumps(header) + "\n")
         for step in steps:
             clean = {k: v for k, v in step.items()
-                     if k not in ("done", "error", "shows", "choose_s", "do_s", "check_s", "at_s")}
+                     if k not in ("done", "error", "failed", "shows", "choose_s", "do_s",
+                                  "check_s", "at_s")}
             out.write(json.dumps(clean) + "\n")
 
 
