@@ -1687,7 +1687,7 @@ def explore(args):
     if args.go_on:
         return go_on(args)
     # A later part of a run goes on from a random state of its own.
-    rng = random.Random(args.seed * 1000 + args.part)
+    rng = random.Random(args.seed * 1000 + args.part if args.part else args.seed)
     out = run_folder(args)
     suffix = part_suffix(args.part)
     os.makedirs(out, exist_ok=True)
