@@ -71,10 +71,10 @@ def page_state(ex, record, trigger):
 
 def after_record_click(ex, key, asked_first, armed):
     """Fails when Record armed a device over a recording of this run without a question: its
-    page shows it armed and no question shows."""
+    page showed it armed and no question shows."""
     if not asked_first or ex.let_go:
         return
-    if ex.wait_for(armed, 3) and not ex.boxes() and not ex.let_go:
+    if armed and not ex.boxes() and not ex.let_go:
         raise Failure("device-memory:lost-without-question",
                       "%s recorded in this run and nobody let the recording go, yet Record armed "
                       "it again without a question" % key)

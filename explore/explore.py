@@ -1411,8 +1411,8 @@ class Explorer:
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
-            devicewatch.after_record_click(self, key, asked_first, armed)
             armed_seen = self.wait_for(armed, 3)
+            devicewatch.after_record_click(self, key, asked_first, armed_seen)
         if not step.get("trigger") or trigger is None:
             self.note_recording(recorded, device, kind)
             return True
