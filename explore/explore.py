@@ -196,7 +196,10 @@ class Explorer:
         # Its main window is up once the bridge lists a frame and the splash window is gone.
         end = time.time() + 60
         while time.time() < end:
-            roles = [w.get_role() for w in self.desk.windows()]
+            try:
+                roles = [w.get_role() for w in self.desk.windows()]
+            except Exception:  # the splash window went while it was read
+                roles = []
             if R.FRAME in roles and R.FILLER not in roles:
                 break
             time.sleep(0.2)
