@@ -66,6 +66,12 @@ LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", 
 # a record controller and a device added to it.
 DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Video or )?Device|"
                             r"New Record Controller)", re.I)
+# The question a document asks before it is dropped, naming it by its title.
+SAVE_QUESTION = re.compile(r"^Save changes to (.+)\?$")
+# A question's answers that let the document it names be written where it came from.
+AGREE = {"Yes", "Yes to All", "Save"}
+# How many steps after its answer an agreed save may land.
+AGREED_STEPS = 2
 # The commands that save the document in front under a new name.
 SAVE_AS = re.compile(r"^Save\b.*\bAs\b", re.I)
 # The share of documents a user opened that are saved under a new name next.
@@ -172,6 +178,9 @@ class Explorer:
         # What a user does next after the last step: "save" the document it opened under a new
         # name, "name" the file of the save dialog that command shows.
         self.follow = None
+        # Documents the run agreed to save when they asked before being dropped: title -> the
+        # step count of the answer.
+        self.agreed = {}
 
     # -- life ------------------------------------------------------------------------------
     def start(self):
@@ -275,6 +284,7 @@ class Explorer:
                 if path.lower().endswith(REOPENABLE):
                     self.saved[path] = False
             changed = []
+        changed = self.agreed_writes(changed)
         if changed:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
         if self.note_saved():
@@ -875,8 +885,45 @@ class Explorer:
         point = self.desk.centre(node)
         if point is None:
             return False
+        title = self.agreed_title(node)
+        if title:
+            self.agreed[title] = len(self.steps)
         self.input.click(*point)
         return True
+
+    def agreed_title(self, node):
+        """The title of the document that a click on the node agrees to save in its "Save
+        changes to …?" question, or None."""
+        if self.desk.name(node) not in AGREE:
+            return None
+        try:
+            win = node
+            while win.get_parent() is not None and win.get_parent().get_role() != R.APPLICATION:
+                win = win.get_parent()
+            for n in self.desk.walk(win):
+                found = SAVE_QUESTION.match(self.desk.name(n)) if n.get_role() == R.LABEL else None
+                if found:
+                    return found.group(1)
+        except Exception:
+            pass
+        return None
+
+    def agreed_writes(self, changed, ended=False):
+        """Of the user's files that changed, those the run agreed to save in the question of a
+        document of their name, lately or before the program ended. They are taken as saved and
+        read back as every save is; the rest are returned."""
+        recent = {t for t, at in self.agreed.items()
+                  if ended or len(self.steps) - at <= AGREED_STEPS}
+        agreed = [p for p in changed
+                  if {os.path.basename(p), os.path.splitext(os.path.basename(p))[0]} & recent]
+        self.session.accept_changes(agreed)
+        for path in agreed:
+            self.reach["walk"].add("saved on its question " + os.path.splitext(path)[1].lower())
+            if path.lower().endswith(REOPENABLE):
+                self.saved[path] = False
+        if ended:
+            self.agreed = {}
+        return [p for p in changed if p not in agreed]
 
     def do_menu(self, path, frame=None):
         if frame is None:
@@ -1598,7 +1645,7 @@ class Explorer:
         output = self.session.program_output()
         if sessionmod.sanitizer_report(output):
             raise sanitizer_failure(output)
-        changed = self.session.changed_files()
+        changed = self.agreed_writes(self.session.changed_files(), ended=True)
         if changed:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
         if code != 0:
