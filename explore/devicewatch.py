@@ -9,15 +9,18 @@ import time
 
 from ui import R, S, TYPED, Unresponsive
 
-# Given by explore.py: its failure, the questions that let a recording go, the device commands.
+# Given by explore.py: its failure, the questions that let a recording go, the device commands,
+# the texts typed into fields and the device kinds a campaign records from.
 Failure = Exception
 LETS_GO = DEVICE_COMMAND = None
 TEXTS = [""]
+DEVICE_KINDS = []
 
 
-def setup(failure, lets_go, device_command, texts):
-    global Failure, LETS_GO, DEVICE_COMMAND, TEXTS
+def setup(failure, lets_go, device_command, texts, device_kinds):
+    global Failure, LETS_GO, DEVICE_COMMAND, TEXTS, DEVICE_KINDS
     Failure, LETS_GO, DEVICE_COMMAND, TEXTS = failure, lets_go, device_command, texts
+    DEVICE_KINDS = device_kinds
 
 
 # The window of a data card's live data, by its title.
@@ -251,6 +254,58 @@ def note_family(ex, families, step):
             used.append(place)
 
 
+# Device commands by where they put the device: its own window, the first record controller, a
+# new record controller.
+OWN_WINDOW = re.compile(r"^Open Camera", re.I)
+INTO_CONTROLLER = re.compile(r"^(Add (Video or )?Device|Open Data Card)", re.I)
+NEW_CONTROLLER = re.compile(r"^New Record Controller", re.I)
+# The window of a record controller (not the auto-record one's dialogs).
+CONTROLLER = re.compile(r"(?<!Auto-)Record Controller", re.I)
+
+
+def controller_window(ex):
+    """The title of a record controller's window that shows, or None."""
+    return next((t for t in (ex.desk.name(w) for w in ex.desk.windows()) if CONTROLLER.search(t)),
+                None)
+
+
+def device_step(ex, frame, waiting):
+    """A device session aimed at a device kind no run recorded from yet, most often: in its own
+    window by Open Camera while no controller would take the device, else into a record
+    controller (a new one first). The family and the device are picked as the session asks for
+    them. None when the frame's menus hold no device command."""
+    paths = [p for p in ex.menu_paths(frame) if DEVICE_COMMAND.search(p[-1])]
+    controller = controller_window(ex)
+    aimed = []
+    if any(k.startswith("controller: ") for k in waiting):
+        into = INTO_CONTROLLER if controller else NEW_CONTROLLER
+        aimed += [p for p in paths if into.search(p[-1])]
+        if not aimed and not controller and ex.rng.random() < 0.5:
+            # The record controller's commands come with a document's menus: a file first.
+            return ex.second_start()
+    if any(not k.startswith("controller: ") for k in waiting) and not controller:
+        aimed += [p for p in paths if OWN_WINDOW.search(p[-1])]
+    if aimed and ex.rng.random() < 0.8:
+        paths = aimed
+    if not paths:
+        return None
+    return {"do": "device", "path": ex.rng.choice(paths), "choice": ex.rng.randrange(4)}
+
+
+def pick_family(ex, families, step, prefix):
+    """The place of the device family the session picks: given by the step (a replay), else
+    mostly one holding a kind no run recorded from yet (a family and its kinds share their last
+    word: camera, card), noted in the step."""
+    if "family" not in step:
+        recorded = ex.recorded_kinds()
+        waiting = [i for i, f in enumerate(families)
+                   if any(k.startswith(prefix) and k not in recorded
+                          and k.split()[-1] == f.split()[-1] for k in DEVICE_KINDS)]
+        step["family"] = ex.rng.choice(waiting if waiting and ex.rng.random() < 0.8
+                                       else range(len(families)))
+    return step["family"] % len(families)
+
+
 def steer(ex, frame):
     """Once a device is open, a step now and then goes to it: a recording, a setting of its page
     after one, or a device command the run has not used yet. None leaves the step to the walk."""
@@ -258,6 +313,9 @@ def steer(ex, frame):
         return None
     roll = ex.rng.random()
     if roll < 0.08:
+        waiting = set(DEVICE_KINDS) - ex.recorded_kinds()
+        if waiting and ex.rng.random() < 0.7:
+            return device_step(ex, frame, waiting)
         # Mostly a command the run has not used yet, and a family of devices it used: a device
         # one window had is taken by the next.
         used = {w[len("device: "):] for w in ex.reach["walk"] if w.startswith("device: ")}
@@ -271,7 +329,7 @@ def steer(ex, frame):
             if families and ex.rng.random() < 0.7:
                 family = ex.rng.choice(families)
             return {"do": "device", "path": ex.rng.choice(paths), "family": family,
-                    "device": ex.rng.randrange(4), "choice": ex.rng.randrange(4)}
+                    "choice": ex.rng.randrange(4)}
     elif roll < 0.25:
         controls = ex.controls(frame)
         if any(c["name"] == "Record" for c in controls):

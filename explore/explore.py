@@ -98,7 +98,7 @@ class Failure(Exception):
         self.detail = detail
 
 
-devicewatch.setup(Failure, LETS_GO, DEVICE_COMMAND, TEXTS)
+devicewatch.setup(Failure, LETS_GO, DEVICE_COMMAND, TEXTS, DEVICE_KINDS)
 
 
 def plain_save(step):
@@ -719,11 +719,10 @@ class Explorer:
         if roll < 0.50:
             # Device kinds no run recorded from yet make device sessions more frequent.
             waiting = set(DEVICE_KINDS) - self.recorded_kinds()
-            devices = [p for p in self.menu_paths(frame) if DEVICE_COMMAND.search(p[-1])] \
-                if self.rng.random() < (0.15 if waiting else 0.06) else []
-            if devices:
-                return {"do": "device", "path": self.rng.choice(devices),
-                        "family": self.rng.randrange(4), "choice": self.rng.randrange(4)}
+            if self.rng.random() < (0.15 if waiting else 0.06):
+                device = devicewatch.device_step(self, frame, waiting)
+                if device:
+                    return device
             # The command is picked as the menus open, from what they offer then.
             return {"do": "menu"}
         toolbar = 0.14 if self.seen["toolbar"] - self.reach["toolbar"] - self.others["toolbar"] \
@@ -1283,6 +1282,7 @@ class Explorer:
         frames = self.frame_titles()
         where = self.desk.name(self.window_named("") or self.desk.app)
         self.session_window = where
+        controller = devicewatch.controller_window(self)
         if not self.do_menu(step["path"]):
             return False
         self.reach["menu"].add(" > ".join(step["path"]))
@@ -1312,17 +1312,26 @@ class Explorer:
                 # The families' list stands left of the devices' list.
                 lists.sort(key=lambda n: self.desk.rect(n)[0])
                 families = self.items(lists[0])
-                devicewatch.note_family(self, families, step)
+                # The device goes into a record controller when the command names one, or
+                # when one is open and the command adds to it; else into its own window.
+                prefix = "controller: " if re.search(
+                    r"controller", where + " " + step["path"][-1], re.I) or (
+                        controller and (devicewatch.INTO_CONTROLLER.search(step["path"][-1])
+                                        or devicewatch.OWN_WINDOW.search(step["path"][-1]))
+                    ) else ""
+                if prefix and not re.search(r"controller", where, re.I) and controller:
+                    self.session_window = controller
                 if families:
-                    self.click_node(families[step["family"] % len(families)])
+                    place = devicewatch.pick_family(
+                        self, [self.desk.name(f) for f in families], step, prefix)
+                    devicewatch.note_family(self, families, step)
+                    self.click_node(families[place])
                     time.sleep(0.2)
                 self.click_node(buttons["Scan"])
                 devices = self.wait_for(lambda: self.items(lists[-1]), 5) or []
                 if devices:
                     # A device of a kind no run recorded from yet, most often: its kind is its
                     # name without its number, in a record controller or in its own window.
-                    prefix = "controller: " if re.search(
-                        r"controller", where + " " + step["path"][-1], re.I) else ""
                     kinds = [prefix + re.sub(r"\s*[0-9]+$", "", self.desk.name(d))
                              for d in devices]
                     if "device" not in step:
