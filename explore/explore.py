@@ -797,6 +797,9 @@ class Explorer:
         self.seen["dialog"].add(title)
         self.reach["dialog"].add(title)
         controls, buttons, combos, complete = self.read_window(win)
+        # Its controls by name tell its template when the program sets its title as it runs.
+        self.seen["control"].update("%s\t%s" % (title, n) for n in
+                                    buttons | {c["name"] for c in controls} if n)
         # A file dialog must be known for one whatever the time its walk took.
         accept = self.file_dialog(win, buttons if complete else None)
         # A save dialog a save command just showed is given a name, of a kind it offers.

@@ -63,6 +63,19 @@ def template(title, captions):
     return None
 
 
+def by_controls(title, names, dialogs):
+    """The template of a window whose title the program sets as it runs (a wizard's, a question
+    naming what it asks for), known by its controls: the one template whose named buttons, three
+    at least, all show among the names of the window's controls. None when not one alone."""
+    shown = {plain(n) for n in names}
+    found = [caption for caption, d in dialogs.items()
+             if len({plain(c["text"]) for c in d["controls"]
+                     if c["kind"] == "button" and c["text"]} - {""}) >= 3
+             and {plain(c["text"]) for c in d["controls"]
+                  if c["kind"] == "button" and c["text"]} <= shown]
+    return found[0] if len(found) == 1 else None
+
+
 def line(label, reached, total):
     share = 100.0 * reached / total if total else 0.0
     return "%-44s %5d of %5d  %5.1f %%" % (label, reached, total, share)
@@ -93,7 +106,14 @@ def report(build, paths, details=False):
     for d in held["dialogs"]:
         if d["caption"] and not d["page"]:
             dialogs.setdefault(d["caption"], d)
-    got_dialogs = {template(t, dialogs) for t in reached["dialog"]} - {None}
+    # Each window's controls by name, as the runs saw them.
+    names = {}
+    for key in seen["control"]:
+        title, _, name = key.partition("\t")
+        names.setdefault(title, set()).add(name)
+    titled = {t: template(t, dialogs) or by_controls(t, names.get(t, ()), dialogs)
+              for t in reached["dialog"]}
+    got_dialogs = set(titled.values()) - {None}
 
     out = ["%d runs, %d steps in %.0f minutes (%.1f steps a minute)"
            % (len(files), steps, seconds / 60.0, steps / (seconds / 60.0) if seconds else 0.0)]
@@ -108,7 +128,7 @@ def report(build, paths, details=False):
     for caption in sorted(got_dialogs):
         controls = [c for c in dialogs[caption]["controls"]]
         named = {plain(c["text"]) for c in controls if c["text"]}
-        titles = [t for t in reached["dialog"] if template(t, {caption}) == caption]
+        titles = [t for t in reached["dialog"] if titled[t] == caption]
         hit = {k[len(t) + 2:].split(" ", 1)[1] for t in titles for k in reached["control"]
                if k.startswith(t + ": ")}
         # Controls known by their place (lists, edits) count by how many of each role.
