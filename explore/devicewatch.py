@@ -255,10 +255,11 @@ def note_family(ex, families, step):
 
 
 # Device commands by where they put the device: its own window, the first record controller, a
-# new record controller.
+# new record controller (Add Video or Device makes one that takes data cards too, the second
+# generation's takes cameras only).
 OWN_WINDOW = re.compile(r"^Open Camera", re.I)
 INTO_CONTROLLER = re.compile(r"^(Add (Video or )?Device|Open Data Card)", re.I)
-NEW_CONTROLLER = re.compile(r"^New Record Controller", re.I)
+NEW_CONTROLLER = re.compile(r"^(New Record Controller|Add Video or Device)", re.I)
 # The window of a record controller (not the auto-record one's dialogs).
 CONTROLLER = re.compile(r"(?<!Auto-)Record Controller", re.I)
 
@@ -332,7 +333,7 @@ def steer(ex, frame):
                     "choice": ex.rng.randrange(4)}
     elif roll < 0.25:
         controls = ex.controls(frame)
-        if any(c["name"] == "Record" for c in controls):
+        if any(c["name"] == "Record" for c in controls) and ex.may_record():
             if not ex.recorded or ex.rng.random() < 0.4:
                 return ex.record_step()
             settings = page_settings(ex, frame) or [c for c in controls

@@ -70,8 +70,15 @@ DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Vi
 SAVE_QUESTION = re.compile(r"^Save changes to (.+)\?$")
 # A question's answers that let the document it names be written where it came from.
 AGREE = {"Yes", "Yes to All", "Save"}
+# How many steps a recording that found no record page to work is not tried again in the same
+# windows.
+RECORD_RETRY_STEPS = 20
+# The most time a recording spends looking for the record page's buttons in its window.
+RECORD_PAGE_SECONDS = 8
 # How many steps after its answer an agreed save may land.
 AGREED_STEPS = 2
+# What the program says when it will not close while a device records.
+RECORDING_OPEN = re.compile(r"complete the recording", re.I)
 # The commands that save the document in front under a new name.
 SAVE_AS = re.compile(r"^Save\b.*\bAs\b", re.I)
 # The share of documents a user opened that are saved under a new name next.
@@ -178,6 +185,8 @@ class Explorer:
         # What a user does next after the last step: "save" the document it opened under a new
         # name, "name" the file of the save dialog that command shows.
         self.follow = None
+        # The windows when a recording last found no record page to work, and the step count.
+        self.no_record = None
         # Documents the run agreed to save when they asked before being dropped: title -> the
         # step count of the answer.
         self.agreed = {}
@@ -674,6 +683,14 @@ class Explorer:
             return step
         return None
 
+    def may_record(self):
+        """Whether a recording may be tried: not while the windows stand as they did when the
+        last one found no record page to work, for a few steps."""
+        if self.no_record is None:
+            return True
+        titles, at = self.no_record
+        return len(self.steps) - at > RECORD_RETRY_STEPS or titles != self.frame_titles()
+
     def record_step(self):
         # A device session: record, trigger and stop, with the questions on the way.
         return {"do": "record", "answers": self.rng.randrange(1 << 16),
@@ -751,7 +768,7 @@ class Explorer:
         if roll < 0.80:
             controls = self.controls(frame)
             names = [c for c in controls if c["name"] in RECORD_BUTTONS]
-            if names and self.rng.random() < 0.4:
+            if names and self.rng.random() < 0.4 and self.may_record():
                 return self.record_step()
             if controls:
                 return dict(self.fresh("control", controls, self.control_key), window="")
@@ -1400,7 +1417,11 @@ class Explorer:
 
         def page():
             buttons, tabs, bars = {}, [], []
+            # A window holding many documents answers slowly: the walk stops after a while.
+            end = time.time() + RECORD_PAGE_SECONDS
             for node, role, _ in self.desk.scan(frame, limit=14, wide_cap=0):
+                if time.time() > end:
+                    break
                 if role == R.PAGE_TAB and self.desk.name(node) == "Record":
                     tabs.append(node)
                 elif role == R.SCROLL_BAR:
@@ -1462,7 +1483,7 @@ class Explorer:
         armed, idle = devicewatch.page_state(self, record, watched)
         armed_seen = armed()
         # An armed device (Record greyed) waits for its trigger.
-        if self.desk.enabled(buttons["Record"]):
+        if self.desk.enabled(buttons["Record"]) and step.get("arm", True):
             self.reach["walk"].add("record")
             recorded = bool(device)
             asked_first = devicewatch.before_record(self, key)
@@ -1490,7 +1511,10 @@ class Explorer:
             last = now
             time.sleep(0.4)
         # The user reads the page: Device List's tree, where the page's device is picked.
+        end = time.time() + RECORD_PAGE_SECONDS
         for node in self.desk.walk(frame, limit=14):
+            if time.time() > end:
+                break
             if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
                     self.desk.name(node).startswith("Simulated") and self.desk.on_screen(node)):
                 self.click_node(node)
@@ -1533,6 +1557,8 @@ class Explorer:
             action["error"] = short(str(error))
         action["done"] = bool(done)
         action["do_s"] = round(time.time() - began, 2)
+        if action["do"] == "record" and not done:
+            self.no_record = (self.frame_titles(), len(self.steps))
         self.follow_up(action)
         action["at_s"] = round(began - self.started, 1)
         time.sleep(PAUSE)
@@ -1568,10 +1594,19 @@ class Explorer:
         program = self.session.program
         trail = []
         asked = []
+        complete = False
         for _ in range(30):
             if program.poll() is not None:
                 break
             try:
+                if complete:
+                    # Told to complete a recording first, the user triggers every armed device.
+                    complete = False
+                    for title in self.frame_titles():
+                        self.record({"do": "record", "answers": rng.randrange(1 << 16),
+                                     "trigger": True, "arm": False, "window": title})
+                    trail.append(("recordings", "Trigger"))
+                    continue
                 devicewatch.exit_questions(self, asked)
                 front, wins = self.desk.front()
                 if front is None:
@@ -1614,6 +1649,8 @@ class Explorer:
                                if n.get_role() == R.PUSH_BUTTON and self.desk.enabled(n)
                                and self.desk.centre(n) and self.desk.name(n) in ANSWERS]
                     if buttons:
+                        complete = any(RECORDING_OPEN.search(self.desk.name(n))
+                                       for n in self.desk.walk(front) if n.get_role() == R.LABEL)
                         # A user who keeps meeting the question on the way out ends by
                         # declining what it offers.
                         declines = [b for b in buttons
