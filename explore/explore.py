@@ -674,8 +674,10 @@ class Explorer:
                 and self.session_kind not in self.recorded_kinds() and self.rng.random() < 0.8):
             step = self.record_step()
             front, wins = self.desk.front()
-            if self.session_kind.startswith("controller: "):
-                # In the controller the device was added to, whichever window is in front.
+            if self.session_kind.startswith("controller: ") and devicewatch.CONTROLLER.search(
+                    self.session_window):
+                # In the controller the device was added to, whichever window is in front; a
+                # command of another window that made a controller leaves it in front.
                 step["window"] = self.session_window
             elif front is not None and front.get_role() != R.FRAME:
                 # In the device's own window (a data card's acquisition window).
@@ -1339,8 +1341,6 @@ class Explorer:
                         controller and (devicewatch.INTO_CONTROLLER.search(step["path"][-1])
                                         or devicewatch.OWN_WINDOW.search(step["path"][-1]))
                     ) else ""
-                if prefix and not re.search(r"controller", where, re.I) and controller:
-                    self.session_window = controller
                 if families:
                     place = devicewatch.pick_family(
                         self, [self.desk.name(f) for f in families], step, prefix)
