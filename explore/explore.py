@@ -286,12 +286,8 @@ class Explorer:
         changed = s.changed_files()
         if changed and self.steps and plain_save(self.steps[-1]):
             # Save writes the document where it was opened from: a file the user named for
-            # that write. What it wrote is read back as every save is.
-            s.accept_changes(changed)
-            for path in changed:
-                self.reach["walk"].add("saved over " + os.path.splitext(path)[1].lower())
-                if path.lower().endswith(REOPENABLE):
-                    self.saved[path] = False
+            # that write.
+            self.take_as_saved(changed, "saved over ")
             changed = []
         changed = self.agreed_writes(changed)
         if changed:
@@ -929,6 +925,15 @@ class Explorer:
             pass
         return None
 
+    def take_as_saved(self, paths, walk):
+        """User files the user named for the program's write: kept as they are now, and read
+        back as every save is."""
+        self.session.accept_changes(paths)
+        for path in paths:
+            self.reach["walk"].add(walk + os.path.splitext(path)[1].lower())
+            if path.lower().endswith(REOPENABLE):
+                self.saved[path] = False
+
     def agreed_writes(self, changed, ended=False):
         """Of the user's files that changed, those the run agreed to save in the question of a
         document of their name, lately or before the program ended. They are taken as saved and
@@ -937,11 +942,7 @@ class Explorer:
                   if ended or len(self.steps) - at <= AGREED_STEPS}
         agreed = [p for p in changed
                   if {os.path.basename(p), os.path.splitext(os.path.basename(p))[0]} & recent]
-        self.session.accept_changes(agreed)
-        for path in agreed:
-            self.reach["walk"].add("saved on its question " + os.path.splitext(path)[1].lower())
-            if path.lower().endswith(REOPENABLE):
-                self.saved[path] = False
+        self.take_as_saved(agreed, "saved on its question ")
         if ended:
             self.agreed = {}
         return [p for p in changed if p not in agreed]

@@ -63,16 +63,16 @@ def template(title, captions):
     return None
 
 
-def by_controls(title, names, dialogs):
-    """The template of a window whose title the program sets as it runs (a wizard's, a question
-    naming what it asks for), known by its controls: the one template whose named buttons, three
-    at least, all show among the names of the window's controls. None when not one alone."""
+def by_controls(names, dialogs):
+    """The template of a window whose title the program sets as it runs (a wizard's), known by
+    the names of its controls: the one template whose named buttons, three at least, all show
+    among them. None when not one alone."""
     shown = {plain(n) for n in names}
-    found = [caption for caption, d in dialogs.items()
-             if len({plain(c["text"]) for c in d["controls"]
-                     if c["kind"] == "button" and c["text"]} - {""}) >= 3
-             and {plain(c["text"]) for c in d["controls"]
-                  if c["kind"] == "button" and c["text"]} <= shown]
+    found = []
+    for caption, d in dialogs.items():
+        named = {plain(c["text"]) for c in d["controls"] if c["kind"] == "button" and c["text"]}
+        if len(named) >= 3 and named <= shown:
+            found.append(caption)
     return found[0] if len(found) == 1 else None
 
 
@@ -111,7 +111,7 @@ def report(build, paths, details=False):
     for key in seen["control"]:
         title, _, name = key.partition("\t")
         names.setdefault(title, set()).add(name)
-    titled = {t: template(t, dialogs) or by_controls(t, names.get(t, ()), dialogs)
+    titled = {t: template(t, dialogs) or by_controls(names.get(t, ()), dialogs)
               for t in reached["dialog"]}
     got_dialogs = set(titled.values()) - {None}
 

@@ -46,7 +46,7 @@ CASES = [
 def main():
     failed = 0
     for title, names, expected in CASES:
-        got = reach.template(title, DIALOGS) or reach.by_controls(title, names, DIALOGS)
+        got = reach.template(title, DIALOGS) or reach.by_controls(names, DIALOGS)
         if got != expected:
             print("%s with %s: %r, expected %r" % (title, sorted(names), got, expected))
             failed += 1
