@@ -53,7 +53,9 @@ def page_state(ex, record, trigger):
     (None without one), enabled only while armed."""
     page = page_of(ex, record)
     combos = []
-    for node in ex.desk.walk(page, limit=8) if page is not None else []:
+    # A record group's buttons offer their Trigger only while armed: it tells the state alone.
+    grouped = trigger is not None and not ex.desk.enabled(trigger)
+    for node in ex.desk.walk(page, limit=8) if page is not None and not grouped else []:
         if (node.get_role() == R.COMBO_BOX and node.get_state_set().contains(S.SHOWING)
                 and inside(ex, node, ex.desk.rect(page)) and ex.desk.enabled(node)):
             combos.append(node)

@@ -79,6 +79,10 @@ RECORD_PAGE_SECONDS = 8
 AGREED_STEPS = 2
 # What the program says when it will not close while a device records.
 RECORDING_OPEN = re.compile(r"complete the recording", re.I)
+# A device's number (and what follows it in a list): its name without it is its kind.
+DEVICE_NUMBER = re.compile(r"\s*[0-9]+(\s.*)?$")
+# An open document's entry in the Window menu's list: "1 title".
+WINDOW_ENTRY = re.compile(r"^[0-9]+ ")
 # The commands that save the document in front under a new name.
 SAVE_AS = re.compile(r"^Save\b.*\bAs\b", re.I)
 # The share of documents a user opened that are saved under a new name next.
@@ -366,6 +370,7 @@ class Explorer:
             pages = self.record_pages()
         except Exception:
             return
+        agreed = dict(self.held) if self.let_go else {}
         devicewatch.forget_let_go(self)
         for device, frames in pages:
             before = self.held.get(device, 0)
@@ -373,8 +378,10 @@ class Explorer:
                 raise Failure("device-memory:lost-without-question",
                               "%s showed %d recorded frames, now %d, with no question agreed to"
                               % (device, before, frames))
-        # A page that went (its window closed, another device shown) is forgotten.
-        self.held = dict(pages)
+        # A page that went (its window closed, another device shown) is forgotten, and so is a
+        # recording agreed to be let go while its page still shows it: the program may free
+        # the memory only when the device records again.
+        self.held = {device: frames for device, frames in pages if agreed.get(device) != frames}
 
     def hang(self, detail):
         """The failure of a program whose event loop stopped answering, with where its main
@@ -1353,7 +1360,7 @@ class Explorer:
                 if devices:
                     # A device of a kind no run recorded from yet, most often: its kind is its
                     # name without its number, in a record controller or in its own window.
-                    kinds = [prefix + re.sub(r"\s*[0-9]+$", "", self.desk.name(d))
+                    kinds = [prefix + DEVICE_NUMBER.sub("", self.desk.name(d))
                              for d in devices]
                     if "device" not in step:
                         waiting = [i for i, k in enumerate(kinds)
@@ -1433,12 +1440,18 @@ class Explorer:
                     if name.startswith("Simulated"):
                         buttons.setdefault(name, node)
                     # A controller has buttons of its own beside its device's page: those
-                    # that show come first.
+                    # that show and can be clicked come first.
                     elif name in RECORD_BUTTONS and (name not in buttons or (
-                            not self.desk.on_screen(buttons[name])
-                            and self.desk.on_screen(node))):
+                            usable(node) > usable(buttons[name]))):
                         buttons[name] = node
             return (buttons, tabs, bars) if "Record" in buttons else None
+
+        def usable(node):
+            return (self.desk.on_screen(node), self.desk.enabled(node))
+
+        def distance(a, b):
+            (ax, ay), (bx, by) = self.desk.centre(a) or (0, 0), self.desk.centre(b) or (0, 0)
+            return abs(ax - bx) + abs(ay - by)
 
         found = page()
         if found is None:
@@ -1471,13 +1484,16 @@ class Explorer:
             return False
         # The device button names the device: its kind is the name without its number.
         device = next((n for n in buttons if n.startswith("Simulated")), "")
-        kind = re.sub(r"\s*[0-9]+$", "", device)
+        kind = DEVICE_NUMBER.sub("", device)
         if re.search(r"controller", self.desk.name(frame), re.I):
             kind = "controller: " + kind
         recorded = False
         # The page as the record pages' readouts name it: its window and its device.
         key = "%s / %s" % (self.desk.name(frame), device)
-        triggers = [buttons[n] for n in ("Trig", "Trigger") if n in buttons]
+        # The trigger of the Record button's own page, the nearest, among those that show and
+        # are offered first: with every Record greyed (devices armed), the one offered.
+        triggers = sorted((buttons[n] for n in ("Trig", "Trigger") if n in buttons),
+                          key=lambda t: (not self.desk.enabled(t), distance(t, record)))
         trigger = next((t for t in triggers if self.desk.on_screen(t)), None)
         # What the page's state is read from, shown or scrolled away.
         watched = trigger or next(iter(triggers), None)
@@ -1511,19 +1527,26 @@ class Explorer:
             still = still + 1 if now == last else 0
             last = now
             time.sleep(0.4)
-        # The user reads the page: Device List's tree, where the page's device is picked.
+        # The user reads the page: Device List's tree, where the page's device is picked. A
+        # record group's buttons (a page without a device of its own) record every device
+        # listed.
         end = time.time() + RECORD_PAGE_SECONDS
+        listed = []
         for node in self.desk.walk(frame, limit=14):
             if time.time() > end:
                 break
             if (node.get_role() in (R.TABLE_CELL, R.TREE_ITEM) and
                     self.desk.name(node).startswith("Simulated") and self.desk.on_screen(node)):
-                self.click_node(node)
-                time.sleep(0.5)
-                break
+                listed.append((self.desk.name(node), node))
+                if device:
+                    break
+        if listed:
+            self.click_node(listed[0][1])
+            time.sleep(0.5)
         self.note_recording(recorded, device, kind)
-        if armed_seen:
-            devicewatch.recording_ended(self, key, record, idle)
+        if armed_seen and devicewatch.recording_ended(self, key, record, idle) and not device:
+            for name, _ in listed:
+                self.reach["walk"].add("record: controller: " + DEVICE_NUMBER.sub("", name))
         return True
 
     def note_recording(self, recorded, device, kind):
@@ -1601,11 +1624,16 @@ class Explorer:
                 break
             try:
                 if complete:
-                    # Told to complete a recording first, the user triggers every armed device.
+                    # Told to complete a recording first, the user triggers every armed device:
+                    # on every main window, and on the control panel of every document a main
+                    # window holds, brought to the front from its Window menu in turn.
                     complete = False
                     for title in self.frame_titles():
                         self.record({"do": "record", "answers": rng.randrange(1 << 16),
                                      "trigger": True, "arm": False, "window": title})
+                        for _ in self.each_document(title):
+                            self.record({"do": "record", "answers": rng.randrange(1 << 16),
+                                         "trigger": True, "arm": False, "window": ""})
                     trail.append(("recordings", "Trigger"))
                     continue
                 devicewatch.exit_questions(self, asked)
@@ -1688,6 +1716,41 @@ class Explorer:
             raise Failure("end:did-not-exit", "\n".join("%s: %s" % t for t in trail[-12:]))
         self.check_ended(code)
         devicewatch.after_exit(self, asked)
+
+    def window_entries(self, frame):
+        """The Window menu's list of the frame's open documents, read with the menu open: the
+        program fills the list as the menu opens."""
+        if not self.do_menu(["Window"], frame):
+            return []
+        bar = self.desk.menu_bar(frame)
+        menu = next((m for m in self.desk.children(bar) if self.desk.name(m) == "Window"), None)
+
+        def entries():
+            nodes = self.desk.children(menu)
+            for holder in list(nodes):
+                if holder.get_role() in (R.MENU, R.POPUP_MENU):
+                    nodes += self.desk.children(holder)
+            return [self.desk.name(n) for n in nodes
+                    if WINDOW_ENTRY.match(self.desk.name(n)) and self.desk.centre(n)]
+
+        found = (self.wait_for(entries, 1.5) or []) if menu is not None else []
+        self.input.key("Escape")
+        return found
+
+    def each_document(self, title):
+        """Brings each document of the main window titled so to the front in turn from its
+        Window menu; yields after each. The list is read again each time, since it may number
+        the documents by their order in front."""
+        frame = self.window_named(title)
+        if frame is None:
+            return
+        names = [WINDOW_ENTRY.sub("", e) for e in self.window_entries(frame)]
+        for name in names:
+            frame = self.window_named("")
+            entry = next((e for e in self.window_entries(frame)
+                          if WINDOW_ENTRY.sub("", e) == name), None) if frame else None
+            if entry is not None and self.do_menu(["Window", entry], frame):
+                yield name
 
     def check_ended(self, code):
         """A program that ended: no sanitizer report, the user's files as they were and exit

@@ -19,9 +19,10 @@ CLICKABLE = (R.PUSH_BUTTON, R.TOGGLE_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.PAGE
 TYPED = (R.TEXT, R.SPIN_BUTTON, R.PASSWORD_TEXT, R.ENTRY)
 # Containers whose many rows a user does not walk one by one.
 WIDE = (R.TABLE, R.TREE_TABLE, R.TREE, R.LIST, R.TABLE_ROW)
-# Controls that hold nothing a user works: a walk does not ask them for children.
-LEAVES = (R.PUSH_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.LABEL, R.STATIC, R.SEPARATOR,
-          R.MENU_ITEM, R.CHECK_MENU_ITEM, R.RADIO_MENU_ITEM)
+# Controls that hold nothing a user works: a walk does not ask them for children. Labels are
+# asked: a static frame may host a page (the record buttons of a controller's Record page).
+LEAVES = (R.PUSH_BUTTON, R.CHECK_BOX, R.RADIO_BUTTON, R.SEPARATOR, R.MENU_ITEM,
+          R.CHECK_MENU_ITEM, R.RADIO_MENU_ITEM)
 
 
 # The program's event loop must answer within this time.
