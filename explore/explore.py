@@ -1629,11 +1629,9 @@ class Explorer:
                     # window holds, brought to the front from its Window menu in turn.
                     complete = False
                     for title in self.frame_titles():
-                        self.record({"do": "record", "answers": rng.randrange(1 << 16),
-                                     "trigger": True, "arm": False, "window": title})
+                        self.complete_recordings(title, rng)
                         for _ in self.each_document(title):
-                            self.record({"do": "record", "answers": rng.randrange(1 << 16),
-                                         "trigger": True, "arm": False, "window": ""})
+                            self.complete_recordings("", rng)
                     trail.append(("recordings", "Trigger"))
                     continue
                 devicewatch.exit_questions(self, asked)
@@ -1716,6 +1714,19 @@ class Explorer:
             raise Failure("end:did-not-exit", "\n".join("%s: %s" % t for t in trail[-12:]))
         self.check_ended(code)
         devicewatch.after_exit(self, asked)
+
+    def complete_recordings(self, title, rng):
+        """Trigger on the record page of the window titled so, then every other Trigger it
+        offers (a record group's beside its device's page)."""
+        self.record({"do": "record", "answers": rng.randrange(1 << 16), "trigger": True,
+                     "arm": False, "window": title})
+        frame = self.window_named(title)
+        offered = [n for n, role, _ in self.desk.scan(frame, limit=14, wide_cap=0)
+                   if role == R.PUSH_BUTTON and self.desk.name(n) in ("Trig", "Trigger")
+                   and self.desk.enabled(n) and self.desk.on_screen(n)] if frame else []
+        for node in offered:
+            self.click_node(node)
+            time.sleep(0.3)
 
     def window_entries(self, frame):
         """The Window menu's list of the frame's open documents, read with the menu open: the
