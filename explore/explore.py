@@ -89,6 +89,8 @@ SAVE_AS = re.compile(r"^Save\b.*\bAs\b", re.I)
 SAVE_AFTER_OPEN = 0.6
 # The buttons of a record page.
 RECORD_BUTTONS = ("Record", "Trigger", "Trig", "Stop", "Live", "Idle", "Trigger Stop")
+# A camera page's trigger and a record group's.
+TRIGGERS = ("Trig", "Trigger")
 # Menus whose commands go on with clicks on the picture.
 PICTURE_MENU = re.compile(r"track|measure|annotat|calibrat", re.I)
 DEVICE_WINDOW = re.compile(r"simulated|camera|card|acquisition|record controller", re.I)
@@ -1492,7 +1494,7 @@ class Explorer:
         key = "%s / %s" % (self.desk.name(frame), device)
         # The trigger of the Record button's own page, the nearest, among those that show and
         # are offered first: with every Record greyed (devices armed), the one offered.
-        triggers = sorted((buttons[n] for n in ("Trig", "Trigger") if n in buttons),
+        triggers = sorted((buttons[n] for n in TRIGGERS if n in buttons),
                           key=lambda t: (not self.desk.enabled(t), distance(t, record)))
         trigger = next((t for t in triggers if self.desk.on_screen(t)), None)
         # What the page's state is read from, shown or scrolled away.
@@ -1722,7 +1724,7 @@ class Explorer:
                      "arm": False, "window": title})
         frame = self.window_named(title)
         offered = [n for n, role, _ in self.desk.scan(frame, limit=14, wide_cap=0)
-                   if role == R.PUSH_BUTTON and self.desk.name(n) in ("Trig", "Trigger")
+                   if role == R.PUSH_BUTTON and self.desk.name(n) in TRIGGERS
                    and self.desk.enabled(n) and self.desk.on_screen(n)] if frame else []
         for node in offered:
             self.click_node(node)
