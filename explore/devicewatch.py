@@ -29,6 +29,11 @@ ACQUISITION = re.compile(r"^Data Acquisition\b")
 READOUT = re.compile(r"^-?[0-9]+(\.[0-9]+)? ?[A-Za-z]+$")
 # Seconds a started acquisition window has to show its data moving.
 MOVE_SECONDS = 8
+# The dialog that toggles the card's trigger line, seconds a toggle has to open the recording
+# it triggered, and the longest recording (in seconds) held to that.
+TEST_TRIGGER = "Test Trigger Controls"
+TRIGGER_SECONDS = 8
+SHORT_RECORDING = 5
 
 
 def forget_let_go(ex):
@@ -151,6 +156,86 @@ def data_shown(ex, win):
     return tuple(readouts), ex.screen.digest(best) if best else None
 
 
+def record_seconds(ex, win):
+    """What the window's "Record time (s):" field says, or None: the field right of its label."""
+    label, fields = None, []
+    for node in ex.desk.walk(win, limit=12, wide_cap=0):
+        role = node.get_role()
+        if role in (R.LABEL, R.STATIC) and ex.desk.name(node).startswith("Record time"):
+            label = ex.desk.rect(node)
+        elif role in TYPED:
+            fields.append(node)
+    if label is None:
+        return None
+    row = [f for f in fields if abs(ex.desk.rect(f)[1] - label[1]) <= label[3]
+           and ex.desk.rect(f)[0] > label[0]]
+    if not row:
+        return None
+    try:
+        return float(ex.desk.text(min(row, key=lambda f: ex.desk.rect(f)[0])))
+    except ValueError:
+        return None
+
+
+def acquiring(ex, win):
+    """Whether the window's channel readouts change within a few seconds: its card acquires."""
+    first = data_shown(ex, win)
+    if first is None or not first[0]:
+        return False
+    return bool(ex.wait_for(lambda: (data_shown(ex, win) or first)[0] != first[0], 3))
+
+
+def after_acquisition_record(ex, win, armed):
+    """Record clicked in an acquisition window whose card acquired: with no question, the card
+    shows armed."""
+    if not armed and not ex.boxes():
+        raise Failure("acquisition:record-unanswered",
+                      "%s: Record was clicked while its data moved, and the window neither "
+                      "armed nor asked anything" % ex.desk.name(win))
+
+
+def test_trigger(ex, win, moving):
+    """An acquisition window armed by Record is triggered as its user tests it: Test
+    Trigger... and Toggle of the digital line, twice at most (either edge may be the one its
+    page waits for). The recording then opens as a document. Fails when none opens while the
+    card acquired (moving) and the recording is short."""
+    before = set(ex.frame_titles())
+    seconds = record_seconds(ex, win)
+    opener = next((n for n in ex.desk.walk(win) if n.get_role() == R.PUSH_BUTTON
+                   and ex.desk.name(n).startswith("Test Trigger")), None)
+    if opener is None or not ex.click_node(opener):
+        return
+    controls = ex.wait_for(lambda: ex.window_named(TEST_TRIGGER), 3)
+    if controls is None:
+        return
+    buttons = {ex.desk.name(n): n for n in ex.desk.walk(controls)
+               if n.get_role() == R.PUSH_BUTTON}
+    if "Toggle" not in buttons:
+        return
+
+    def opened():
+        return set(ex.frame_titles()) - before or ex.boxes()
+
+    waited, recorded = 0, False
+    for _ in range(2):
+        ex.click_node(buttons["Toggle"])
+        ex.reach["walk"].add("test trigger")
+        waited += TRIGGER_SECONDS
+        recorded = bool(ex.wait_for(opened, TRIGGER_SECONDS))
+        if recorded:
+            break
+    if "OK" in buttons and ex.window_named(TEST_TRIGGER) is not None:
+        ex.click_node(buttons["OK"])
+    if recorded:
+        ex.reach["walk"].add("acquisition recorded")
+        return
+    if moving and seconds is not None and seconds <= SHORT_RECORDING and not ex.boxes():
+        raise Failure("acquisition:trigger-unanswered",
+                      "%s: armed by Record while its data moved, its line toggled twice from "
+                      "Test Trigger..., and no recording of %g s opened in %d s"
+                      % (ex.desk.name(win), seconds, waited))
+
+
 def started(ex, step):
     """Whether the step started an acquisition window: a click on its Start, or a device session
     that left one in front, with no question showing."""
@@ -264,6 +349,10 @@ INTO_CONTROLLER = re.compile(r"^(Add (Video or )?Device|Open Data Card)", re.I)
 NEW_CONTROLLER = re.compile(r"^(New Record Controller|Add Video or Device)", re.I)
 # The window of a record controller (not the auto-record one's dialogs).
 CONTROLLER = re.compile(r"(?<!Auto-)Record Controller", re.I)
+# A device session that put a data card into a record controller, by the kind it opened.
+CARD_IN_CONTROLLER = re.compile(r"^controller: .*\bcard$", re.I)
+# The place of the data card's family in the Device Selection list (the cameras' is 0).
+CARD_FAMILY = 1
 
 
 def controller_window(ex):
@@ -309,11 +398,30 @@ def pick_family(ex, families, step, prefix):
     return step["family"] % len(families)
 
 
+def card_after_controller(ex, frame):
+    """A data card that served a record controller goes back to its own window as users take
+    it: the controller is closed, then Tools > Data Acquisition... opens the card, where it
+    records (see after_device). None when the card is not on that way."""
+    if ex.card_served == "in":
+        if any(inner for _, _, inner in ex.subwindows(frame)):
+            return {"do": "close-child", "window": "", "nested": True}
+        ex.card_served = "out"
+    paths = [p for p in ex.menu_paths(frame) if ACQUISITION.search(p[-1])]
+    if not paths:
+        return None
+    return {"do": "device", "path": paths[0], "family": CARD_FAMILY,
+            "choice": ex.rng.randrange(4)}
+
+
 def steer(ex, frame):
     """Once a device is open, a step now and then goes to it: a recording, a setting of its page
     after one, or a device command the run has not used yet. None leaves the step to the walk."""
     if not ex.devices:
         return None
+    if ex.card_served in ("in", "out") and ex.rng.random() < 0.3:
+        step = card_after_controller(ex, frame)
+        if step:
+            return step
     roll = ex.rng.random()
     if roll < 0.08:
         waiting = set(DEVICE_KINDS) - ex.recorded_kinds()

@@ -188,6 +188,10 @@ class Explorer:
         self.area_cache = None
         # Whether a device session was seen, after which record pages are read after each step.
         self.devices = False
+        # The data card's way through a record controller, that its own window then records as
+        # before: "in" a controller, "out" of one closed since, "back" in its own window (see
+        # devicewatch.steer).
+        self.card_served = None
         # What a user does next after the last step: "save" the document it opened under a new
         # name, "name" the file of the save dialog that command shows.
         self.follow = None
@@ -673,10 +677,14 @@ class Explorer:
                 if w.startswith("record: ")}
 
     def after_device(self, last):
-        """After a device session of a kind no run recorded from yet, most often the recording
-        a user makes next."""
+        """After a device session of a kind no run recorded from yet, or of the card back from
+        a record controller, most often the recording a user makes next."""
+        back = self.card_served == "back" and last.get("do") == "device"
+        if back:
+            self.card_served = None
         if (last.get("do") == "device" and last.get("done")
-                and self.session_kind not in self.recorded_kinds() and self.rng.random() < 0.8):
+                and (back or self.session_kind not in self.recorded_kinds())
+                and self.rng.random() < 0.8):
             step = self.record_step()
             front, wins = self.desk.front()
             if self.session_kind.startswith("controller: ") and devicewatch.CONTROLLER.search(
@@ -704,20 +712,25 @@ class Explorer:
                 "trigger": self.rng.random() < 0.8}
 
     def choose_in_frame(self, frame):
+        last = self.steps[-1] if self.steps else {}
+        if last.get("do") == "record" and last.get("done") and self.recorded and (
+                self.rng.random() < 0.6):
+            # A setting of the page changed after a recording, as users do before the next.
+            settings = devicewatch.page_settings(self, frame)
+            if settings:
+                return dict(self.rng.choice(settings), window="", after_recording=True)
+        if last.get("after_recording") and last.get("done") and self.recorded and (
+                self.rng.random() < 0.3):
+            # The user who changed it leaves the program, which asks about what the devices
+            # hold.
+            return {"do": "restart", "answers": self.rng.randrange(1 << 16)}
         steered = devicewatch.steer(self, frame)
         if steered:
             return steered
         unread = sorted(p for p, read in self.saved.items() if not read)
-        last = self.steps[-1] if self.steps else {}
         follow = self.after_device(last) if self.session_kind else None
         if follow is not None:
             return follow
-        if last.get("do") == "record" and last.get("done") and self.recorded and (
-                self.rng.random() < 0.5):
-            # A setting of the page changed after a recording, as users do before the next.
-            settings = devicewatch.page_settings(self, frame)
-            if settings:
-                return dict(self.rng.choice(settings), window="")
         if self.follow == "save":
             self.follow = None
             saves = [p for p in self.menu_paths(frame) if SAVE_AS.search(reachmod.plain(p[-1]))]
@@ -1079,6 +1092,11 @@ class Explorer:
             self.reach["dialog"].add(step["window"])
         if kind in ("click", "combo", "text", "slide"):
             self.reach["control"].add(self.control_key(step, step.get("window", "")))
+        if kind == "close-child":
+            done = self.close_child(win, step)
+            if done and step.get("nested") and self.card_served == "in":
+                self.card_served = "out"
+            return done
         if kind == "close":
             # The window manager's close button, at the right end of the title bar.
             x, y, w, h = self.desk.rect(win)
@@ -1276,6 +1294,7 @@ class Explorer:
         rng = random.Random(step["answers"])
         self.finish(rng)
         self.held = {}
+        self.card_served = None
         self.launch([step["file"]] if step.get("file") else [])
         if step.get("file") and self.ended_on_refused_file(rng):
             # As a user does whose file did not open: the program is started again alone.
@@ -1319,6 +1338,8 @@ class Explorer:
             return False
         self.reach["menu"].add(" > ".join(step["path"]))
         self.reach["walk"].add("device: " + step["path"][-1])
+        if self.card_served == "out" and devicewatch.ACQUISITION.search(step["path"][-1]):
+            self.card_served = "back"
         # A device window may keep the main window's title: its record pages are read from now.
         self.devices = True
         self.readouts = None
@@ -1371,6 +1392,8 @@ class Explorer:
                             waiting if waiting and self.rng.random() < 0.8
                             else range(len(kinds)))
                     self.session_kind = kinds[step["device"] % len(devices)]
+                    if devicewatch.CARD_IN_CONTROLLER.match(self.session_kind):
+                        self.card_served = "in"
                     self.click_node(devices[step["device"] % len(devices)])
                     time.sleep(0.2)
             elif radios:
@@ -1385,6 +1408,40 @@ class Explorer:
                           self.dialog_in_front() is None, 5)
             if self.dialog_in_front() is front and self.desk.name(front) == title:
                 return True
+        return True
+
+    def subwindows(self, frame):
+        """The windows inside the frame's document area, as (window, its title bar's rect,
+        whether it holds windows of its own), outermost first. Their names are empty: they are
+        known by the title bar along their top."""
+        found = []
+        for node, role, _ in self.desk.scan(frame, limit=10, wide_cap=0):
+            if role not in (R.FRAME, R.INTERNAL_FRAME):
+                continue
+            x, y, w, h = self.desk.rect(node)
+            bar, inner = None, False
+            for child in self.desk.children(node):
+                cx, cy, cw, ch = self.desk.rect(child)
+                if bar is None and 16 <= ch <= 32 and cw > w // 2 and cy - y <= 8:
+                    bar = (cx, cy, cw, ch)
+            if bar is None:
+                continue
+            for _, inner_role, _ in self.desk.scan(node, limit=4, wide_cap=0):
+                if inner_role in (R.FRAME, R.INTERNAL_FRAME):
+                    inner = True
+                    break
+            found.append((node, bar, inner))
+        return found
+
+    def close_child(self, frame, step):
+        """The close button at the right end of a document window's title bar: of the first that
+        holds windows of its own (a record controller) when the step says nested."""
+        windows = [(n, bar) for n, bar, inner in self.subwindows(frame)
+                   if inner == step.get("nested", False)]
+        if not windows:
+            return False
+        x, y, w, h = windows[step.get("index", 0) % len(windows)][1]
+        self.input.click(x + w - h // 2, y + h // 2)
         return True
 
     def bring_on_screen(self, frame):
@@ -1501,6 +1558,9 @@ class Explorer:
         watched = trigger or next(iter(triggers), None)
         armed, idle = devicewatch.page_state(self, record, watched)
         armed_seen = armed()
+        # The card's own window: whether its card acquires, before it is asked to record.
+        acquisition = devicewatch.ACQUISITION.search(self.desk.name(frame))
+        moving = acquisition and devicewatch.acquiring(self, frame)
         # An armed device (Record greyed) waits for its trigger.
         if self.desk.enabled(buttons["Record"]) and step.get("arm", True):
             self.reach["walk"].add("record")
@@ -1515,6 +1575,12 @@ class Explorer:
                 time.sleep(0.3)
             armed_seen = self.wait_for(armed, 3)
             devicewatch.after_record_click(self, key, asked_first, armed_seen)
+            if moving:
+                devicewatch.after_acquisition_record(self, frame, armed_seen)
+        if acquisition and trigger is None and step.get("trigger") and armed_seen:
+            # The card's own window is triggered from its test line.
+            devicewatch.test_trigger(self, frame, moving)
+            return True
         if not step.get("trigger") or trigger is None:
             self.note_recording(recorded, device, kind)
             return True

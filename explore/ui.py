@@ -33,6 +33,14 @@ class Unresponsive(Exception):
     pass
 
 
+def slow(asked):
+    """Raises Unresponsive when a call asked at monotonic time asked took the whole answer
+    time: the library gives up on such calls silently, answering a state set's questions with
+    false, and a walk asking a busy program node after node would take hours."""
+    if time.monotonic() - asked >= ANSWER_SECONDS:
+        raise Unresponsive("no answer within %d s" % ANSWER_SECONDS)
+
+
 def unanswered(error):
     """Raises Unresponsive for a call the program left unanswered: a walk that passed over
     such calls as over a window gone meanwhile would ask a stopped program for minutes."""
@@ -150,17 +158,20 @@ class Desktop:
         if role in WIDE and count > wide_cap:
             count = wide_cap
         for i in range(count):
+            asked = time.monotonic()
             try:
                 child = node.get_child_at_index(i)
                 if child is None:
                     continue
                 states = child.get_state_set()
                 if not states.contains(S.SHOWING):
+                    slow(asked)
                     continue
                 child_role = child.get_role()
             except gi.repository.GLib.Error as error:
                 unanswered(error)
                 continue
+            slow(asked)
             yield child, child_role, states
             if child_role in (R.MENU_BAR, R.MENU, R.POPUP_MENU) or child_role in LEAVES or (
                     child_role in prune):
@@ -185,8 +196,11 @@ class Desktop:
 
     @staticmethod
     def enabled(node):
+        asked = time.monotonic()
         states = node.get_state_set()
-        return states.contains(S.ENABLED) or states.contains(S.SENSITIVE)
+        enabled = states.contains(S.ENABLED) or states.contains(S.SENSITIVE)
+        slow(asked)
+        return enabled
 
     @staticmethod
     def centre(node):
