@@ -349,8 +349,10 @@ INTO_CONTROLLER = re.compile(r"^(Add (Video or )?Device|Open Data Card)", re.I)
 NEW_CONTROLLER = re.compile(r"^(New Record Controller|Add Video or Device)", re.I)
 # The window of a record controller (not the auto-record one's dialogs).
 CONTROLLER = re.compile(r"(?<!Auto-)Record Controller", re.I)
-# A device session that put a data card into a record controller, by the kind it opened.
-CARD_IN_CONTROLLER = re.compile(r"^controller: .*\bcard$", re.I)
+# A data card's kind, and the commands that add a device to a record controller, the one in
+# front or a new one.
+CARD = re.compile(r"\bcard$", re.I)
+ADDS_TO_CONTROLLER = re.compile(r"^Add (Video or )?Device", re.I)
 # The place of the data card's family in the Device Selection list (the cameras' is 0).
 CARD_FAMILY = 1
 
@@ -396,6 +398,13 @@ def pick_family(ex, families, step, prefix):
         step["family"] = ex.rng.choice(waiting if waiting and ex.rng.random() < 0.8
                                        else range(len(families)))
     return step["family"] % len(families)
+
+
+def card_into_controller(kind, command):
+    """Whether a device session of the kind by the command may have put a data card into a
+    record controller (the controller's window may not be in front to tell)."""
+    return bool(CARD.search(kind) and (kind.startswith("controller: ")
+                                       or ADDS_TO_CONTROLLER.search(command)))
 
 
 def card_after_controller(ex, frame):

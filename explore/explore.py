@@ -1392,7 +1392,7 @@ class Explorer:
                             waiting if waiting and self.rng.random() < 0.8
                             else range(len(kinds)))
                     self.session_kind = kinds[step["device"] % len(devices)]
-                    if devicewatch.CARD_IN_CONTROLLER.match(self.session_kind):
+                    if devicewatch.card_into_controller(self.session_kind, step["path"][-1]):
                         self.card_served = "in"
                     self.click_node(devices[step["device"] % len(devices)])
                     time.sleep(0.2)
