@@ -522,6 +522,11 @@ class Explorer:
                 # as a dialog is.
                 self.reach["dialog"].add(self.desk.name(front))
             return self.choose_in_frame(front)
+        if self.session_kind and devicewatch.ACQUISITION.search(self.desk.name(front)):
+            # The acquisition window a device session just opened is a dialog.
+            follow = self.after_device(self.steps[-1] if self.steps else {})
+            if follow is not None:
+                return follow
         return self.choose_in_dialog(front)
 
     def menu_paths(self, frame):
