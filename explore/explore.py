@@ -682,14 +682,14 @@ class Explorer:
                 if w.startswith("record: ")}
 
     def after_device(self, last):
-        """After a device session of a kind no run recorded from yet, or of the card back from
-        a record controller, most often the recording a user makes next."""
+        """After a device session, often the recording a user makes next: most often after one
+        of a kind no run recorded from yet, or of the card back from a record controller."""
         back = self.card_served == "back" and last.get("do") == "device"
         if back:
             self.card_served = None
+        waiting = back or self.session_kind not in self.recorded_kinds()
         if (last.get("do") == "device" and last.get("done")
-                and (back or self.session_kind not in self.recorded_kinds())
-                and self.rng.random() < 0.8):
+                and self.rng.random() < (0.8 if waiting else 0.4)):
             step = self.record_step()
             front, wins = self.desk.front()
             if self.session_kind.startswith("controller: ") and devicewatch.CONTROLLER.search(
