@@ -197,21 +197,21 @@ def after_acquisition_record(ex, win, armed):
 def test_trigger(ex, win, moving):
     """An acquisition window armed by Record is triggered as its user tests it: Test
     Trigger... and Toggle of the digital line, twice at most (either edge may be the one its
-    page waits for). The recording then opens as a document. Fails when none opens while the
-    card acquired (moving) and the recording is short."""
+    page waits for). The recording then opens as a document: True once it did. Fails when
+    none opens while the card acquired (moving) and the recording is short."""
     before = set(ex.frame_titles())
     seconds = record_seconds(ex, win)
     opener = next((n for n in ex.desk.walk(win) if n.get_role() == R.PUSH_BUTTON
                    and ex.desk.name(n).startswith("Test Trigger")), None)
     if opener is None or not ex.click_node(opener):
-        return
+        return False
     controls = ex.wait_for(lambda: ex.window_named(TEST_TRIGGER), 3)
     if controls is None:
-        return
+        return False
     buttons = {ex.desk.name(n): n for n in ex.desk.walk(controls)
                if n.get_role() == R.PUSH_BUTTON}
     if "Toggle" not in buttons:
-        return
+        return False
 
     def opened():
         return set(ex.frame_titles()) - before or ex.boxes()
@@ -228,12 +228,13 @@ def test_trigger(ex, win, moving):
         ex.click_node(buttons["OK"])
     if recorded:
         ex.reach["walk"].add("acquisition recorded")
-        return
+        return True
     if moving and seconds is not None and seconds <= SHORT_RECORDING and not ex.boxes():
         raise Failure("acquisition:trigger-unanswered",
                       "%s: armed by Record while its data moved, its line toggled twice from "
                       "Test Trigger..., and no recording of %g s opened in %d s"
                       % (ex.desk.name(win), seconds, waited))
+    return False
 
 
 def started(ex, step):

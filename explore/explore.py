@@ -1583,8 +1583,11 @@ class Explorer:
             if moving:
                 devicewatch.after_acquisition_record(self, frame, armed_seen)
         if acquisition and trigger is None and step.get("trigger") and armed_seen:
-            # The card's own window is triggered from its test line.
-            devicewatch.test_trigger(self, frame, moving)
+            # The card's own window is triggered from its test line; the card it names in its
+            # title recorded once its recording opened.
+            if devicewatch.test_trigger(self, frame, moving):
+                named = self.desk.name(frame).split(" - ", 1)[-1]
+                self.reach["walk"].add("record: " + DEVICE_NUMBER.sub("", named))
             return True
         if not step.get("trigger") or trigger is None:
             self.note_recording(recorded, device, kind)
