@@ -384,7 +384,9 @@ def device_step(ex, frame, waiting):
         paths = aimed
     if not paths:
         return None
-    return {"do": "device", "path": ex.rng.choice(paths), "choice": ex.rng.randrange(4)}
+    # Of those, mostly a command no run took yet: the same session opens by several.
+    path = ex.fresh("menu", paths, lambda p: " > ".join(p))
+    return {"do": "device", "path": path, "choice": ex.rng.randrange(4)}
 
 
 def pick_family(ex, families, step, prefix):

@@ -68,6 +68,10 @@ DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Vi
                             r"New Record Controller)", re.I)
 # The question a document asks before it is dropped, naming it by its title.
 SAVE_QUESTION = re.compile(r"^Save changes to (.+)\?$")
+# The question a video's annotations ask as its window closes; Yes writes the annotation file
+# beside the recording it names.
+ANNOTATIONS_QUESTION = re.compile(r"^Annotations have been modified for (.+)\.\nWould you like",
+                                  re.S)
 # A question's answers that let the document it names be written where it came from.
 AGREE = {"Yes", "Yes to All", "Save"}
 # How many steps a recording that found no record page to work is not tried again in the same
@@ -573,7 +577,7 @@ class Explorer:
         for label, _, sub in entries:
             plain = reachmod.plain_path(" > ".join(path + [label]))
             if sub is None:
-                weights.append(0 if plain in reached else 1)
+                weights.append(0 if plain in reached or not self.held_command(plain) else 1)
                 continue
             hint = self.menu_hints.get((context, plain))
             if hint is None:
@@ -583,6 +587,11 @@ class Explorer:
         if any(weights) and self.rng.random() < NEW_SHARE:
             return self.rng.choices(entries, weights)[0]
         return self.rng.choice(entries)
+
+    def held_command(self, plain):
+        """Whether a command is one of the program's own: the lists a menu fills as it opens
+        (recent files, open windows) differ from run to run and are never all reached."""
+        return not self.catalog_menus or plain in self.catalog_menus
 
     def open_menus(self, step):
         """A menu command picked as a user picks it: each menu opened and read as it shows, an
@@ -608,10 +617,10 @@ class Explorer:
                 self.seen["menu"].update(" > ".join(path + [e[0]]) for e in entries
                                          if e[2] is None)
                 reached = self.reached_menus()
-                self.menu_hints[(context, plain)] = sum(
-                    1 for label, _, sub in entries
-                    if sub is not None or reachmod.plain_path(" > ".join(path + [label]))
-                    not in reached)
+                commands = [reachmod.plain_path(" > ".join(path + [label]))
+                            for label, _, sub in entries if sub is None]
+                self.menu_hints[(context, plain)] = len(entries) - len(commands) + len(
+                    [c for c in commands if c not in reached and self.held_command(c)])
             if not entries:
                 for _ in range(depth):
                     self.input.key("Escape")
@@ -745,7 +754,15 @@ class Explorer:
         if (last.get("do") == "menu" and PICTURE_MENU.search((last.get("path") or [""])[0])
                 and self.rng.random() < 0.6):
             # Tracking and measurement commands go on with clicks on the picture.
-            roll = 0.86
+            roll = 0.85
+        elif last.get("do") in ("picture", "drag", "context") and self.rng.random() < 0.4:
+            # The picture clicked makes its view the one the view and measurement buttons
+            # work on: they are enabled only then.
+            roll = 0.50
+        elif (self.session_kind and self.rng.random() < 0.1
+              and self.video_area(frame) is not None):
+            # A device's window has commands of its own in its context menu only.
+            roll = 0.87
         if roll < 0.03:
             restart = {"do": "restart", "answers": self.rng.randrange(1 << 16)}
             if self.rng.random() < 0.7:
@@ -801,18 +818,27 @@ class Explorer:
             area = self.video_area(frame)
             if area is not None:
                 point = [round(self.rng.uniform(0.2, 0.8), 2), round(self.rng.uniform(0.3, 0.8), 2)]
-                if roll < 0.84:
+                if roll < 0.83:
                     return {"do": "drag", "from": point,
                             "to": [round(self.rng.uniform(0.1, 0.9), 2),
                                    round(self.rng.uniform(0.2, 0.9), 2)]}
-                if roll < 0.88:
+                if roll < 0.86:
                     return {"do": "picture", "at": point}
                 # The bridge does not list a context menu's items: the pick is the n-th item
-                # reached with the arrow keys, 0 leaving the menu with Escape.
-                return {"do": "context", "at": point, "pick": self.rng.randrange(16)}
+                # reached with the arrow keys, 0 leaving the menu with Escape; mostly one no
+                # run picked in a window of this name.
+                title = self.desk.name(frame)
+                pick = self.fresh("context", list(range(1, 16)),
+                                  lambda n: self.context_key(title, n))
+                return {"do": "context", "at": point,
+                        "pick": pick if self.rng.random() < 0.95 else 0}
         if roll < 0.96:
             return {"do": "key", "key": self.rng.choice(["ctrl+w", "ctrl+F4"])}
         return self.second_start()
+
+    @staticmethod
+    def context_key(title, pick):
+        return "%s #%d" % (re.sub(r"[0-9]+", "N", title), pick)
 
     @staticmethod
     def control_key(control, window=""):
@@ -937,7 +963,8 @@ class Explorer:
 
     def agreed_title(self, node):
         """The title of the document that a click on the node agrees to save in its "Save
-        changes to …?" question, or None."""
+        changes to …?" question (the annotation file's name in a video's annotations
+        question), or None."""
         if self.desk.name(node) not in AGREE:
             return None
         try:
@@ -945,9 +972,15 @@ class Explorer:
             while win.get_parent() is not None and win.get_parent().get_role() != R.APPLICATION:
                 win = win.get_parent()
             for n in self.desk.walk(win):
-                found = SAVE_QUESTION.match(self.desk.name(n)) if n.get_role() == R.LABEL else None
+                if n.get_role() != R.LABEL:
+                    continue
+                text = self.desk.name(n)
+                found = SAVE_QUESTION.match(text)
                 if found:
                     return found.group(1)
+                found = ANNOTATIONS_QUESTION.match(text)
+                if found:
+                    return os.path.splitext(os.path.basename(found.group(1)))[0] + ".ant"
         except Exception:
             pass
         return None
@@ -1064,8 +1097,8 @@ class Explorer:
                     self.input.key("Down")
                 self.input.key("Return" if pick else "Escape")
                 if pick:
-                    self.reach["context"].add("%s #%d" % (
-                        re.sub(r"[0-9]+", "N", self.desk.name(self.window_named(""))), pick))
+                    self.reach["context"].add(
+                        self.context_key(self.desk.name(self.window_named("")), pick))
             return True
         if kind in ("second", "reopen"):
             path = step["file"]
