@@ -384,8 +384,10 @@ def device_step(ex, frame, waiting):
         paths = aimed
     if not paths:
         return None
-    # Of those, mostly a command no run took yet: the same session opens by several.
-    path = ex.fresh("menu", paths, lambda p: " > ".join(p))
+    # Of those, mostly a command no run took yet (the same session opens by several), unless it
+    # did not open here: the menus it is read from may be some steps old.
+    usable = [p for p in paths if " > ".join(p) not in ex.refused_commands] or paths
+    path = ex.fresh("menu", usable, lambda p: " > ".join(p))
     return {"do": "device", "path": path, "choice": ex.rng.randrange(4)}
 
 
@@ -430,7 +432,9 @@ def steer(ex, frame):
     after one, or a device command the run has not used yet. None leaves the step to the walk."""
     if not ex.devices:
         return None
-    if ex.card_served in ("in", "out") and ex.rng.random() < 0.3:
+    # Less often once a run of the campaign made the card's own window record.
+    back = 0.3 if "acquisition recorded" not in ex.reach["walk"] | ex.others["walk"] else 0.1
+    if ex.card_served in ("in", "out") and ex.rng.random() < back:
         step = card_after_controller(ex, frame)
         if step:
             return step

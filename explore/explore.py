@@ -165,6 +165,8 @@ class Explorer:
         except (OSError, ValueError, subprocess.SubprocessError):
             self.catalog_menus = set()
         self.menu_hints = {}
+        # Device commands a step could not take from the menus (greyed or gone).
+        self.refused_commands = set()
         self.chosen = None
         self.seed = None
         self.started = time.time()
@@ -190,6 +192,7 @@ class Explorer:
         self.menu_cache = {}
         self.readouts = None
         self.area_cache = None
+        self.subwindow_cache = None
         # Whether a device session was seen, after which record pages are read after each step.
         self.devices = False
         # The data card's way through a record controller, that its own window then records as
@@ -221,6 +224,7 @@ class Explorer:
         # What was read of the program before is gone with it.
         self.readouts = None
         self.area_cache = None
+        self.subwindow_cache = None
         self.menu_cache = {}
         if self.desk.find_app(wait=90.0) is None:
             self.check()
@@ -778,7 +782,7 @@ class Explorer:
         if roll < 0.50:
             # Device kinds no run recorded from yet make device sessions more frequent.
             waiting = set(DEVICE_KINDS) - self.recorded_kinds()
-            if self.rng.random() < (0.15 if waiting else 0.06):
+            if self.rng.random() < (0.25 if waiting else 0.06):
                 device = devicewatch.device_step(self, frame, waiting)
                 if device:
                     return device
@@ -1373,6 +1377,7 @@ class Explorer:
         self.session_window = where
         controller = devicewatch.controller_window(self)
         if not self.do_menu(step["path"]):
+            self.refused_commands.add(" > ".join(step["path"]))
             return False
         self.reach["menu"].add(" > ".join(step["path"]))
         self.reach["walk"].add("device: " + step["path"][-1])
@@ -1451,7 +1456,8 @@ class Explorer:
     def subwindows(self, frame):
         """The windows inside the frame's document area, as (window, its title bar's rect,
         whether it holds windows of its own), outermost first. Their names are empty: they are
-        known by the title bar along their top."""
+        known by the title bar along their top. The walk is long over a record controller: the
+        step that chose to close one closes it from what the choice read (subwindow_cache)."""
         found = []
         for node, role, _ in self.desk.scan(frame, limit=10, wide_cap=0):
             if role not in (R.FRAME, R.INTERNAL_FRAME):
@@ -1469,13 +1475,17 @@ class Explorer:
                     inner = True
                     break
             found.append((node, bar, inner))
+        self.subwindow_cache = (len(self.steps), found)
         return found
 
     def close_child(self, frame, step):
         """The close button at the right end of a document window's title bar: of the first that
         holds windows of its own (a record controller) when the step says nested."""
-        windows = [(n, bar) for n, bar, inner in self.subwindows(frame)
-                   if inner == step.get("nested", False)]
+        cached = self.subwindow_cache
+        # Read by this step's choice (before the step was counted), else by a replay now.
+        found = cached[1] if cached and cached[0] == len(self.steps) - 1 else self.subwindows(frame)
+        self.subwindow_cache = None
+        windows = [(n, bar) for n, bar, inner in found if inner == step.get("nested", False)]
         if not windows:
             return False
         x, y, w, h = windows[step.get("index", 0) % len(windows)][1]
