@@ -397,8 +397,9 @@ def pick_family(ex, families, step, prefix):
     word: camera, card), noted in the step."""
     if "family" not in step:
         recorded = ex.recorded_kinds()
+        # A kind in its own window has no prefix: a controller's kinds are not its own.
         waiting = [i for i, f in enumerate(families)
-                   if any(k.startswith(prefix) and k not in recorded
+                   if any(k.startswith("controller: ") == bool(prefix) and k not in recorded
                           and k.split()[-1] == f.split()[-1] for k in DEVICE_KINDS)]
         step["family"] = ex.rng.choice(waiting if waiting and ex.rng.random() < 0.8
                                        else range(len(families)))

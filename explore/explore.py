@@ -72,6 +72,9 @@ SAVE_QUESTION = re.compile(r"^Save changes to (.+)\?$")
 # beside the recording it names.
 ANNOTATIONS_QUESTION = re.compile(r"^Annotations have been modified for (.+)\.\nWould you like",
                                   re.S)
+# The save dialog of a document's own Save As: it lists every kind of document the program
+# opens, the document's own first, and the document writes its own kind whichever is picked.
+DOCUMENT_SAVE = "Save As"
 # A question's answers that let the document it names be written where it came from.
 AGREE = {"Yes", "Yes to All", "Save"}
 # How many steps a recording that found no record page to work is not tried again in the same
@@ -181,6 +184,8 @@ class Explorer:
         self.saved_before_start = set()
         # Files typed into a save dialog with an extension none of its types offers.
         self.foreign = set()
+        # The kind a document's save dialog offers first, once another was picked in it.
+        self.document_kind = None
         # The first start's main window, button by button, for the second start to match.
         self.first_look = None
         # Frames each device page showed as recorded, and whether the run agreed to let a
@@ -1047,6 +1052,10 @@ class Explorer:
 
     def perform(self, step):
         kind = step["do"]
+        if kind in ("menu", "toolbar", "device", "record", "restart", "second", "reopen") or (
+                step.get("window") not in (None, DOCUMENT_SAVE)):
+            # What a document's save dialog was given to pick goes with the dialog.
+            self.document_kind = None
         if kind == "wait":
             time.sleep(1)
             return True
@@ -1164,7 +1173,10 @@ class Explorer:
             extension = os.path.splitext(step["path"])[1].lower()
             empty_before = self.empty_groups() if extension == ".playgrp" and (
                 step["path"] in self.saved) else 0
-            if saving and extension not in self.offered(win, combos):
+            offered = self.offered(win, combos)
+            if step["window"] == DOCUMENT_SAVE and self.document_kind is not None:
+                offered, self.document_kind = self.document_kind, None
+            if saving and extension not in offered:
                 # A document saved under another kind's name is that kind only by its name: it
                 # is not read back as what its name says.
                 self.foreign.add(step["path"])
@@ -1175,7 +1187,7 @@ class Explorer:
             # A saved file is read back through a dialog that opens its kind: another kind's
             # dialog (annotations asked for, a data file given) may well refuse it.
             if (step["path"] in self.saved and step["path"] not in self.foreign
-                    and extension in self.offered(win, combos)):
+                    and extension in offered):
                 self.read_back(step["path"], empty_before)
             return True
         node = self.find_control(win, step)
@@ -1205,6 +1217,8 @@ class Explorer:
             pick = step.setdefault("pick", self.rng.randrange(len(items)))
             item = items[min(pick, len(items) - 1)]
             picked = self.desk.name(item)
+            if step.get("window") == DOCUMENT_SAVE and self.document_kind is None:
+                self.document_kind = self.offered(win, [self.desk.name(items[0])])
             self.click_node(item)
             time.sleep(0.3)
             shown = self.desk.name(node)
@@ -1662,17 +1676,23 @@ class Explorer:
         if listed:
             self.click_node(listed[0][1])
             time.sleep(0.5)
-        self.note_recording(recorded, device, kind)
-        if armed_seen and devicewatch.recording_ended(self, key, record, idle) and not device:
+        counted = self.note_recording(recorded, device, kind)
+        ended = armed_seen and devicewatch.recording_ended(self, key, record, idle)
+        if ended and not device:
             for name, _ in listed:
                 self.reach["walk"].add("record: controller: " + DEVICE_NUMBER.sub("", name))
-        return True
+        # A trigger that made no recording (a project's record page with no device armed) did
+        # not do what the step is for: the same windows are not tried again for a while.
+        return bool(counted or ended)
 
     def note_recording(self, recorded, device, kind):
-        """Takes note of the device kind recorded from, once its page shows recorded frames."""
+        """Takes note of the device kind recorded from, once its page shows recorded frames;
+        True then."""
         if recorded and any(device in name and frames > 0
                             for name, frames in self.record_pages(fresh=True)):
             self.reach["walk"].add("record: " + kind)
+            return True
+        return False
 
     def step(self, action):
         began = time.time()
@@ -2068,12 +2088,8 @@ def run_part(ex, args, known, rng, started):
             attempt(action)
         # Every file the run saved is opened again before the end, by a second start: the
         # program that wrote a file may still hold it open.
-        unread = sorted(p for p, read in ex.saved.items() if not read)
-        if unread and "reopen" not in args.without:
-            if "restart" not in args.without:
-                attempt({"do": "restart", "answers": rng.randrange(1 << 16)})
-            for path in unread:
-                attempt({"do": "reopen", "file": path})
+        if "reopen" not in args.without:
+            read_back_unread(ex, attempt, rng, "restart" not in args.without)
         ex.finish()
     except Failure as error:
         return error
@@ -2082,23 +2098,39 @@ def run_part(ex, args, known, rng, started):
     return None
 
 
+def read_back_unread(ex, attempt, rng, restart=True):
+    """Opens again, after a second start, every file the run saved and did not read back."""
+    unread = sorted(p for p, read in ex.saved.items() if not read)
+    if unread and restart:
+        attempt({"do": "restart", "answers": rng.randrange(1 << 16)})
+    for path in unread:
+        attempt({"do": "reopen", "file": path})
+
+
 def replay_once(build, steps, work, verbose=False, known=()):
-    """Runs the steps and the ending; returns the failure's signature or None."""
+    """Runs the steps and the ending (the read-backs a run ends with, by hand-over, then the
+    exit); returns the failure's signature or None."""
     ex = Explorer(build, work, random.Random(0))
+
+    def attempt(action):
+        try:
+            ex.step(action)
+        except Failure as error:
+            if error.signature not in known or ex.session.program.poll() is not None:
+                raise
+
     try:
         ex.start()
         for step in steps:
             done = dict(step)
-            try:
-                ex.step(done)
-            except Failure as error:
-                if error.signature not in known or ex.session.program.poll() is not None:
-                    raise
+            attempt(done)
             if verbose:
                 front, _ = ex.desk.front()
                 print("  %-8s %-5s %s -> in front: %s" % (
                     step["do"], done.get("done"), short(json.dumps(step)),
                     ex.desk.name(front) if front else "-"), flush=True)
+        # A log written by a run holds its read-backs; one shrunk or written by hand may not.
+        read_back_unread(ex, attempt, random.Random(0), restart=False)
         ex.finish()
         return None, ""
     except Failure as error:

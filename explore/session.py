@@ -7,6 +7,7 @@ import re
 import shutil
 import signal
 import subprocess
+import tempfile
 
 import userfiles
 
@@ -56,6 +57,7 @@ class Session:
         self.user_files = []
         self.hashes = {}
         self.stderr_file = None
+        self.runtime = None
 
     # -- desktop ---------------------------------------------------------------------------
     def start(self):
@@ -65,14 +67,19 @@ class Session:
         self.home = home
         self.output = os.path.join(home, "output")
         dirs = {"XDG_CONFIG_HOME": "xdg/config", "XDG_DATA_HOME": "xdg/data",
-                "XDG_CACHE_HOME": "xdg/cache", "XDG_RUNTIME_DIR": "xdg/runtime",
-                "REELMARK_REGISTRY_DIR": "registry"}
+                "XDG_CACHE_HOME": "xdg/cache", "REELMARK_REGISTRY_DIR": "registry"}
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("XDG_", "DBUS_", "QT_", "REELMARK_", "AT_SPI"))}
         for key, sub in dirs.items():
             path = os.path.join(home, sub)
             os.makedirs(path, mode=0o700, exist_ok=True)
             env[key] = path
+        # The runtime folder holds the program's single-instance socket, whose path the system
+        # keeps under 108 bytes: a short folder of the session's own, as /run/user/ is, so that
+        # sessions in long work folders side by side do not hand files to each other.
+        self.remove_runtime()
+        self.runtime = tempfile.mkdtemp(prefix="rm-explore-")
+        env["XDG_RUNTIME_DIR"] = self.runtime
         os.makedirs(self.output)
         # The desktop opens nothing a link or a help file names: no browser, no network.
         tools = os.path.join(self.work, "desktop-tools")
@@ -228,3 +235,9 @@ class Session:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
         self.procs = []
+        self.remove_runtime()
+
+    def remove_runtime(self):
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
+            self.runtime = None
