@@ -2053,18 +2053,25 @@ def explore(args):
     return 1
 
 
+def step_past_known(ex, action, known):
+    """One step; a known fault that leaves the program working is passed over: True then."""
+    try:
+        ex.step(action)
+    except Failure as error:
+        if error.signature not in known or ex.session.program.poll() is not None:
+            raise
+        return True
+    return False
+
+
 def run_part(ex, args, known, rng, started):
     """Runs steps until the run's time is up or a failure not in known; returns the failure."""
 
     def attempt(action):
-        try:
-            ex.step(action)
-        except Failure as error:
-            # A known fault that leaves the program working is noted and the run goes on.
-            if error.signature not in known or ex.session.program.poll() is not None:
-                raise
-            print("seed %d: known %s at step %d" % (args.seed, error.signature, len(ex.steps)),
-                  flush=True)
+        if step_past_known(ex, action, known):
+            # The run goes on, with the fault noted.
+            print("seed %d: known %s at step %d" % (args.seed, ex.steps[-1].get("failed"),
+                                                    len(ex.steps)), flush=True)
 
     try:
         ex.start()
@@ -2113,11 +2120,7 @@ def replay_once(build, steps, work, verbose=False, known=()):
     ex = Explorer(build, work, random.Random(0))
 
     def attempt(action):
-        try:
-            ex.step(action)
-        except Failure as error:
-            if error.signature not in known or ex.session.program.poll() is not None:
-                raise
+        step_past_known(ex, action, known)
 
     try:
         ex.start()
