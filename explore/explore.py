@@ -765,8 +765,8 @@ class Explorer:
             # Tracking and measurement commands go on with clicks on the picture.
             roll = 0.85
         elif last.get("do") in ("picture", "drag", "context") and self.rng.random() < 0.4:
-            # The picture clicked makes its view the one the view and measurement buttons
-            # work on: they are enabled only then.
+            # Work on the picture goes on with the video toolbar's view and measurement
+            # buttons, as often as with the picture itself.
             roll = 0.50
         elif (self.session_kind and self.rng.random() < 0.1
               and self.video_area(frame) is not None):
@@ -2106,7 +2106,8 @@ def run_part(ex, args, known, rng, started):
 
 
 def read_back_unread(ex, attempt, rng, restart=True):
-    """Opens again, after a second start, every file the run saved and did not read back."""
+    """Opens again, by handing it over, every file the run saved and did not read back; after
+    a restart first when restart is set (a run's ending; a replay's has none)."""
     unread = sorted(p for p, read in ex.saved.items() if not read)
     if unread and restart:
         attempt({"do": "restart", "answers": rng.randrange(1 << 16)})
