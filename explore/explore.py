@@ -100,6 +100,11 @@ RECORD_BUTTONS = ("Record", "Trigger", "Trig", "Stop", "Live", "Idle", "Trigger 
 TRIGGERS = ("Trig", "Trigger")
 # Menus whose commands go on with clicks on the picture.
 PICTURE_MENU = re.compile(r"track|measure|annotat|calibrat", re.I)
+# The commands that give the picture a tool drawing a shape or placing a measurement: a drag on
+# the picture makes one.
+PLACING = re.compile(r"^(Line|Arc|(Filled )?(Rectangle|Ellipse|Polygon|Text)|(Closed )?Curve|"
+                     r"(Length|Angle) Dimension|Add (Scale Calibration|Velocity Caliper|Caliper|"
+                     r"Goto Note|Measurement Point)\.?)$", re.I)
 DEVICE_WINDOW = re.compile(r"simulated|camera|card|acquisition|record controller", re.I)
 # The simulated driver's device families, recorded from in a device's own window or in a record
 # controller, as the reach names them.
@@ -109,6 +114,9 @@ DEVICE_KINDS = [prefix + kind for prefix in ("", "controller: ")
 SHARE_SECONDS = 15
 # The share of choices that go to what no run reached yet, when there is some.
 NEW_SHARE = 0.85
+# The share of a main window's steps that open its menus (a device session among them): the
+# menus hold most of what there is to reach, and a menu step is among the quickest.
+MENU_SHARE = 0.56
 
 
 class Failure(Exception):
@@ -389,7 +397,10 @@ class Explorer:
             pages = self.record_pages()
         except Exception:
             return
-        agreed = dict(self.held) if self.let_go else {}
+        # A question stays in front over several steps (a key pressed beside it, then its
+        # answer): every device that shows while it is asked is let go, not only those held
+        # at the step it first showed.
+        agreed = set(self.held) | {device for device, _ in pages} if self.let_go else set()
         devicewatch.forget_let_go(self)
         for device, frames in pages:
             before = self.held.get(device, 0)
@@ -399,8 +410,9 @@ class Explorer:
                               % (device, before, frames))
         # A page that went (its window closed, another device shown) is forgotten, and so is a
         # recording agreed to be let go while its page still shows it: the program may free
-        # the memory only when the device records again.
-        self.held = {device: frames for device, frames in pages if agreed.get(device) != frames}
+        # the memory only when the device records again. What records next is held from the
+        # next step.
+        self.held = {device: frames for device, frames in pages if device not in agreed}
 
     def hang(self, detail):
         """The failure of a program whose event loop stopped answering, with where its main
@@ -750,6 +762,9 @@ class Explorer:
         steered = devicewatch.steer(self, frame)
         if steered:
             return steered
+        placed = self.on_picture(last, frame)
+        if placed:
+            return placed
         unread = sorted(p for p, read in self.saved.items() if not read)
         follow = self.after_device(last) if self.session_kind else None
         if follow is not None:
@@ -767,7 +782,7 @@ class Explorer:
         elif last.get("do") in ("picture", "drag", "context") and self.rng.random() < 0.4:
             # Work on the picture goes on with the video toolbar's view and measurement
             # buttons, as often as with the picture itself.
-            roll = 0.50
+            roll = MENU_SHARE
         elif (self.session_kind and self.rng.random() < 0.1
               and self.video_area(frame) is not None):
             # A device's window has commands of its own in its context menu only.
@@ -784,7 +799,7 @@ class Explorer:
                 # that saved it may hold it open, or hold what it saved.
                 return {"do": "restart", "answers": self.rng.randrange(1 << 16)}
             return {"do": "reopen", "file": self.rng.choice(unread)}
-        if roll < 0.50:
+        if roll < MENU_SHARE:
             # Device kinds no run recorded from yet make device sessions more frequent.
             waiting = set(DEVICE_KINDS) - self.recorded_kinds()
             if self.rng.random() < (0.25 if waiting else 0.06):
@@ -793,9 +808,9 @@ class Explorer:
                     return device
             # The command is picked as the menus open, from what they offer then.
             return {"do": "menu"}
-        toolbar = 0.14 if self.seen["toolbar"] - self.reach["toolbar"] - self.others["toolbar"] \
-            else 0.08
-        if roll < 0.50 + toolbar:
+        toolbar = 0.12 if self.seen["toolbar"] - self.reach["toolbar"] - self.others["toolbar"] \
+            else 0.07
+        if roll < MENU_SHARE + toolbar:
             buttons = []
             for bar in self.desk.tool_bars(frame):
                 seen = {}
@@ -810,7 +825,7 @@ class Explorer:
             self.seen["toolbar"].update(b["name"] for b in buttons)
             if buttons:
                 return self.fresh("toolbar", buttons, lambda b: b["name"])
-        if roll < 0.57 + toolbar:
+        if roll < MENU_SHARE + 0.05 + toolbar:
             bound = {xdotool_key(p[-1].split("\t", 1)[1]) for p in self.menu_paths(frame)
                      if "\t" in p[-1]}
             keys = KEYS + sorted(bound - {None, "alt+F4", "ctrl+q", "ctrl+p"})
@@ -844,6 +859,31 @@ class Explorer:
         if roll < 0.96:
             return {"do": "key", "key": self.rng.choice(["ctrl+w", "ctrl+F4"])}
         return self.second_start()
+
+    def on_picture(self, last, frame):
+        """What a user does after picking a drawing or measuring tool: drags on the picture to
+        place the shape, then often clicks it to select it (the tool falls back to selecting)
+        and goes to the menus, whose commands on a selected shape are only enabled then."""
+        if not last.get("done"):
+            return None
+        if last["do"] in ("menu", "toolbar") and self.rng.random() < 0.75:
+            name = (last.get("path") or [""])[-1] if last["do"] == "menu" else last["name"]
+            if PLACING.match(reachmod.plain(name)) and self.video_area(frame) is not None:
+                point = [round(self.rng.uniform(0.25, 0.75), 2) for _ in range(2)]
+                return {"do": "drag", "from": point, "places": True,
+                        "to": [round(min(0.9, max(0.1, c + self.rng.uniform(-0.2, 0.2))), 2)
+                               for c in point]}
+        if last.get("places") and self.rng.random() < 0.6:
+            # The shape's first corner, or the middle of what it covers.
+            a, b = last["from"], last["to"]
+            at = a if self.rng.random() < 0.5 else [round((a[0] + b[0]) / 2, 2),
+                                                    round((a[1] + b[1]) / 2, 2)]
+            return {"do": "picture", "at": at, "selects": True}
+        if last.get("selects") and self.rng.random() < 0.7:
+            # Menus that were all greyed while nothing was selected may offer commands now.
+            self.menu_hints = {k: v for k, v in self.menu_hints.items() if v}
+            return {"do": "menu"}
+        return None
 
     @staticmethod
     def context_key(title, pick):
@@ -882,6 +922,14 @@ class Explorer:
         # A save dialog a save command just showed is given a name, of a kind it offers.
         named = self.follow == "name" and accept == "Save"
         self.follow = None
+        if named and self.rng.random() < 0.3:
+            # The kind is often picked from the dialog's file types before the name is given:
+            # some kinds ask more of the save (an image sequence's quality).
+            types = [c for c in controls if c["do"] == "combo" and c["index"] < len(combos)
+                     and self.offered(win, [combos[c["index"]]])]
+            if types:
+                self.follow = "name"
+                return dict(types[0], window=title)
         if accept and (named or self.rng.random() < 0.6):
             if accept == "Open":
                 saved = sorted(p for p in self.saved if p not in self.foreign)
