@@ -117,6 +117,8 @@ NEW_SHARE = 0.85
 # The share of a main window's steps that open its menus (a device session among them): the
 # menus hold most of what there is to reach, and a menu step is among the quickest.
 MENU_SHARE = 0.56
+# How many steps in a row a dialog gets before its user often leaves it.
+DWELL_STEPS = 6
 
 
 class Failure(Exception):
@@ -771,7 +773,9 @@ class Explorer:
             return follow
         if self.follow == "save":
             self.follow = None
-            saves = [p for p in self.menu_paths(frame) if SAVE_AS.search(reachmod.plain(p[-1]))]
+            # The annotations' Save As saves no document, and is greyed while a video has none.
+            saves = [p for p in self.menu_paths(frame) if SAVE_AS.search(reachmod.plain(p[-1]))
+                     and reachmod.plain(p[0]) != "Annotate"]
             if saves:
                 return {"do": "menu", "path": self.rng.choice(saves), "save": True}
         roll = self.rng.random()
@@ -952,6 +956,15 @@ class Explorer:
                     extension = self.rng.choice(SAVE_EXTENSIONS)
                 target = "output/out-%d%s" % (self.rng.randrange(1000), extension)
             return {"do": "file", "window": title, "path": target}
+        dwell = 0
+        for earlier in reversed(self.steps):
+            if earlier.get("window") != title:
+                break
+            dwell += 1
+        if dwell >= DWELL_STEPS and self.rng.random() < 0.5:
+            # A user done with a dialog leaves it: the steps go back to the menus.
+            return ({"do": "key", "key": "Escape"} if self.rng.random() < 0.5
+                    else {"do": "close", "window": title})
         roll = self.rng.random()
         if roll < 0.82:
             if accept:
