@@ -866,8 +866,9 @@ class Explorer:
 
     def on_picture(self, last, frame):
         """What a user does after picking a drawing or measuring tool: drags on the picture to
-        place the shape, then often clicks it to select it (the tool falls back to selecting)
-        and goes to the menus, whose commands on a selected shape are only enabled then."""
+        place the shape, then often clicks it to select it (the tool falls back to selecting),
+        or double-clicks it for its properties, and goes to the menus, whose commands on a
+        selected shape are only enabled then."""
         if not last.get("done"):
             return None
         if last["do"] in ("menu", "toolbar") and self.rng.random() < 0.75:
@@ -882,7 +883,9 @@ class Explorer:
             a, b = last["from"], last["to"]
             at = a if self.rng.random() < 0.5 else [round((a[0] + b[0]) / 2, 2),
                                                     round((a[1] + b[1]) / 2, 2)]
-            return {"do": "picture", "at": at, "selects": True}
+            # A double click opens the shape's properties.
+            return {"do": "picture", "at": at, "selects": True,
+                    "double": self.rng.random() < 0.35}
         if last.get("selects") and self.rng.random() < 0.7:
             # Menus that were all greyed while nothing was selected may offer commands now.
             self.menu_hints = {k: v for k, v in self.menu_hints.items() if v}
@@ -1162,7 +1165,7 @@ class Explorer:
             if kind == "drag":
                 self.input.drag(at(step["from"]), at(step["to"]))
             elif kind == "picture":
-                self.input.click(*at(step["at"]))
+                self.input.click(*at(step["at"]), count=2 if step.get("double") else 1)
             else:
                 self.input.click(*at(step["at"]), button=3)
                 time.sleep(0.5)

@@ -337,10 +337,11 @@ class Input:
         return subprocess.run(["xdotool", *args], env=self.env, timeout=20, text=True,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
 
-    def click(self, x, y, button=1):
+    def click(self, x, y, button=1, count=1):
         self.run("mousemove", "--sync", str(x), str(y))
         time.sleep(0.05)
-        self.run("click", str(button))
+        # Clicks in a row come well within a double click's time.
+        self.run("click", "--repeat", str(count), "--delay", "60", str(button))
 
     def key(self, key):
         self.run("key", "--clearmodifiers", key)
