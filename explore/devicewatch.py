@@ -102,6 +102,8 @@ def recording_ended(ex, key, record, idle):
         return False
     forget_let_go(ex)
     ex.recorded.add(key)
+    # What it recorded now is held, whatever its count.
+    ex.released.pop(key, None)
     ex.reach["walk"].add("recording ended")
     return True
 

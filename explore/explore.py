@@ -202,6 +202,9 @@ class Explorer:
         # recording go since.
         self.held = {}
         self.let_go = False
+        # Frames of the recordings agreed to be let go, by device, while its page still shows
+        # them: the program may free the memory only when the device records again.
+        self.released = {}
         # Record pages whose device holds a recording the run made (see devicewatch).
         self.recorded = set()
         self.menu_cache = {}
@@ -399,10 +402,12 @@ class Explorer:
             pages = self.record_pages()
         except Exception:
             return
-        # A question stays in front over several steps (a key pressed beside it, then its
-        # answer): every device that shows while it is asked is let go, not only those held
-        # at the step it first showed.
-        agreed = set(self.held) | {device for device, _ in pages} if self.let_go else set()
+        if self.let_go:
+            # A question stays in front over several steps (a key pressed beside it, then its
+            # answer): every device that shows while it is asked is let go, not only those held
+            # at the step it first showed.
+            self.released.update(self.held)
+            self.released.update(pages)
         devicewatch.forget_let_go(self)
         for device, frames in pages:
             before = self.held.get(device, 0)
@@ -411,10 +416,12 @@ class Explorer:
                               "%s showed %d recorded frames, now %d, with no question agreed to"
                               % (device, before, frames))
         # A page that went (its window closed, another device shown) is forgotten, and so is a
-        # recording agreed to be let go while its page still shows it: the program may free
-        # the memory only when the device records again. What records next is held from the
-        # next step.
-        self.held = {device: frames for device, frames in pages if device not in agreed}
+        # recording agreed to be let go while its page still shows it.
+        shown = dict(pages)
+        self.released = {device: frames for device, frames in self.released.items()
+                         if shown.get(device, frames) == frames}
+        self.held = {device: frames for device, frames in pages
+                     if self.released.get(device) != frames}
 
     def hang(self, detail):
         """The failure of a program whose event loop stopped answering, with where its main
@@ -1414,6 +1421,7 @@ class Explorer:
         rng = random.Random(step["answers"])
         self.finish(rng)
         self.held = {}
+        self.released = {}
         self.card_served = None
         self.launch([step["file"]] if step.get("file") else [])
         if step.get("file") and self.ended_on_refused_file(rng):
