@@ -10,6 +10,14 @@ extern "C" {
 
 #include <cstring>
 
+namespace {
+
+// The scaler's vector code may write whole blocks of pixels past the last row it is given (up
+// to 60 bytes for the narrowest pictures), so it writes into a buffer with room for that.
+constexpr size_t kScalerOverrun = 256;
+
+}  // namespace
+
 struct CCompressorPreview::Impl {
     AviImageFormat format;
     uint32_t argbPalette[256] = {};
@@ -20,6 +28,7 @@ struct CCompressorPreview::Impl {
     AVFrame* picture = nullptr;
     AVFrame* decoded = nullptr;
     AVPacket* packet = nullptr;
+    // The last picture decoded, its pixels followed by the scaler's overrun room.
     std::vector<uint32_t> latest;
     int64_t pts = 0;
 
@@ -32,6 +41,8 @@ struct CCompressorPreview::Impl {
         avcodec_free_context(&encoder);
         avcodec_free_context(&decoder);
     }
+
+    size_t PixelCount() const { return static_cast<size_t>(format.width) * format.height; }
 
     // Every picture the decoder has ready, the last one kept as pixels.
     bool Decode() {
@@ -47,7 +58,7 @@ struct CCompressorPreview::Impl {
                                             nullptr, nullptr, nullptr);
             if (!toPixels)
                 return false;
-            latest.resize(static_cast<size_t>(format.width) * format.height);
+            latest.resize(PixelCount() + kScalerOverrun / sizeof(uint32_t));
             uint8_t* target[4] = {reinterpret_cast<uint8_t*>(latest.data()), nullptr, nullptr,
                                   nullptr};
             const int targetStride[4] = {format.width * 4, 0, 0, 0};
@@ -134,7 +145,7 @@ bool CCompressorPreview::Preview(const uint8_t* frame, std::vector<uint32_t>* pi
     }
     if (m->latest.empty())
         return false;
-    *pixels = m->latest;
+    pixels->assign(m->latest.begin(), m->latest.begin() + static_cast<ptrdiff_t>(m->PixelCount()));
     return true;
 }
 
