@@ -1,6 +1,7 @@
 """The program as a user sees it, read from the accessibility tree it exposes to the desktop,
 and a user's mouse and keys, sent through the X server."""
 
+import re
 import subprocess
 import threading
 import time
@@ -337,8 +338,15 @@ class Input:
         return subprocess.run(["xdotool", *args], env=self.env, timeout=20, text=True,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
 
+    def move(self, x, y):
+        """The pointer to (x, y), waiting until it is there. A move to where the pointer is
+        already would wait for a motion that never comes, for seconds."""
+        here = re.findall(r"[xy]:(-?[0-9]+)", self.output("getmouselocation"))
+        if [str(x), str(y)] != here[:2]:
+            self.run("mousemove", "--sync", str(x), str(y))
+
     def click(self, x, y, button=1, count=1):
-        self.run("mousemove", "--sync", str(x), str(y))
+        self.move(x, y)
         time.sleep(0.05)
         # Clicks in a row come well within a double click's time.
         self.run("click", "--repeat", str(count), "--delay", "60", str(button))
@@ -351,7 +359,7 @@ class Input:
             self.run("type", "--delay", "4", "--", text)
 
     def drag(self, start, end):
-        self.run("mousemove", "--sync", str(start[0]), str(start[1]))
+        self.move(*start)
         self.run("mousedown", "1")
         steps = 6
         for i in range(1, steps + 1):
