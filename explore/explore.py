@@ -60,6 +60,8 @@ PAUSE = 0.05
 CONTROLS_SECONDS = 6
 # Saved files the program opens again when a user hands them over.
 REOPENABLE = (".avi", ".raw", ".bmp", ".tif", ".jpg", ".png", ".mdat", ".au2", ".playgrp")
+# A file of a numbered sequence: its stem, its number and its extension.
+SEQUENCE_FILE = re.compile(r"^(.*?)([0-9]+)(\.(?:bmp|tif|jpg|png))$", re.I)
 # A question whose agreement lets a device's recording go.
 LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", re.I)
 # The menu commands that start a device session: a camera, a data card, the acquisition window,
@@ -194,6 +196,8 @@ class Explorer:
         self.saved_before_start = set()
         # Files typed into a save dialog with an extension none of its types offers.
         self.foreign = set()
+        # The numbered picture sequences the program wrote, by folder, stem and extension.
+        self.sequences = set()
         # The kind a document's save dialog offers first, once another was picked in it.
         self.document_kind = None
         # The first start's main window, button by button, for the second start to match.
@@ -269,7 +273,7 @@ class Explorer:
         one's pixels by its role, name, state and place, with the mouse away from them. A
         window that opens or goes while they are read (the document a start was given) has
         them read again."""
-        self.input.run("mousemove", "--sync", "1279", "1023")
+        self.input.move(1279, 1023)
         for attempt in range(4):
             time.sleep(0.5 + attempt)
             try:
@@ -337,15 +341,29 @@ class Explorer:
             self.check_held()
 
     def note_saved(self):
-        """Takes note of the files the program wrote under output/; True if there are new ones."""
-        new = False
+        """Takes note of the files the program wrote under output/; True if there are new ones.
+        A numbered sequence a save wrote is read back once, from its first file, as a user
+        opens it: the program opens the whole sequence from any of its files."""
+        fresh = []
         for folder, _, names in os.walk(self.session.output):
             for name in names:
                 path = os.path.relpath(os.path.join(folder, name), self.session.home)
                 if path.lower().endswith(REOPENABLE) and path not in self.saved:
-                    self.saved[path] = path in self.foreign
-                    new = True
-        return new
+                    fresh.append(path)
+        stems = {}
+        for path in sorted(fresh):
+            numbered = SEQUENCE_FILE.match(path)
+            stems.setdefault(numbered and numbered.group(1, 3), []).append(path)
+        for stem, paths in stems.items():
+            read = []
+            if stem in self.sequences:
+                read = paths
+            elif stem and len(paths) > 1:
+                self.sequences.add(stem)
+                read = paths[1:]
+            for path in paths:
+                self.saved[path] = path in self.foreign or path in read
+        return bool(fresh)
 
     def record_pages(self, fresh=False):
         """(device, frames recorded) of every record page that shows: the readout on the line
@@ -882,7 +900,7 @@ class Explorer:
             name = (last.get("path") or [""])[-1] if last["do"] == "menu" else last["name"]
             if PLACING.match(reachmod.plain(name)) and self.video_area(frame) is not None:
                 point = [round(self.rng.uniform(0.25, 0.75), 2) for _ in range(2)]
-                return {"do": "drag", "from": point, "places": True,
+                return {"do": "drag", "from": point, "places": reachmod.plain(name),
                         "to": [round(min(0.9, max(0.1, c + self.rng.uniform(-0.2, 0.2))), 2)
                                for c in point]}
         if last.get("places") and self.rng.random() < 0.6:
@@ -890,9 +908,15 @@ class Explorer:
             a, b = last["from"], last["to"]
             at = a if self.rng.random() < 0.5 else [round((a[0] + b[0]) / 2, 2),
                                                     round((a[1] + b[1]) / 2, 2)]
-            # A double click opens the shape's properties.
-            return {"do": "picture", "at": at, "selects": True,
-                    "double": self.rng.random() < 0.35}
+            # A double click opens the shape's properties: most often those of a kind of shape
+            # no run opened them for yet.
+            walk = "properties of " + str(last["places"])
+            fresh = walk not in self.reach["walk"] | self.others["walk"]
+            step = {"do": "picture", "at": at, "selects": True,
+                    "double": self.rng.random() < (0.8 if fresh else 0.35)}
+            if step["double"]:
+                step["shape"] = walk
+            return step
         if last.get("selects") and self.rng.random() < 0.7:
             # Menus that were all greyed while nothing was selected may offer commands now.
             self.menu_hints = {k: v for k, v in self.menu_hints.items() if v}
@@ -1173,6 +1197,8 @@ class Explorer:
                 self.input.drag(at(step["from"]), at(step["to"]))
             elif kind == "picture":
                 self.input.click(*at(step["at"]), count=2 if step.get("double") else 1)
+                if step.get("shape"):
+                    self.reach["walk"].add(step["shape"])
             else:
                 self.input.click(*at(step["at"]), button=3)
                 time.sleep(0.5)
