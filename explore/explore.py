@@ -58,6 +58,9 @@ ANSWERS = {"Yes", "No", "Cancel", "OK", "Close", "Save", "Don't Save", "Discard"
 PAUSE = 0.05
 # The most time a choice spends reading the controls of a window.
 CONTROLS_SECONDS = 6
+# How many steps the record pages found are read before they are looked for again, should one
+# show by a way the explorer does not know of.
+READOUTS_STEPS = 30
 # Saved files the program opens again when a user hands them over.
 REOPENABLE = (".avi", ".raw", ".bmp", ".tif", ".jpg", ".png", ".mdat", ".au2", ".playgrp")
 # A file of a numbered sequence: its stem, its number and its extension.
@@ -116,6 +119,10 @@ DEVICE_KINDS = [prefix + kind for prefix in ("", "controller: ")
 SHARE_SECONDS = 15
 # The share of choices that go to what no run reached yet, when there is some.
 NEW_SHARE = 0.85
+# A share of a main window's steps that go to its menus besides MENU_SHARE, while they showed
+# at least MENU_GAIN enabled commands no run reached.
+MENU_DRAW = 0.2
+MENU_GAIN = 5
 # The share of a main window's steps that open its menus (a device session among them): the
 # menus hold most of what there is to reach, and a menu step is among the quickest.
 MENU_SHARE = 0.56
@@ -370,12 +377,13 @@ class Explorer:
         of the "Recorded" label, the device named by its window and its page's device button,
         read each time, as a page shows whichever device is picked. Finding the readouts walks
         every main window deeply, so they are looked for again only when main windows come or
-        go, after a device session or a click on a page's tab, or when a few steps went by: record pages live in main windows, and dialogs coming and going leave them as
-        they are."""
+        go, after a device session or a click on a page's tab, or when READOUTS_STEPS steps went
+        by: record pages live in main windows, and dialogs coming and going leave them as they
+        are. A walk of many windows while a device runs takes up to half a minute."""
         windows = sum(1 for w in self.desk.windows() if w.get_role() == R.FRAME)
         last = self.steps[-1] if self.steps else {}
         if fresh or self.readouts is None or self.readouts[0] != windows or (
-                len(self.steps) - self.readouts[1] > 8) or (
+                len(self.steps) - self.readouts[1] > READOUTS_STEPS) or (
                 last.get("role") == R.PAGE_TAB.value_nick and not last.get("window")):
             self.readouts = (windows, len(self.steps), self.find_readouts())
         pages = []
@@ -730,6 +738,17 @@ class Explorer:
                 others[kind].update(data.get("reached", {}).get(kind, []))
         self.others = others
 
+    def menu_gain(self, frame):
+        """How many commands of the frame's menus this run saw enabled and no run reached."""
+        bar = self.desk.menu_bar(frame)
+        if bar is None:
+            return 0
+        tops = {reachmod.plain(self.desk.name(m)) for m in self.desk.children(bar)}
+        reached = self.reached_menus()
+        return len([p for p in map(reachmod.plain_path, self.seen["menu"])
+                    if p.split(" > ", 1)[0] in tops and p not in reached
+                    and self.held_command(p)])
+
     def reached_menus(self):
         return {reachmod.plain_path(p) for p in self.reach["menu"] | self.others["menu"]}
 
@@ -803,6 +822,9 @@ class Explorer:
                      and reachmod.plain(p[0]) != "Annotate"]
             if saves:
                 return {"do": "menu", "path": self.rng.choice(saves), "save": True}
+        if self.rng.random() < MENU_DRAW and self.menu_gain(frame) >= MENU_GAIN:
+            # Menus that showed commands no run reached yet draw more of the steps.
+            return {"do": "menu"}
         roll = self.rng.random()
         if (last.get("do") == "menu" and PICTURE_MENU.search((last.get("path") or [""])[0])
                 and self.rng.random() < 0.6):
@@ -904,17 +926,18 @@ class Explorer:
                         "to": [round(min(0.9, max(0.1, c + self.rng.uniform(-0.2, 0.2))), 2)
                                for c in point]}
         if last.get("places") and self.rng.random() < 0.6:
-            # The shape's first corner, or the middle of what it covers.
-            a, b = last["from"], last["to"]
-            at = a if self.rng.random() < 0.5 else [round((a[0] + b[0]) / 2, 2),
-                                                    round((a[1] + b[1]) / 2, 2)]
             # A double click opens the shape's properties: most often those of a kind of shape
             # no run opened them for yet.
             walk = "properties of " + str(last["places"])
             fresh = walk not in self.reach["walk"] | self.others["walk"]
-            step = {"do": "picture", "at": at, "selects": True,
-                    "double": self.rng.random() < (0.8 if fresh else 0.35)}
-            if step["double"]:
+            double = self.rng.random() < (0.8 if fresh else 0.35)
+            # The shape's first corner, or the middle of what it covers; a note is a mark at
+            # the point it was placed, so a double click goes mostly to the corner.
+            a, b = last["from"], last["to"]
+            at = a if self.rng.random() < (0.8 if double else 0.5) else [
+                round((a[0] + b[0]) / 2, 2), round((a[1] + b[1]) / 2, 2)]
+            step = {"do": "picture", "at": at, "selects": True, "double": double}
+            if double:
                 step["shape"] = walk
             return step
         if last.get("selects") and self.rng.random() < 0.7:
