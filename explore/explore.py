@@ -123,7 +123,7 @@ SHARE_SECONDS = 15
 NEW_SHARE = 0.85
 # A share of a main window's steps that go to its menus besides MENU_SHARE, while they showed
 # at least MENU_GAIN enabled commands no run reached.
-MENU_DRAW = 0.2
+MENU_DRAW = 0.15
 MENU_GAIN = 5
 # The share of a main window's steps that open its menus (a device session among them): the
 # menus hold most of what there is to reach, and a menu step is among the quickest.
@@ -815,12 +815,13 @@ class Explorer:
             # The user who changed it leaves the program, which asks about what the devices
             # hold.
             return {"do": "restart", "answers": self.rng.randrange(1 << 16)}
-        steered = devicewatch.steer(self, frame)
-        if steered:
-            return steered
+        # A tool just picked is used before anything else: a device's steering waits a step.
         placed = self.on_picture(last, frame)
         if placed:
             return placed
+        steered = devicewatch.steer(self, frame)
+        if steered:
+            return steered
         unread = sorted(p for p, read in self.saved.items() if not read)
         follow = self.after_device(last) if self.session_kind else None
         if follow is not None:
