@@ -121,10 +121,6 @@ DEVICE_KINDS = [prefix + kind for prefix in ("", "controller: ")
 SHARE_SECONDS = 15
 # The share of choices that go to what no run reached yet, when there is some.
 NEW_SHARE = 0.85
-# A share of a main window's steps that go to its menus besides MENU_SHARE, while they showed
-# at least MENU_GAIN enabled commands no run reached.
-MENU_DRAW = 0.15
-MENU_GAIN = 5
 # The share of a main window's steps that open its menus (a device session among them): the
 # menus hold most of what there is to reach, and a menu step is among the quickest.
 MENU_SHARE = 0.56
@@ -750,17 +746,6 @@ class Explorer:
                 others[kind].update(data.get("reached", {}).get(kind, []))
         self.others = others
 
-    def menu_gain(self, frame):
-        """How many commands of the frame's menus this run saw enabled and no run reached."""
-        bar = self.desk.menu_bar(frame)
-        if bar is None:
-            return 0
-        tops = {reachmod.plain(self.desk.name(m)) for m in self.desk.children(bar)}
-        reached = self.reached_menus()
-        return len([p for p in map(reachmod.plain_path, self.seen["menu"])
-                    if p.split(" > ", 1)[0] in tops and p not in reached
-                    and self.held_command(p)])
-
     def reached_menus(self):
         return {reachmod.plain_path(p) for p in self.reach["menu"] | self.others["menu"]}
 
@@ -835,9 +820,6 @@ class Explorer:
                      and reachmod.plain(p[0]) != "Annotate"]
             if saves:
                 return {"do": "menu", "path": self.rng.choice(saves), "save": True}
-        if self.rng.random() < MENU_DRAW and self.menu_gain(frame) >= MENU_GAIN:
-            # Menus that showed commands no run reached yet draw more of the steps.
-            return {"do": "menu"}
         roll = self.rng.random()
         if (last.get("do") == "menu" and PICTURE_MENU.search((last.get("path") or [""])[0])
                 and self.rng.random() < 0.6):
@@ -927,7 +909,7 @@ class Explorer:
     def on_picture(self, last, frame):
         """What a user does after picking a drawing or measuring tool: drags on the picture to
         place the shape, then often clicks it to select it (the tool falls back to selecting),
-        or double-clicks it for its properties, and goes to the menus, whose commands on a
+        then double-clicks it for its properties or goes to the menus, whose commands on a
         selected shape are only enabled then."""
         if not last.get("done"):
             return None
@@ -939,20 +921,21 @@ class Explorer:
                         "to": [round(min(0.9, max(0.1, c + self.rng.uniform(-0.2, 0.2))), 2)
                                for c in point]}
         if last.get("places") and self.rng.random() < 0.6:
-            # A double click opens the shape's properties: most often those of a kind of shape
-            # no run opened them for yet.
-            walk = "properties of " + str(last["places"])
-            fresh = walk not in self.reach["walk"] | self.others["walk"]
-            double = self.rng.random() < (0.8 if fresh else 0.35)
-            # The shape's first corner, or the middle of what it covers; a note is a mark at
-            # the point it was placed, so a double click goes mostly to the corner.
+            # The shape's first corner, or the middle of what it covers (a note is a mark at
+            # the point it was placed): the click selects it, as the tool falls back to
+            # selecting once the shape is placed.
             a, b = last["from"], last["to"]
-            at = a if self.rng.random() < (0.8 if double else 0.5) else [
-                round((a[0] + b[0]) / 2, 2), round((a[1] + b[1]) / 2, 2)]
-            step = {"do": "picture", "at": at, "selects": True, "double": double}
-            if double:
-                step["shape"] = walk
-            return step
+            at = a if self.rng.random() < 0.6 else [round((a[0] + b[0]) / 2, 2),
+                                                    round((a[1] + b[1]) / 2, 2)]
+            return {"do": "picture", "at": at, "selects": last["places"]}
+        if last.get("selects") and not last.get("double"):
+            # A double click on the shape selected opens its properties: most often those of
+            # a kind of shape no run opened them for yet.
+            walk = "properties of " + str(last["selects"])
+            fresh = walk not in self.reach["walk"] | self.others["walk"]
+            if self.rng.random() < (0.8 if fresh else 0.35):
+                return {"do": "picture", "at": last["at"], "selects": last["selects"],
+                        "double": True, "shape": walk}
         if last.get("selects") and self.rng.random() < 0.7:
             # Menus that were all greyed while nothing was selected may offer commands now.
             self.menu_hints = {k: v for k, v in self.menu_hints.items() if v}
