@@ -1516,13 +1516,12 @@ class Explorer:
             return False
         else:
             self.reach["menu"].add(" > ".join(step["path"]))
-        self.reach["walk"].add("device: " + ("questions of another command" if step.get(
-            "answering") else step["path"][-1]))
+        self.reach["walk"].add("device: " + step["path"][-1])
         if self.card_served == "out" and devicewatch.ACQUISITION.search(step["path"][-1]):
             self.card_served = "back"
         # A device window may keep the main window's title: its record pages are read from now.
         self.devices = True
-        kept, self.readouts = self.readouts, None
+        self.readouts = None
         for question in range(6):
             # The next question, else the session is over once the device's window shows; a
             # question follows the one before at once.
@@ -1587,10 +1586,6 @@ class Explorer:
             self.wait_for(lambda: self.dialog_in_front() not in (None, front) or
                           self.dialog_in_front() is None, 5)
             if self.dialog_in_front() is front and self.desk.name(front) == title:
-                if step.get("answering"):
-                    # The question stays (its device taken): nothing opened.
-                    self.readouts = kept
-                    return False
                 return True
         return True
 
