@@ -582,11 +582,9 @@ class Explorer:
             return self.choose_in_frame(front)
         last = self.steps[-1] if self.steps else {}
         if (SESSION_QUESTION.match(self.desk.name(front)) and last.get("do") != "device"
-                and not any(s.get("answering") for s in self.steps[-DWELL_STEPS:])
                 and self.rng.random() < 0.7):
             # A device session a command opened as any other (a toolbar button, a key): its
-            # questions are answered as a session's are, naming the command that asked them;
-            # a question that stays (its device taken) is left to the steps in the dialog.
+            # questions are answered as a session's are, naming the command that asked them.
             command = last.get("path") or [last.get("name") or last.get("key") or ""]
             return {"do": "device", "path": command, "answering": True,
                     "choice": self.rng.randrange(4)}
