@@ -71,8 +71,6 @@ LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", 
 # a record controller and a device added to it.
 DEVICE_COMMAND = re.compile(r"^(Open (Camera|Data Card)|Data Acquisition|Add (Video or )?Device|"
                             r"New Record Controller)", re.I)
-# The questions of a device session: the kind of session, the device, its connection.
-SESSION_QUESTION = re.compile(r"^(Session Selection|Device Selection|Connection Assistant)$")
 # The question a document asks before it is dropped, naming it by its title.
 SAVE_QUESTION = re.compile(r"^Save changes to (.+)\?$")
 # The question a video's annotations ask as its window closes; Yes writes the annotation file
@@ -580,14 +578,6 @@ class Explorer:
                 # as a dialog is.
                 self.reach["dialog"].add(self.desk.name(front))
             return self.choose_in_frame(front)
-        last = self.steps[-1] if self.steps else {}
-        if (SESSION_QUESTION.match(self.desk.name(front)) and last.get("do") != "device"
-                and self.rng.random() < 0.7):
-            # A device session a command opened as any other (a toolbar button, a key): its
-            # questions are answered as a session's are, naming the command that asked them.
-            command = last.get("path") or [last.get("name") or last.get("key") or ""]
-            return {"do": "device", "path": command, "answering": True,
-                    "choice": self.rng.randrange(4)}
         if self.session_kind and devicewatch.ACQUISITION.search(self.desk.name(front)):
             # The acquisition window a device session just opened is a dialog.
             follow = self.after_device(self.steps[-1] if self.steps else {})
@@ -1505,15 +1495,10 @@ class Explorer:
         where = self.desk.name(self.window_named("") or self.desk.app)
         self.session_window = where
         controller = devicewatch.controller_window(self)
-        if step.get("answering"):
-            # The command was given by the step before: its questions show.
-            if not SESSION_QUESTION.match(self.desk.name(self.dialog_in_front() or self.desk.app)):
-                return False
-        elif not self.do_menu(step["path"]):
+        if not self.do_menu(step["path"]):
             self.refused_commands.add(" > ".join(step["path"]))
             return False
-        else:
-            self.reach["menu"].add(" > ".join(step["path"]))
+        self.reach["menu"].add(" > ".join(step["path"]))
         self.reach["walk"].add("device: " + step["path"][-1])
         if self.card_served == "out" and devicewatch.ACQUISITION.search(step["path"][-1]):
             self.card_served = "back"
