@@ -84,15 +84,25 @@ int main(int argc, char** argv) {
     QJsonArray dialogs;
     for (const DialogTemplate& dialog : module.dialogs) {
         QJsonArray controls;
+        // Labels and bars are no controls a user works, but tell apart the templates of
+        // windows whose titles the program sets as it runs.
+        int labels = 0;
+        int bars = 0;
         for (const DialogItemTemplate& item : dialog.items) {
+            if (!(item.style & WS_VISIBLE))
+                continue;
             const QString kind = Kind(item);
-            if (!kind.isEmpty() && (item.style & WS_VISIBLE))
+            if (!kind.isEmpty())
                 controls.append(QJsonObject{{"kind", kind}, {"text", item.text}});
+            labels += item.type == DlgControl::Static;
+            bars += item.type == DlgControl::Progress;
         }
         dialogs.append(QJsonObject{{"id", static_cast<int>(dialog.id)},
                                    {"caption", dialog.caption},
                                    {"page", (dialog.style & WS_CHILD) != 0},
-                                   {"controls", controls}});
+                                   {"controls", controls},
+                                   {"labels", labels},
+                                   {"bars", bars}});
     }
 
     const QJsonObject catalog{{"menus", menus}, {"toolbars", toolbars}, {"dialogs", dialogs}};

@@ -122,6 +122,8 @@ NEW_SHARE = 0.85
 # The share of a main window's steps that open its menus (a device session among them): the
 # menus hold most of what there is to reach, and a menu step is among the quickest.
 MENU_SHARE = 0.56
+# How many items a device window's context menu holds, about.
+CONTEXT_ITEMS = 8
 # How many steps in a row a dialog gets before its user often leaves it.
 DWELL_STEPS = 6
 
@@ -246,6 +248,7 @@ class Explorer:
         self.session.start_program(files)
         self.saved_before_start = set(self.saved)
         self.desk = Desktop(self.session.program.pid, self.session.env)
+        self.desk.watch = self.note_shown
         # What was read of the program before is gone with it.
         self.readouts = None
         self.area_cache = None
@@ -461,15 +464,29 @@ class Explorer:
     def controls(self, win):
         return self.read_window(win)[0]
 
+    def note_shown(self, wins):
+        """A dialog that showed was reached, also one that shows only while the program works
+        and is gone before a step could meet it (the box a recording shows)."""
+        for win in wins:
+            if self.desk.role(win) in (None, R.FRAME, R.ALERT, R.TOOL_TIP):
+                continue
+            title = self.desk.name(win)
+            if title and title not in self.reach["dialog"]:
+                self.seen["dialog"].add(title)
+                self.reach["dialog"].add(title)
+
     def read_window(self, win):
         """What a choice needs of win, read in one walk: an action for every control a user can
         work among those met within a few seconds (a program busy with a live camera answers
         each question slowly, and a step need not wait for every control of a large window),
         with the control itself under "_node" so that the step need not look for it again (a
         log leaves it out); the names of its push buttons, enabled or not; the texts of its
-        combo boxes; and whether the walk met every control."""
+        combo boxes; whether the walk met every control; and, when it did, the window's shape
+        (reach.shape)."""
         out, buttons, combos = [], set(), []
         seen = {}
+        # What it holds, to tell its template by (labels counted, not asked their names).
+        counts, named = {}, []
         end = time.time() + CONTROLS_SECONDS
         complete = True
         for node, role, states in self.desk.scan(win):
@@ -477,10 +494,15 @@ class Explorer:
                 complete = False
                 break
             try:
+                part = reachmod.SHAPE_ROLES.get(role.value_nick)
+                if part:
+                    counts[part] = counts.get(part, 0) + 1
                 # Labels, panes and the like are passed by before asking more of them.
                 if role not in WORKED:
                     continue
                 name = None if role in BY_PLACE else self.desk.name(node)
+                if role.value_nick in reachmod.SHAPE_BUTTONS:
+                    named.append(name)
                 if role == R.PUSH_BUTTON:
                     buttons.add(name)
                 elif role == R.COMBO_BOX:
@@ -502,7 +524,7 @@ class Explorer:
                     out.append(dict(ident, do="slide", at=round(self.rng.random(), 2)))
             except Exception:
                 continue
-        return out, buttons, combos, complete
+        return out, buttons, combos, complete, reachmod.shape(named, counts) if complete else None
 
     def video_area(self, frame):
         """The picture of the video or data window in front, as a rectangle on the screen: the
@@ -817,9 +839,10 @@ class Explorer:
             # Work on the picture goes on with the video toolbar's view and measurement
             # buttons, as often as with the picture itself.
             roll = MENU_SHARE
-        elif (self.session_kind and self.rng.random() < 0.1
+        elif (self.session_kind and self.rng.random() < (0.3 if self.unpicked(frame) else 0.1)
               and self.video_area(frame) is not None):
-            # A device's window has commands of its own in its context menu only.
+            # A device's window has commands of its own in its context menu only: more often
+            # while the first of them were not all picked in a window of its name.
             roll = 0.87
         if roll < 0.03:
             restart = {"do": "restart", "answers": self.rng.randrange(1 << 16)}
@@ -930,6 +953,11 @@ class Explorer:
             return {"do": "menu"}
         return None
 
+    def unpicked(self, frame):
+        title = self.desk.name(frame)
+        return [n for n in range(1, CONTEXT_ITEMS + 1)
+                if self.context_key(title, n) not in self.reach["context"] | self.others["context"]]
+
     @staticmethod
     def context_key(title, pick):
         return "%s #%d" % (re.sub(r"[0-9]+", "N", title), pick)
@@ -958,10 +986,12 @@ class Explorer:
         # A dialog that shows in front was reached, whatever the run does in it.
         self.seen["dialog"].add(title)
         self.reach["dialog"].add(title)
-        controls, buttons, combos, complete = self.read_window(win)
+        controls, buttons, combos, complete, shape = self.read_window(win)
         # Its controls by name tell its template when the program sets its title as it runs.
         self.seen["control"].update("%s\t%s" % (title, n) for n in
                                     buttons | {c["name"] for c in controls} if n)
+        if shape and self.desk.role(win) != R.ALERT:
+            self.seen["shape"].add("%s\t%s" % (title, shape))
         # A file dialog must be known for one whatever the time its walk took.
         accept = self.file_dialog(win, buttons if complete else None)
         # A save dialog a save command just showed is given a name, of a kind it offers.

@@ -8,7 +8,16 @@ import re
 import subprocess
 
 # The kinds of things a run reaches; each run's reach.json holds a list of each.
-KINDS = ("menu", "toolbar", "dialog", "control", "key", "context", "walk")
+KINDS = ("menu", "toolbar", "dialog", "control", "key", "context", "walk", "shape")
+
+# What a window holds, by the bridge's roles, as a template's items count it: each of these
+# roles counts for one item of its part; the names of SHAPE_BUTTONS are a template's buttons.
+SHAPE_ROLES = {"text": "edit", "spin-button": "edit", "password-text": "edit", "entry": "edit",
+               "combo-box": "combo", "list": "list", "tree": "list", "table": "list",
+               "tree-table": "list", "slider": "slider", "page-tab-list": "tab",
+               "label": "labels", "progress-bar": "bars"}
+SHAPE_BUTTONS = ("push-button", "check-box", "radio-button", "toggle-button")
+SHAPE_PARTS = ("edit", "combo", "list", "slider", "tab", "labels", "bars")
 
 
 def plain(text):
@@ -76,6 +85,36 @@ def by_controls(names, dialogs):
     return found[0] if len(found) == 1 else None
 
 
+def shape(buttons, counts):
+    """A window's shape: its buttons' names and how many edits, combo boxes, lists, sliders,
+    tab rows, labels and progress bars it holds."""
+    parts = {part: counts.get(part, 0) for part in SHAPE_PARTS}
+    return json.dumps(dict(parts, buttons=sorted(plain(b or "") for b in buttons)),
+                      sort_keys=True)
+
+
+def template_shape(d):
+    counts = {"labels": d.get("labels", 0), "bars": d.get("bars", 0)}
+    for c in d["controls"]:
+        if c["kind"] != "button":
+            counts[c["kind"]] = counts.get(c["kind"], 0) + 1
+    return shape([c["text"] for c in d["controls"] if c["kind"] == "button"], counts)
+
+
+def by_shape(shapes, templates):
+    """The template of a window whose title the program sets as it runs, known by its shape:
+    the caption of the templates of that very shape, when they share one. None else, or when
+    the window's shape is unknown. Text and buttons alone tell no template: a message box
+    has the shape of many."""
+    for seen in shapes:
+        if not any(json.loads(seen)[part] for part in SHAPE_PARTS if part != "labels"):
+            continue
+        captions = {d["caption"] for d in templates if template_shape(d) == seen}
+        if len(captions) == 1:
+            return captions.pop()
+    return None
+
+
 def line(label, reached, total):
     share = 100.0 * reached / total if total else 0.0
     return "%-44s %5d of %5d  %5.1f %%" % (label, reached, total, share)
@@ -102,16 +141,20 @@ def report(build, paths, details=False):
     offered = {plain_path(p) for p in seen["menu"]} & menu_paths
     buttons = {plain_button(b) for bar in held["toolbars"] for b in bar["buttons"]}
     got_buttons = {plain_button(b) for b in reached["toolbar"]}
+    templates = [d for d in held["dialogs"] if d["caption"] and not d["page"]]
     dialogs = {}
-    for d in held["dialogs"]:
-        if d["caption"] and not d["page"]:
-            dialogs.setdefault(d["caption"], d)
-    # Each window's controls by name, as the runs saw them.
-    names = {}
+    for d in templates:
+        dialogs.setdefault(d["caption"], d)
+    # Each window's controls by name, and its shapes, as the runs saw them.
+    names, shapes = {}, {}
     for key in seen["control"]:
         title, _, name = key.partition("\t")
         names.setdefault(title, set()).add(name)
+    for key in seen["shape"]:
+        title, _, found = key.partition("\t")
+        shapes.setdefault(title, []).append(found)
     titled = {t: template(t, dialogs) or by_controls(names.get(t, ()), dialogs)
+              or by_shape(sorted(shapes.get(t, ())), templates)
               for t in reached["dialog"]}
     got_dialogs = set(titled.values()) - {None}
 

@@ -55,6 +55,9 @@ class Desktop:
         self.pid = pid
         self.env = env
         self.app = None
+        # Called with the windows that show each time they are listed, so that a window that
+        # shows only while the program works (a busy box) is known although no step meets it.
+        self.watch = None
         Atspi.init()
         Atspi.set_timeout(ANSWER_SECONDS * 1000, 30000)
 
@@ -122,6 +125,8 @@ class Desktop:
                     result.append(win)
             except gi.repository.GLib.Error:
                 continue
+        if self.watch is not None:
+            self.watch(result)
         return result
 
     def front(self):
@@ -186,6 +191,15 @@ class Desktop:
         except gi.repository.GLib.Error as error:
             unanswered(error)
             return False
+
+    @staticmethod
+    def role(node):
+        """node's role, None once it is gone."""
+        try:
+            return node.get_role()
+        except gi.repository.GLib.Error as error:
+            unanswered(error)
+            return None
 
     @staticmethod
     def name(node):
