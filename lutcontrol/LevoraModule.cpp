@@ -17,25 +17,25 @@ namespace {
 constexpr DWORD kMiscStatus = 0x20191;
 
 const ComClassEntry kClasses[] = {
-    {kModifyCtrlClsid, "LEVORA.LevoraModifyCtrl.1", "LevoraModify Control",
-     &CreateLevoraModifyCtrl},
-    {kLevora2Clsid, "LEVORA.Levora2Ctrl.1", "Levora2 Control", &CreateLevora2Ctrl},
-    {kLevora3Clsid, "LEVORA.Levora3Ctrl.1", "Levora3 Control", &CreateLevora3Ctrl},
-    {kModifyPropPageClsid, "LEVORA.LevoraModifyPropPage.1", "LevoraModify Property Page",
+    {ToGuid(kModifyCtrlClsid), kModifyCtrlProgId, "LevoraModify Control", &CreateLevoraModifyCtrl},
+    {ToGuid(kLevora2Clsid), kLevora2ProgId, "Levora2 Control", &CreateLevora2Ctrl},
+    {ToGuid(kLevora3Clsid), kLevora3ProgId, "Levora3 Control", &CreateLevora3Ctrl},
+    {ToGuid(kModifyPropPageClsid), kModifyPropPageProgId, "LevoraModify Property Page",
      &CreateLevoraPropPage},
-    {kLevora2PropPageClsid, "LEVORA.Levora2PropPage.1", "Levora2 Property Page",
+    {ToGuid(kLevora2PropPageClsid), kLevora2PropPageProgId, "Levora2 Property Page",
      &CreateLevoraPropPage},
-    {kLevora3PropPageClsid, "LEVORA.Levora3PropPage.1", "Levora3 Property Page",
+    {ToGuid(kLevora3PropPageClsid), kLevora3PropPageProgId, "Levora3 Property Page",
      &CreateLevoraPropPage},
-    {kLutParamsClsid, kLutParamsProgId, "QnCBasicLutParams", &CreateLutParams},
-    {kModifyStateClsid, kModifyStateProgId, "QnCBasicLutModifyState", &CreateModifyState},
+    {ToGuid(kLutParamsClsid), kLutParamsProgId, "QnCBasicLutParams", &CreateLutParams},
+    {ToGuid(kModifyStateClsid), kModifyStateProgId, "QnCBasicLutModifyState", &CreateModifyState},
 };
 
 struct ControlKeys {
     CLSID clsid;
     int bitmap;
 };
-const ControlKeys kControls[] = {{kModifyCtrlClsid, 1}, {kLevora2Clsid, 2}, {kLevora3Clsid, 3}};
+const ControlKeys kControls[] = {
+    {ToGuid(kModifyCtrlClsid), 1}, {ToGuid(kLevora2Clsid), 2}, {ToGuid(kLevora3Clsid), 3}};
 
 const CComServer s_server(kClasses);
 
@@ -66,7 +66,7 @@ bool IsEmptyKey(const QString& path) {
 }
 
 QString TypeLibKey() {
-    return QStringLiteral("TypeLib\\") + StringFromGUID(kTypeLibId);
+    return QStringLiteral("TypeLib\\") + StringFromGUID(ToGuid(kTypeLibId));
 }
 
 bool RegisterTypeLib(const QString& modulePath) {
@@ -83,7 +83,8 @@ bool RegisterControlKeys(const ControlKeys& control, const QString& modulePath) 
            SetValue(key + QStringLiteral("\\MiscStatus"), QString(), QStringLiteral("0")) &&
            SetValue(key + QStringLiteral("\\MiscStatus\\1"), QString(),
                     QString::number(kMiscStatus)) &&
-           SetValue(key + QStringLiteral("\\TypeLib"), QString(), StringFromGUID(kTypeLibId)) &&
+           SetValue(key + QStringLiteral("\\TypeLib"), QString(),
+                    StringFromGUID(ToGuid(kTypeLibId))) &&
            SetValue(key + QStringLiteral("\\Version"), QString(), QLatin1String(kTypeLibVersion)) &&
            SetValue(key + QStringLiteral("\\ToolboxBitmap32"), QString(),
                     modulePath + QStringLiteral(", ") + QString::number(control.bitmap));

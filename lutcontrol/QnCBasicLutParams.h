@@ -15,8 +15,8 @@ public:
 
     // The object's own dispatch interface id answers its IDispatch.
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        return CComObject::QueryInterface(iid == levora::kLutParamsIid ? IID_IDispatch : iid,
-                                          object);
+        return CComObject::QueryInterface(
+            iid == levora::ToGuid(levora::kLutParamsIid) ? IID_IDispatch : iid, object);
     }
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* excepInfo, UINT* argErr) override;

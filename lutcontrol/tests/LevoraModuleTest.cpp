@@ -87,8 +87,8 @@ TEST_F(LevoraModuleTest, RegisteringTwiceGivesOneSetAndUnregisteringRemovesIt) {
     Register();
     EXPECT_EQ(DumpClassesRoot(), once);
 
-    const QString clsid = StringFromCLSID(kModifyCtrlClsid);
-    const QString libid = StringFromGUID(kTypeLibId);
+    const QString clsid = StringFromCLSID(ToGuid(kModifyCtrlClsid));
+    const QString libid = StringFromGUID(ToGuid(kTypeLibId));
     const struct {
         QString key;
         QString value;
@@ -98,9 +98,9 @@ TEST_F(LevoraModuleTest, RegisteringTwiceGivesOneSetAndUnregisteringRemovesIt) {
         {"CLSID\\" + clsid + "\\ProgID", "LEVORA.LevoraModifyCtrl.1"},
         {"CLSID\\" + clsid + "\\TypeLib", libid},
         {"CLSID\\" + clsid + "\\MiscStatus\\1", "131473"},
-        {"Levora.QnCBasicLutParams\\CLSID", StringFromCLSID(kLutParamsClsid)},
-        {"Levora.QnCBasicLutModifyState\\CLSID", StringFromCLSID(kModifyStateClsid)},
-        {"LEVORA.Levora3PropPage.1\\CLSID", StringFromCLSID(kLevora3PropPageClsid)},
+        {"Levora.QnCBasicLutParams\\CLSID", StringFromCLSID(ToGuid(kLutParamsClsid))},
+        {"Levora.QnCBasicLutModifyState\\CLSID", StringFromCLSID(ToGuid(kModifyStateClsid))},
+        {"LEVORA.Levora3PropPage.1\\CLSID", StringFromCLSID(ToGuid(kLevora3PropPageClsid))},
         {"TypeLib\\" + libid + "\\1.0", "LEVORALib"},
         {"TypeLib\\" + libid + "\\1.0\\0\\linux", kModulePath},
     };
@@ -151,8 +151,8 @@ TEST_F(LevoraModuleTest, TheProgramCreatesTheControlAndBothObjectsFromTheRegiste
               S_OK);
 
     CComPtr<IDispatch> control;
-    ASSERT_EQ(CoCreateInstance(kModifyCtrlClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               control.ReceiveVoid()),
+    ASSERT_EQ(CoCreateInstance(ToGuid(kModifyCtrlClsid), nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IDispatch, control.ReceiveVoid()),
               S_OK);
     CComPtr<IHostedControl> hosted;
     ASSERT_EQ(control.QueryInterface(&hosted), S_OK);
@@ -166,9 +166,9 @@ TEST_F(LevoraModuleTest, TheProgramCreatesTheControlAndBothObjectsFromTheRegiste
                   &result),
               S_OK);
     EXPECT_EQ(result.lVal, 0);
-    for (const CLSID& other : {kLevora2Clsid, kLevora3Clsid, kModifyPropPageClsid}) {
+    for (const com::GUID& other : {kLevora2Clsid, kLevora3Clsid, kModifyPropPageClsid}) {
         CComPtr<IUnknown> object;
-        EXPECT_EQ(CoCreateInstance(other, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+        EXPECT_EQ(CoCreateInstance(ToGuid(other), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                    object.ReceiveVoid()),
                   S_OK);
     }
@@ -192,7 +192,8 @@ TEST_F(LevoraModuleTest, ExportsOnlyItsEntryPointsAndUnloadsOnlyWhenNoObjectLive
     EXPECT_EQ(canUnloadNow(), S_OK);
     {
         CComPtr<IClassFactory> factory;
-        ASSERT_EQ(getClassObject(kLutParamsClsid, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
+        ASSERT_EQ(getClassObject(ToGuid(kLutParamsClsid), IID_IClassFactory, factory.ReceiveVoid()),
+                  S_OK);
         EXPECT_EQ(canUnloadNow(), S_FALSE);
         CComPtr<IDispatch> object;
         ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, object.ReceiveVoid()), S_OK);

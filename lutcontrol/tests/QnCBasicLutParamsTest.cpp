@@ -105,7 +105,7 @@ TEST_F(QnCBasicLutParamsTest, EveryDispatchIdReachesItsValue) {
     EXPECT_EQ(label, 42);
 
     CComPtr<IUnknown> byOwnId;
-    EXPECT_EQ(params->QueryInterface(kLutParamsIid, byOwnId.ReceiveVoid()), S_OK);
+    EXPECT_EQ(params->QueryInterface(ToGuid(kLutParamsIid), byOwnId.ReceiveVoid()), S_OK);
     EXPECT_EQ(byOwnId.Get(), static_cast<IUnknown*>(params.Get()));
 
     CComVariant result;
