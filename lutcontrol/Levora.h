@@ -19,6 +19,9 @@
 // called through IDispatch::Invoke with DISPATCH_METHOD and answers a long (VT_I4) in *result:
 // 0, or an error code such as E_POINTER. Invoke itself fails with DISP_E_MEMBERNOTFOUND,
 // DISP_E_BADPARAMCOUNT or DISP_E_TYPEMISMATCH (*argErr: the faulty argument's index in rgvarg).
+//
+// The objects are of the module's own classes, which share these interfaces' layout but not
+// their C++ identity: a program built with -fsanitize=undefined adds -fno-sanitize=vptr.
 
 #include <cstdint>
 

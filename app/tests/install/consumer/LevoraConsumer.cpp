@@ -189,6 +189,7 @@ int main() {
         state->Release();
     Check(canUnloadNow() == S_OK, "the module may unload once every object is released");
     Check(unregisterServer() == S_OK, "DllUnregisterServer");
-    dlclose(module);
+    // The module stays loaded to the end: it alone brought in the system's Qt libraries, and
+    // unloading those loses an allocation they make when loaded.
     return g_failures == 0 ? 0 : 1;
 }
