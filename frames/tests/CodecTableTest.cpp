@@ -17,8 +17,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
+#include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -93,20 +94,26 @@ int FfprobeCount(const QString& path, const char* what) {
     return out.trimmed().toInt();
 }
 
-// ffmpeg's pictures of the given frames (ascending), converted to BGR as the reader converts.
-std::vector<Picture> FfmpegFrames(const QString& path, std::vector<int> frames) {
-    std::sort(frames.begin(), frames.end());
-    QStringList terms;
+// ffmpeg's pictures of the given frames and of the saved range, by frame number, converted to
+// BGR as the reader converts.
+std::map<int, Picture> FfmpegFrames(const QString& path, const std::vector<int>& frames) {
+    std::set<int> numbers(frames.begin(), frames.end());
+    QStringList terms = {QString("between(n\\,%1\\,%2)").arg(kSavedFirst).arg(kSavedLast)};
     for (int n : frames)
         terms << QString("eq(n\\,%1)").arg(n);
+    for (int n = kSavedFirst; n <= kSavedLast; ++n)
+        numbers.insert(n);
     const QString filter = "select=" + terms.join('+') + ",scale=flags=bilinear,format=bgr24";
     QByteArray out;
     RunTool("ffmpeg",
             {"-i", path, "-vf", filter, "-fps_mode", "passthrough", "-f", "rawvideo", "-"}, &out);
-    std::vector<Picture> pictures;
-    for (int i = 0; (i + 1) * kFrameBytes <= out.size(); ++i) {
-        const auto* p = reinterpret_cast<const BYTE*>(out.constData()) + i * kFrameBytes;
-        pictures.emplace_back(p, p + kFrameBytes);
+    std::map<int, Picture> pictures;
+    if (out.size() != static_cast<qsizetype>(numbers.size()) * kFrameBytes)
+        return pictures;
+    const auto* p = reinterpret_cast<const BYTE*>(out.constData());
+    for (int n : numbers) {
+        pictures[n] = Picture(p, p + kFrameBytes);
+        p += kFrameBytes;
     }
     return pictures;
 }
@@ -195,18 +202,20 @@ TEST_F(CodecTableTest, FrameNIsFfmpegsFrameNAndARangeSavesThoseFrames) {
             if (std::find(order.begin(), order.end(), n) == order.end())
                 order.push_back(n);
         }
-        std::vector<int> sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        const std::vector<Picture> wanted = FfmpegFrames(path, sorted);
-        ASSERT_EQ(wanted.size(), sorted.size());
+        std::map<int, Picture> wanted = FfmpegFrames(path, order);
+        ASSERT_FALSE(wanted.empty());
         for (int n : order) {
             const Picture got = ReadFrame(source, n);
             ASSERT_FALSE(got.empty()) << "frame " << n << " did not read";
-            const size_t at = std::lower_bound(sorted.begin(), sorted.end(), n) - sorted.begin();
-            EXPECT_LE(MeanDifference(got, wanted[at]), c.tolerance) << "frame " << n;
+            EXPECT_LE(MeanDifference(got, wanted[n]), c.tolerance) << "frame " << n;
         }
+        // Steps back, each one frame before the last.
+        for (int n = kSavedLast; n > kSavedLast - 10; --n)
+            EXPECT_LE(MeanDifference(ReadFrame(source, n), wanted[n]), c.tolerance)
+                << "frame " << n << " stepping back";
 
-        // The saved range holds the frames read under the same numbers.
+        // The saved range, which the saver reads stepping forward, holds the frames read under
+        // the same numbers.
         CSaveVideoParams params;
         params.m_outputKind = CSaveVideoParams::kAvi;
         params.m_outputPath = WorkPath("saved.avi");
@@ -218,7 +227,10 @@ TEST_F(CodecTableTest, FrameNIsFfmpegsFrameNAndARangeSavesThoseFrames) {
         CFrameSource saved;
         ASSERT_EQ(saved.Open(WorkPath("saved.avi")), 1);
         ASSERT_EQ(saved.GetFrameCount(), kSavedLast - kSavedFirst + 1);
-        for (int n : {kSavedFirst, kSavedFirst + 1, 33, kSavedLast})
+        for (int n = kSavedFirst; n <= kSavedLast; ++n)
+            EXPECT_LE(MeanDifference(ReadFrame(saved, n - kSavedFirst), wanted[n]), c.tolerance)
+                << "saved frame " << n;
+        for (int n : {kSavedFirst, 33, kSavedLast})
             EXPECT_EQ(ReadFrame(saved, n - kSavedFirst), ReadFrame(source, n)) << "frame " << n;
     }
 }
