@@ -117,6 +117,7 @@ private:
     bool Seek(LONG frame);
     // Display position of the picture of key frame packet key; its leading pictures are known.
     LONG Shown(LONG key) const { return key + m_leading[static_cast<size_t>(key)] - m_hidden; }
+    LONG KeyAtOrBefore(LONG packet) const;
     // The key frame packet to decode from for display position frame: the last one shown at or
     // before it. Learns the leading pictures of the key frames it looks at.
     LONG KeyFor(LONG frame);
@@ -430,13 +431,16 @@ bool CFfmpegAviStream::Seek(LONG frame) {
     return true;
 }
 
+LONG CFfmpegAviStream::KeyAtOrBefore(LONG packet) const {
+    while (packet > 0 && !m_keyFrames[packet])
+        --packet;
+    return packet;
+}
+
 LONG CFfmpegAviStream::KeyFor(LONG frame) {
-    LONG key = std::min(frame + m_hidden, Packets() - 1);
-    while (key > 0 && !m_keyFrames[key])
-        --key;
-    for (; key > 0; --key) {
-        if (!m_keyFrames[key])
-            continue;
+    // No key frame is shown before its own packet's place less the hidden pictures.
+    for (LONG key = KeyAtOrBefore(std::min(frame + m_hidden, Packets() - 1)); key > 0;
+         key = KeyAtOrBefore(key - 1)) {
         if (m_leading[key] < 0)
             LearnLeading(key);
         if (m_keyFrames[key] && Shown(key) <= frame)
@@ -588,9 +592,7 @@ HRESULT CFfmpegAviStream::ReadStored(LONG frame, BYTE* first, ptrdiff_t step, si
 HRESULT CFfmpegAviStream::Decode(LONG frame, BYTE* first, ptrdiff_t step) {
     // A run goes on to a later frame when it has passed the last key frame before it, or the
     // frame is the next one; any other frame starts a run at the key frame shown before it.
-    LONG nearest = std::min(frame + m_hidden, Packets() - 1);
-    while (nearest > 0 && !m_keyFrames[nearest])
-        --nearest;
+    const LONG nearest = KeyAtOrBefore(std::min(frame + m_hidden, Packets() - 1));
     const bool goOn = m_nextPacket >= 0 && m_lastShown < frame &&
                       (m_nextPacket >= nearest || frame == m_lastShown + 1);
     if (!goOn && !Restart(KeyFor(frame)))
