@@ -17,6 +17,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +32,24 @@ std::atomic<unsigned> CFrameSource::s_nextId{0};
 std::atomic<int> CFrameSource::s_lutWorkCount{0};
 
 namespace {
+
+// Tells the user, once for each file, that the first frames of a stream cannot be shown (it was
+// cut out of a longer one after a key frame whose neighbours it lost) and that the numbering
+// starts at the first frame that can.
+void TellUnshownFrames(const QString& path, LONG count) {
+    static QSet<QString> told;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    const QString frames = count == 1 ? QStringLiteral("The first frame")
+                                      : QStringLiteral("The first %1 frames").arg(count);
+    AfxMessageBox(
+        frames + QStringLiteral(" of %1 cannot be shown: they depend on frames the file "
+                                "does not hold.\nFrame 0 is the first frame that can be shown.")
+                     .arg(QFileInfo(path).fileName()),
+        MB_ICONINFORMATION);
+}
 
 // Makes dib an owned bottom-up bitmap of that size and depth, keeping the memory of one that
 // already is: frame after frame of one recording needs no new buffers.
@@ -299,6 +319,8 @@ int CFrameSource::OpenAvi(const QString& path) {
         IAVIStream* stream = nullptr;
         if (AVIFileGetStream(m_aviFile, &stream, streamtypeVIDEO, 0) != AVIERR_OK)
             return 0;
+        if (const LONG unshown = stream->UnshownLeadingFrames(); unshown > 0)
+            TellUnshownFrames(path, unshown);
         m_kind = kSingleStream;
         const QString title = GetFileTitle(path, false);
         bool bayer = title.startsWith("RAW");

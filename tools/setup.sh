@@ -7,7 +7,7 @@ RM_PACKAGES=(build-essential cmake ninja-build pkg-config ccache clang-format lo
   fonts-dejavu-core adwaita-icon-theme qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libtiff-dev libturbojpeg0-dev
   libxlsxwriter-dev zlib1g-dev libopencv-core-dev libopencv-imgproc-dev libgtest-dev googletest
-  libbenchmark-dev xvfb xauth desktop-file-utils shared-mime-info libglib2.0-bin xdg-utils
+  libbenchmark-dev ffmpeg xvfb xauth desktop-file-utils shared-mime-info libglib2.0-bin xdg-utils
   openbox xdotool dbus dbus-x11 at-spi2-core python3-gi python3-pyatspi)
 
 rm_missing_packages() {

@@ -92,6 +92,10 @@ public:
         (void)keeper;
         return AVIERR_UNSUPPORTED;
     }
+    // Pictures at the start of the stream that depend on pictures the file does not hold (a
+    // stream cut out of a longer one after a key frame whose neighbours it lost); they cannot
+    // be shown and have no frame number, frame 0 being the first picture that can.
+    virtual LONG UnshownLeadingFrames() { return 0; }
     virtual HRESULT Write(LONG start, LONG samples, const void* buffer, LONG bufferSize,
                           DWORD flags, LONG* samplesWritten, LONG* bytesWritten) = 0;
     virtual HRESULT Delete(LONG start, LONG samples) = 0;

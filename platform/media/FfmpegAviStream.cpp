@@ -104,15 +104,31 @@ public:
     HRESULT Read(LONG start, LONG samples, void* buffer, LONG bufferSize, LONG* bytesRead,
                  LONG* samplesRead) override;
     HRESULT ReadRows(LONG start, BYTE* first, ptrdiff_t step) override;
+    LONG UnshownLeadingFrames() override { return m_hidden; }
 
 private:
     ~CFfmpegAviStream() override;
 
-    LONG Length() const { return static_cast<LONG>(m_timestamps.size()); }
+    LONG Packets() const { return static_cast<LONG>(m_timestamps.size()); }
+    LONG Length() const { return Packets() - m_hidden; }
     LONG FrameBytes() const { return m_rowBytes * m_height; }
     LONG PacketIndex(const AVPacket& packet) const;
     bool ReadOwnPacket();
     bool Seek(LONG frame);
+    // Display position of the picture of key frame packet key; its leading pictures are known.
+    LONG Shown(LONG key) const { return key + m_leading[static_cast<size_t>(key)] - m_hidden; }
+    LONG KeyAtOrBefore(LONG packet) const;
+    // The key frame packet to decode from for display position frame: the last one shown at or
+    // before it. Learns the leading pictures of the key frames it looks at.
+    LONG KeyFor(LONG frame);
+    void LearnLeading(LONG key);
+    // Starts a run of the decoder at key frame packet key.
+    bool Restart(LONG key);
+    // Gives the decoder the next packet of the stream, or the end of the stream.
+    void Feed();
+    // Display position of a picture the current run gave out, from the packet it came in;
+    // -1 for a picture shown before the run's first key picture.
+    LONG Place(int64_t packet);
     // Row i of the frame goes to first + i * step, rowBytes of it.
     HRESULT ReadStored(LONG frame, BYTE* first, ptrdiff_t step, size_t rowBytes);
     HRESULT Decode(LONG frame, BYTE* first, ptrdiff_t step);
@@ -130,9 +146,9 @@ private:
     ScalerReach m_scalerReach = ScalerReach::kUnknown;
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
-    std::vector<int64_t> m_timestamps;  // per frame, in decoding order
+    std::vector<int64_t> m_timestamps;  // per packet, in decoding order
     std::vector<bool> m_keyFrames;
-    std::vector<bool> m_damaged;       // frames whose data the file holds only in part
+    std::vector<bool> m_damaged;       // packets whose data the file holds only in part
     std::vector<BYTE> m_bitmapFormat;  // header and colour table that Read's rows go with
     std::vector<BYTE> m_scaled;        // the scaler's output, with room for its overrun
     bool m_stored = false;             // rows are passed on as the file stores them
@@ -140,8 +156,19 @@ private:
     int m_height = 0;
     int m_bits = 0;
     LONG m_rowBytes = 0;
-    LONG m_nextPacket = -1;  // frame of the packet the demuxer gives next; -1: unknown
-    LONG m_lastOutput = -1;  // display position of the decoder's last picture
+    LONG m_nextPacket = -1;  // packet the demuxer gives next; -1: unknown, the run is over
+    // Codecs that reorder pictures give them out in display order, later than their packets
+    // come. Each packet goes in with its index as its time stamp, which comes out with its
+    // picture; a run from a key frame shows the key picture at Shown(key), every later picture
+    // one position on. Pictures that follow a key frame in the file but are shown before it
+    // (its leading pictures) cannot be decoded from it: they come from the run before.
+    bool m_reorders = false;
+    std::vector<LONG> m_leading;  // per key frame packet; -1: not known yet
+    // Leading pictures of the first key frame: the file lacks what they are made from, and
+    // they have no display position.
+    LONG m_hidden = 0;
+    LONG m_lastShown = -1;  // display position of the run's last picture
+    LONG m_awaited = -1;    // key frame packet whose picture a run waits for; -1: none
     bool m_drained = false;
     AviStreamInfo m_info;
 };
@@ -256,8 +283,13 @@ HRESULT CFfmpegAviStream::Open(const QString& path, LONG index) {
         m_decoder = avcodec_alloc_context3(codec);
         if (!m_decoder || avcodec_parameters_to_context(m_decoder, par) < 0)
             return AVIERR_MEMORY;
+        // Pictures the decoder cannot make whole (those shown before a key frame a run starts
+        // at) come out, marked, rather than being held back or lost when a run is ended early.
+        m_decoder->flags2 |= AV_CODEC_FLAG2_SHOW_ALL;
         if (avcodec_open2(m_decoder, codec, nullptr) < 0)
             return AVIERR_NOCOMPRESSOR;
+        const AVCodecDescriptor* descriptor = avcodec_descriptor_get(par->codec_id);
+        m_reorders = descriptor && (descriptor->props & AV_CODEC_PROP_REORDER) != 0;
         const bool grey = par->format == AV_PIX_FMT_GRAY8;
         m_bits = grey ? 8 : 24;
         m_rowBytes = static_cast<LONG>(DibRowBytes(m_width, static_cast<WORD>(m_bits)));
@@ -273,6 +305,12 @@ HRESULT CFfmpegAviStream::Open(const QString& path, LONG index) {
             BYTE* entry = m_bitmapFormat.data() + kBitmapInfoHeaderBytes + 4 * i;
             entry[0] = entry[1] = entry[2] = static_cast<BYTE>(i);
         }
+    }
+
+    m_leading.assign(m_timestamps.size(), m_reorders ? -1 : 0);
+    if (m_reorders && Packets() > 0) {
+        LearnLeading(0);
+        m_hidden = m_leading[0];
     }
 
     m_info.fccType = streamtypeVIDEO;
@@ -298,16 +336,21 @@ LONG CFfmpegAviStream::FindSample(LONG position, LONG flags) {
     if ((flags & FIND_TYPE) != FIND_KEY)
         return CAviStreamBase::FindSample(position, flags);
     const LONG length = Length();
-    if ((flags & FIND_DIR) == FIND_NEXT) {
-        for (LONG i = std::max<LONG>(position, 0); i < length; ++i)
-            if (m_keyFrames[i])
-                return i;
+    if (length <= 0 || position >= length)
         return -1;
+    LONG key = KeyFor(std::max<LONG>(position, 0));
+    if ((flags & FIND_DIR) != FIND_NEXT)
+        return position < 0 ? -1 : Shown(key);
+    if (position > 0 && Shown(key) < position) {
+        do
+            ++key;
+        while (key < Packets() && !m_keyFrames[key]);
+        if (key >= Packets())
+            return -1;
+        if (m_leading[key] < 0)
+            LearnLeading(key);
     }
-    for (LONG i = std::min(position, length - 1); i >= 0; --i)
-        if (m_keyFrames[i])
-            return i;
-    return -1;
+    return Shown(key);
 }
 
 HRESULT CFfmpegAviStream::ReadFormat(LONG position, void* format, LONG* size) {
@@ -388,6 +431,122 @@ bool CFfmpegAviStream::Seek(LONG frame) {
     return true;
 }
 
+LONG CFfmpegAviStream::KeyAtOrBefore(LONG packet) const {
+    while (packet > 0 && !m_keyFrames[packet])
+        --packet;
+    return packet;
+}
+
+LONG CFfmpegAviStream::KeyFor(LONG frame) {
+    // No key frame is shown before its own packet's place less the hidden pictures.
+    for (LONG key = KeyAtOrBefore(std::min(frame + m_hidden, Packets() - 1)); key > 0;
+         key = KeyAtOrBefore(key - 1)) {
+        if (m_leading[key] < 0)
+            LearnLeading(key);
+        if (m_keyFrames[key] && Shown(key) <= frame)
+            return key;
+    }
+    return 0;
+}
+
+bool CFfmpegAviStream::Restart(LONG key) {
+    m_drained = false;
+    m_awaited = -1;
+    m_lastShown = -1;
+    if (!Seek(key))
+        return false;
+    avcodec_flush_buffers(m_decoder);
+    m_awaited = key;
+    return true;
+}
+
+void CFfmpegAviStream::Feed() {
+    if (!ReadOwnPacket()) {
+        avcodec_send_packet(m_decoder, nullptr);  // let the last pictures out
+        m_drained = true;
+        return;
+    }
+    const LONG at = PacketIndex(*m_packet);
+    m_nextPacket = at + 1;
+    m_packet->pts = at;
+    // A damaged packet is skipped; the pictures after it still decode where they can.
+    avcodec_send_packet(m_decoder, m_packet);
+    av_packet_unref(m_packet);
+}
+
+void CFfmpegAviStream::LearnLeading(LONG key) {
+    // A run from key is given the packets of a few pictures, then told the stream ends, so that
+    // the decoder gives out all it holds. The leading pictures of key never come out after the
+    // key picture: they are dropped for want of the pictures before key, or come out first.
+    // The first picture after the key picture in the file that does come out after it is the
+    // first one shown after it, so the packets between are the leading ones. Where none comes
+    // out, more packets are given.
+    LONG next = key + 1;
+    while (next < Packets() && !m_keyFrames[next])
+        ++next;
+    LONG leading = 0;
+    bool keyOut = false;
+    for (LONG window = 8;; window *= 2) {
+        const LONG end = std::min<LONG>(key + window, Packets());
+        if (!Restart(key))
+            break;
+        keyOut = false;
+        LONG firstAfter = -1;
+        for (;;) {
+            const int received = avcodec_receive_frame(m_decoder, m_frame);
+            if (received == 0) {
+                const int64_t at = m_frame->pts;
+                if (at == key)
+                    keyOut = true;
+                else if (keyOut && at > key && (firstAfter < 0 || at < firstAfter))
+                    firstAfter = static_cast<LONG>(at);
+                av_frame_unref(m_frame);
+            } else if (received == AVERROR(EAGAIN) && m_nextPacket >= 0 && m_nextPacket < end) {
+                Feed();
+            } else if (received == AVERROR(EAGAIN) && !m_drained) {
+                avcodec_send_packet(m_decoder, nullptr);
+                m_drained = true;
+            } else {
+                break;
+            }
+        }
+        if (firstAfter >= 0) {
+            leading = firstAfter - key - 1;
+            break;
+        }
+        if (!keyOut || end >= next)
+            break;
+    }
+    m_leading[static_cast<size_t>(key)] = leading;
+    // A packet marked as a key frame whose picture a run from it never gives out (an empty
+    // placeholder of a stream with packed B-frames) is no place to start.
+    if (!keyOut && key > 0)
+        m_keyFrames[static_cast<size_t>(key)] = false;
+    m_nextPacket = -1;  // the decoder was drained: the next read starts a run of its own
+}
+
+LONG CFfmpegAviStream::Place(int64_t packet) {
+    const bool known = packet >= 0 && packet < Packets();
+    if (m_awaited >= 0) {
+        if (packet != m_awaited)
+            return -1;
+        m_awaited = -1;
+        return m_lastShown = Shown(static_cast<LONG>(packet));
+    }
+    if (!m_reorders && known)
+        return m_lastShown = static_cast<LONG>(packet) - m_hidden;
+    LONG shown = m_lastShown + 1;
+    if (known && m_keyFrames[static_cast<size_t>(packet)]) {
+        // A key picture keeps its own position, whatever the run lost before it; one met for
+        // the first time shows how many leading pictures came out before it.
+        auto& leading = m_leading[static_cast<size_t>(packet)];
+        if (leading < 0)
+            leading = std::max<LONG>(shown + m_hidden - static_cast<LONG>(packet), 0);
+        shown = Shown(static_cast<LONG>(packet));
+    }
+    return m_lastShown = shown;
+}
+
 HRESULT CFfmpegAviStream::ReadStored(LONG frame, BYTE* first, ptrdiff_t step, size_t rowBytes) {
     if (m_nextPacket != frame && !Seek(frame))
         return AVIERR_FILEREAD;
@@ -431,33 +590,22 @@ HRESULT CFfmpegAviStream::ReadStored(LONG frame, BYTE* first, ptrdiff_t step, si
 }
 
 HRESULT CFfmpegAviStream::Decode(LONG frame, BYTE* first, ptrdiff_t step) {
-    LONG key = frame;
-    while (key > 0 && !m_keyFrames[key])
-        --key;
-    const bool goOn =
-        m_nextPacket >= 0 && !m_drained && m_lastOutput < frame && m_nextPacket >= key;
-    if (!goOn) {
-        if (!Seek(key))
-            return AVIERR_FILEREAD;
-        avcodec_flush_buffers(m_decoder);
-        m_lastOutput = key - 1;
-        m_drained = false;
-    }
+    // A run goes on to a later frame when it has passed the last key frame before it, or the
+    // frame is the next one; any other frame starts a run at the key frame shown before it.
+    const LONG nearest = KeyAtOrBefore(std::min(frame + m_hidden, Packets() - 1));
+    const bool goOn = m_nextPacket >= 0 && m_lastShown < frame &&
+                      (m_nextPacket >= nearest || frame == m_lastShown + 1);
+    if (!goOn && !Restart(KeyFor(frame)))
+        return AVIERR_FILEREAD;
     for (;;) {
         const int received = avcodec_receive_frame(m_decoder, m_frame);
         if (received == 0) {
-            LONG shown = m_lastOutput + 1;
-            const int64_t stamp = m_frame->best_effort_timestamp;
-            if (stamp != AV_NOPTS_VALUE) {
-                const auto it = std::lower_bound(m_timestamps.begin(), m_timestamps.end(), stamp);
-                if (it != m_timestamps.end() && *it == stamp)
-                    shown = static_cast<LONG>(it - m_timestamps.begin());
-            }
-            m_lastOutput = shown;
+            const int64_t packet = m_frame->pts;
+            const LONG shown = Place(packet);
             HRESULT result = AVIERR_OK;
             const bool whole =
                 (m_frame->flags & AV_FRAME_FLAG_CORRUPT) == 0 && m_frame->decode_error_flags == 0 &&
-                !(shown >= 0 && shown < Length() && m_damaged[static_cast<size_t>(shown)]);
+                !(packet >= 0 && packet < Packets() && m_damaged[static_cast<size_t>(packet)]);
             if (shown == frame)
                 result = whole ? Convert(*m_frame, first, step) : AVIERR_FILEREAD;
             av_frame_unref(m_frame);
@@ -469,19 +617,11 @@ HRESULT CFfmpegAviStream::Decode(LONG frame, BYTE* first, ptrdiff_t step) {
             }
             return result;
         }
-        if (received != AVERROR(EAGAIN)) {
+        if (received != AVERROR(EAGAIN) || m_drained) {
             m_nextPacket = -1;
             return AVIERR_FILEREAD;
         }
-        if (!ReadOwnPacket()) {
-            avcodec_send_packet(m_decoder, nullptr);  // let the last pictures out
-            m_drained = true;
-            continue;
-        }
-        m_nextPacket = PacketIndex(*m_packet) + 1;
-        // A damaged packet is skipped; the pictures after it still decode where they can.
-        avcodec_send_packet(m_decoder, m_packet);
-        av_packet_unref(m_packet);
+        Feed();
     }
 }
 

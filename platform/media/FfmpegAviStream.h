@@ -8,8 +8,11 @@
 //   palette holds for every frame, in any reading order), Read gives the stored rows.
 // - Every other stream is decoded by libavcodec: the format is 8-bit grey for grey codecs and
 //   24-bit otherwise, top-down (negative height), rows padded to four bytes. Frame n is the
-//   n-th frame in display order; reading n after n - 1 decodes one packet, any other position
-//   starts decoding at the key frame at or before n.
+//   n-th picture the decoder gives out when it decodes the stream from its start, so in display
+//   order whatever order the codec stores its pictures in; pictures at the start that depend on
+//   pictures the file does not hold are not counted (see UnshownLeadingFrames). Reading n after
+//   n - 1 goes on decoding, any other position starts decoding at the key frame shown last at or
+//   before n.
 //
 // A stream is used by one thread at a time.
 

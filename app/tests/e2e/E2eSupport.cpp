@@ -52,9 +52,19 @@ QImage GrabFromScreen(QWidget* window, QWidget* area) {
     return shot.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+double DistanceToSampleFrame(const QImage& shot, int n) {
+    QImage frame(CSampleRecording::kWidth, CSampleRecording::kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const int level = CSampleRecording::Level(n, x, y);
+            frame.setPixel(x, y, qRgb(level, level, level));
+        }
+    return DistanceToPicture(shot, frame);
+}
+
 // The picture is the bounding box of the pixels that differ from the area's background (its
 // corner), so that scaling and the recording's fine texture do not count.
-double DistanceToSampleFrame(const QImage& shot, int n) {
+double DistanceToPicture(const QImage& shot, const QImage& picture) {
     // The window's edge lines are left out; the background is the commonest colour along
     // the ring just inside them.
     constexpr int kInset = 3;
@@ -86,16 +96,10 @@ double DistanceToSampleFrame(const QImage& shot, int n) {
     }
     if (right < left || bottom < top)
         return -1;
-    QImage frame(CSampleRecording::kWidth, CSampleRecording::kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const int level = CSampleRecording::Level(n, x, y);
-            frame.setPixel(x, y, qRgb(level, level, level));
-        }
     const QSize grid(32, 24);
     const QImage shown = shot.copy(left, top, right - left + 1, bottom - top + 1)
                              .scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage wanted = frame.scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage wanted = picture.scaled(grid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     double sum = 0;
     int count = 0;
     // Inner cells only: the picture's edges blend with the background.

@@ -34,6 +34,8 @@ QImage GrabFromScreen(QWidget* window, QWidget* area);
 // Mean absolute grey difference between the picture in shot and frame n of the sample, both
 // reduced to a coarse grid; -1 when no picture is found.
 double DistanceToSampleFrame(const QImage& shot, int n);
+// The same against any picture, shown upright at any scale.
+double DistanceToPicture(const QImage& shot, const QImage& picture);
 
 // How far the shot is from a single flat colour (0: black, blank or any flat fill).
 double Spread(const QImage& shot);

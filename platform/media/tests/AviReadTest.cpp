@@ -86,6 +86,7 @@ TEST_F(AviReadTest, EveryCodecReadsTheSameFramesInAnyOrderUpright) {
         {"mjpeg", {TestAviKind::Mjpeg, 64, 48, 24, 0}, 24, 6},
         {"ffv1", {TestAviKind::Ffv1, 31, 17, 24, 0}, 24, 0},
         {"mpeg4", {TestAviKind::Mpeg4, 64, 48, 24, 10}, 24, 6},
+        {"h264 b-frames", {TestAviKind::H264, 64, 48, 24, 10}, 24, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

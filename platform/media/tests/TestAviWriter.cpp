@@ -104,8 +104,13 @@ bool WriteTestAvi(const QString& path, const TestAviLayout& layout) {
             id = AV_CODEC_ID_MPEG4;
             format = AV_PIX_FMT_YUV420P;
             break;
+        case TestAviKind::H264:
+            id = AV_CODEC_ID_H264;
+            format = AV_PIX_FMT_YUV420P;
+            break;
     }
-    const AVCodec* codec = avcodec_find_encoder(id);
+    const AVCodec* codec =
+        id == AV_CODEC_ID_H264 ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(id);
     if (!codec)
         return false;
     w.encoder = avcodec_alloc_context3(codec);
@@ -114,7 +119,7 @@ bool WriteTestAvi(const QString& path, const TestAviLayout& layout) {
     w.encoder->pix_fmt = format;
     w.encoder->time_base = {1, layout.rate};
     w.encoder->framerate = {layout.rate, 1};
-    w.encoder->max_b_frames = 0;
+    w.encoder->max_b_frames = id == AV_CODEC_ID_H264 ? 3 : 0;
     if (layout.keyInterval > 0)
         w.encoder->gop_size = layout.keyInterval;
     if (id == AV_CODEC_ID_MJPEG || id == AV_CODEC_ID_MPEG4) {

@@ -10,7 +10,8 @@
 
 #include <functional>
 
-enum class TestAviKind { RawBgr24, RawPal8, Mjpeg, Ffv1, Mpeg4 };
+// H264: libx264 with three B-frames, whose pictures are stored out of display order.
+enum class TestAviKind { RawBgr24, RawPal8, Mjpeg, Ffv1, Mpeg4, H264 };
 
 struct TestAviLayout {
     TestAviKind kind = TestAviKind::RawBgr24;
