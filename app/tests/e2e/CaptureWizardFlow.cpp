@@ -920,6 +920,73 @@ TEST_F(CaptureWizardFlow, AnOlderRecordingBecomesAPlayGroup) {
     Quit(window);
 }
 
+// Every play group that holds a video, in whichever project.
+int GroupsWithVideos() {
+    int groups = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = dynamic_cast<CMeasurementView*>(CWnd::FromWidgetPermanent(widget));
+        if (view && view->GetGroupDoc() && view->GetGroupDoc()->GetVideoCount() > 0)
+            ++groups;
+    }
+    return groups;
+}
+
+// The user types the play group's name without its extension: the wizard writes it with the
+// play-group extension and opens it. Converting again onto the same name asks first; No keeps
+// the file and the wizard, Yes replaces it, and the group the program shows is still one.
+TEST_F(CaptureWizardFlow, ATypedDestinationTakesTheExtensionAndIsReplacedOnlyWhenAsked) {
+    const QString video = WorkPath(QStringLiteral("run.avi"));
+    TestAviLayout layout;
+    layout.width = 64;
+    layout.height = 48;
+    layout.frames = 20;
+    ASSERT_TRUE(WriteTestAvi(video, layout));
+    const QString group = WorkPath(QStringLiteral("typed.playgrp"));
+    CMainFrame* frame = StartProgram({});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    QAction* convert =
+        MenuAction(window, QStringLiteral("Tools/Convert Vidra 2.0 Files to Play Group..."));
+    ASSERT_NE(convert, nullptr);
+
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "again" : "first");
+        bool shown = false;
+        WhenShown<CConvertWizardSheet>(
+            [&](CConvertWizardSheet* sheet) {
+                CWnd* page = sheet->GetCurrentPage();
+                Prompter().AnswerFileDialog({video});
+                Click(page, CConvertFilesPage::kBrowseSource);
+                QWidget* destination =
+                    page->GetDlgItem(CConvertFilesPage::kDestination)->GetQWidget();
+                QTest::mouseClick(destination, Qt::LeftButton);
+                QTest::keyClicks(destination, QStringLiteral("typed"));
+                if (again) {
+                    const QString question =
+                        QStringLiteral("%1 exists already.\nReplace it?").arg(group);
+                    Prompter().ExpectMessageBox(question, IDNO);
+                    Click(sheet, CWizardSheet::kFinish);
+                    EXPECT_TRUE(sheet->GetQWidget()->isVisible()) << "No closed the wizard";
+                    Prompter().ExpectMessageBox(question, IDYES);
+                }
+                Click(sheet, CWizardSheet::kFinish);
+            },
+            &shown);
+        convert->trigger();
+        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no conversion wizard";
+        EXPECT_EQ(FindWindowOf<CConvertWizardSheet>(), nullptr) << "the wizard stayed";
+        EXPECT_EQ(LinesOf(group), QStringList{"run.avi"});
+        EXPECT_FALSE(QFileInfo::exists(WorkPath(QStringLiteral("typed"))));
+        ASSERT_TRUE(WaitFor([&] { return GroupsWithVideos() == 1; }))
+            << "the play group did not open";
+        // Whatever the program does later, the group is shown once with its one video.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(GroupsWithVideos(), 1);
+        EXPECT_EQ(GroupWithVideos()->GetGroupDoc()->GetVideoCount(), 1);
+    }
+    Quit(window);
+}
+
 // The user picks the video itself as the play group to write: the wizard refuses, naming the
 // file, and the recording keeps every byte.
 TEST_F(CaptureWizardFlow, ConvertingARecordingOntoItselfIsRefused) {
