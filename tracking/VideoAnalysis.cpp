@@ -551,10 +551,9 @@ void CVideoAnalysis::OnFeatureSelected(int) {
 }
 
 bool CVideoAnalysis::ConfirmDeleteFeature(int feature) {
-    int frames = 0;
-    m_features.GetFrameCount(&frames);
+    const int frames = m_features.GetFrameListCount();
     int points = 0;
-    for (int frame : m_features.FramesWithEntries(feature, 0, std::max(frames, 1) - 1, false)) {
+    for (int frame : m_features.FramesWithEntries(feature, 0, frames - 1, false)) {
         bool found = false;
         CTrackPoint point;
         m_features.GetPoint(frame, feature, &found, &point);
