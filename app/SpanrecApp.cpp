@@ -460,7 +460,6 @@ BOOL CSpanrecApp::InitInstance() {
             OpenDocumentFile(cmdInfo.m_fileNames[i]);
         if (!firstOpened && GetOpenDocumentCount() == 0)
             return FALSE;
-        SettleOpenedGroups();
     }
 
     if (!opensFiles)
@@ -471,14 +470,32 @@ BOOL CSpanrecApp::InitInstance() {
     return TRUE;
 }
 
-void CSpanrecApp::SettleOpenedGroups() const {
+std::map<const CMeasurementFormDoc*, bool> CSpanrecApp::GroupChanges() const {
+    std::map<const CMeasurementFormDoc*, bool> changes;
     for (CMultiDocTemplate* docTemplate : m_templates) {
         if (!docTemplate)
             continue;
         for (POSITION pos = docTemplate->GetFirstDocPosition(); pos;) {
-            // A recording from a device's memory stays a change until it is saved.
-            if (auto* group = dynamic_cast<CMeasurementFormDoc*>(docTemplate->GetNextDoc(pos));
-                group && !group->HasDeviceMemoryEntry())
+            if (auto* group = dynamic_cast<CMeasurementFormDoc*>(docTemplate->GetNextDoc(pos)))
+                changes[group] = group->IsModified() != FALSE;
+        }
+    }
+    return changes;
+}
+
+void CSpanrecApp::SettleOpenedGroups(
+    const std::map<const CMeasurementFormDoc*, bool>& before) const {
+    for (CMultiDocTemplate* docTemplate : m_templates) {
+        if (!docTemplate)
+            continue;
+        for (POSITION pos = docTemplate->GetFirstDocPosition(); pos;) {
+            auto* group = dynamic_cast<CMeasurementFormDoc*>(docTemplate->GetNextDoc(pos));
+            if (!group)
+                continue;
+            const auto was = before.find(group);
+            // A change made before stays one; a recording from a device's memory stays a
+            // change until it is saved.
+            if ((was == before.end() || !was->second) && !group->HasDeviceMemoryEntry())
                 group->SetModifiedFlag(FALSE);
         }
     }
@@ -768,8 +785,11 @@ int CSpanrecApp::ExitInstance() {
 }
 
 CDocument* CSpanrecApp::OpenDocumentFile(const QString& fileName) {
+    const std::map<const CMeasurementFormDoc*, bool> before = GroupChanges();
     CSpanrecOpenDestinations destinations(*this);
-    return COpenRouter(destinations).Open(fileName);
+    CDocument* opened = COpenRouter(destinations).Open(fileName);
+    SettleOpenedGroups(before);
+    return opened;
 }
 
 BOOL CSpanrecApp::PreTranslateMessage(MSG* pMsg) {

@@ -13,8 +13,10 @@
 #include <QString>
 
 class CMainFrame;
+class CMeasurementFormDoc;
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -125,9 +127,12 @@ private:
     void AddTemplates();
     // Shows the main window maximised, over the screen's working area already.
     static void ShowMainWindow(CMainFrame* frame);
-    // The groups the command line's recordings made or joined hold what the user opened, not a
-    // change: leaving at once asks nothing about them.
-    void SettleOpenedGroups() const;
+    // Every play group, with whether it holds a change of the user's.
+    std::map<const CMeasurementFormDoc*, bool> GroupChanges() const;
+    // The groups an open made or joined hold what the user opened, not a change, however the
+    // file came (command line, a second start, the open dialog): a group that held no change
+    // before (per before) holds none now, and leaving asks nothing about it.
+    void SettleOpenedGroups(const std::map<const CMeasurementFormDoc*, bool>& before) const;
     // When "Update:bUpdateCheck" is on and a check is due, asks the update server and offers
     // the update dialog when a newer version is listed.
     static void RunStartupUpdateCheck(CMainFrame* frame);

@@ -2,6 +2,7 @@
 
 #include "frames/FileInUse.h"
 #include "frames/FileNames.h"
+#include "platform/framework/AbsolutePath.h"
 #include "platform/framework/Shell.h"
 
 #include <QSaveFile>
@@ -55,7 +56,8 @@ QByteArray CCaptureWizardSheet::ProjectFileText(const QString& folder, const QSt
     QByteArray text;
     for (qsizetype i = 0; i < paths.size(); ++i)
         text += QStringLiteral("%1: %2\n")
-                    .arg(QString::number(i), MakeRelativePath(folder, paths[i]))
+                    .arg(QString::number(i),
+                         MakeRelativePath(AbsoluteFilePath(folder), AbsoluteFilePath(paths[i])))
                     .toUtf8();
     return text;
 }

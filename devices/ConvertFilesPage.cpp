@@ -1,5 +1,7 @@
 #include "devices/ConvertFilesPage.h"
 
+#include "frames/FileNames.h"
+#include "platform/framework/AbsolutePath.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DocTemplate.h"
@@ -95,5 +97,13 @@ int CConvertFilesPage::OnWizardFinish() {
                 MB_OK | MB_ICONINFORMATION);
         return 0;
     }
+    // Typed paths are taken whole where they enter; a destination typed without an extension
+    // takes the play-group extension the browse dialog would have given it, so that it opens
+    // as a play group.
+    m_source = AbsoluteFilePath(m_source);
+    m_destination = AbsoluteFilePath(m_destination);
+    if (GetFileExtension(m_destination).isEmpty())
+        m_destination += PlayGroupExtension();
+    UpdateData(FALSE);
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include "frames/FileInUse.h"
 #include "frames/FileNames.h"
+#include "groups/MeasurementFormDoc.h"
+#include "platform/framework/DocTemplate.h"
 #include "platform/framework/WinApp.h"
 
 #include <QDir>
@@ -35,6 +37,21 @@ QString FindInAnyCase(const QString& stem, const QString& extension) {
             return path;
     }
     return QString();
+}
+
+// The open play group whose file is path, or null.
+CMeasurementFormDoc* OpenGroupOf(const QString& path) {
+    CWinApp* app = AfxGetApp();
+    const QFileInfo file(path);
+    for (POSITION pos = app ? app->GetFirstDocTemplatePosition() : nullptr; pos;) {
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(pos);
+        for (POSITION docPos = docTemplate->GetFirstDocPosition(); docPos;) {
+            auto* group = dynamic_cast<CMeasurementFormDoc*>(docTemplate->GetNextDoc(docPos));
+            if (group && !group->GetPathName().isEmpty() && QFileInfo(group->GetPathName()) == file)
+                return group;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -88,6 +105,10 @@ int CConvertWizardSheet::ConvertToPlayGroup(const QString& source, const QString
         inputs << data;
     if (!CheckWriteDestination(destination, inputs))
         return 0;
+    if (QFileInfo::exists(destination) &&
+        Message(QStringLiteral("%1 exists already.\nReplace it?").arg(destination),
+                MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return 0;
     QSaveFile file(destination);
     // Unbuffered: a buffered write that fails only at commit would still replace the old file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -104,7 +125,17 @@ int CConvertWizardSheet::ConvertToPlayGroup(const QString& source, const QString
                 MB_OK | MB_ICONSTOP);
         return 0;
     }
-    if (CWinApp* app = AfxGetApp())
+    // A group already open from this file shows what the file now holds in place of what it
+    // held (after the questions about its playbacks' work); opening the file again would show
+    // the group twice.
+    if (CMeasurementFormDoc* open = OpenGroupOf(destination)) {
+        if (open->SavePlaybacksModified()) {
+            open->CloseAllPlaybacks();
+            open->SetPendingPath(destination);
+            open->LoadPlayGroup(0);
+        }
+    } else if (CWinApp* app = AfxGetApp()) {
         app->OpenDocumentFile(destination);
+    }
     return 1;
 }

@@ -2,12 +2,12 @@
 
 #include "frames/FileNames.h"
 #include "frames/FrameImage.h"
+#include "platform/framework/AbsolutePath.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/imaging/Bitmap.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -61,7 +61,7 @@ void CProjectDestinationPage::OnBrowse() {
     dialog.m_ofn.lpstrTitle = QStringLiteral("Save Trakora Project As");
     if (dialog.DoModal() != IDOK)
         return;
-    m_projectPath = dialog.GetPathName();
+    m_projectPath = AbsoluteFilePath(dialog.GetPathName());
     UpdateData(FALSE);
 }
 
@@ -76,9 +76,12 @@ int CProjectDestinationPage::OnWizardNext() {
                 MB_OK | MB_ICONINFORMATION);
         return 0;
     }
-    // A bare file name lands in the current folder, not at the top of the file system.
-    if (QFileInfo(m_projectPath).isRelative()) {
-        m_projectPath = QDir::current().absoluteFilePath(m_projectPath);
+    // A typed path is taken whole and plain where it enters: relative to the current folder,
+    // its "." and ".." steps folded, so that every name made from it, and every path the
+    // project file makes relative to its folder, names the file written.
+    const QString whole = AbsoluteFilePath(m_projectPath);
+    if (whole != m_projectPath) {
+        m_projectPath = whole;
         UpdateData(FALSE);
     }
     m_projectFolder = GetFolderFromPath(m_projectPath);

@@ -33,6 +33,7 @@ void CSaveVideoParams::SetDefaults() {
     m_imageType = kBmp;
     m_pixelFormat = 0;
     m_quiet = 0;
+    m_askReplace = 1;
     m_region1 = CRect();
     m_region2 = CRect();
     m_tag = 0;

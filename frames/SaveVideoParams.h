@@ -61,6 +61,9 @@ public:
     int m_imageType;
     int m_pixelFormat;  // 0: chosen from the source
     int m_quiet;        // 1 for a generated name: no JPEG question, no "cancelled" message
+    // 0: the caller asked once before replacing the files of a save of several: the save
+    // dialog does not ask again about the name it is given.
+    int m_askReplace;
     CRect m_region1;
     CRect m_region2;
     int m_tag;

@@ -1441,7 +1441,6 @@ BOOL CMeasurementFormDoc::SaveGroupToFolder(const QString& folder, const QString
     options.entry = CSyncResavePass::Entry::kToFolder;
     options.folder = folder;
     options.name = name;
-    CSyncResavePass pass(this, options);
     // The last window opened stands first among the children; the outputs are numbered in
     // the caller's order of devices instead.
     const auto rank = [&deviceOrder](HWND frame) {
@@ -1455,6 +1454,21 @@ BOOL CMeasurementFormDoc::SaveGroupToFolder(const QString& folder, const QString
     std::vector<HWND> frames = dialog.GetCheckedFrames();
     std::stable_sort(frames.begin(), frames.end(),
                      [&rank](HWND a, HWND b) { return rank(a) < rank(b); });
+    // One question before anything is written, naming every file the save would replace.
+    QStringList existing =
+        CSyncResavePass::PlannedFolderOutputs(this, frames, kind, options.tags, folder, name);
+    existing.removeIf([](const QString& path) { return !QFileInfo::exists(path); });
+    if (!existing.isEmpty()) {
+        const QString question =
+            existing.size() == 1
+                ? QStringLiteral("%1 exists already.\nReplace it?").arg(existing.front())
+                : QStringLiteral("These files exist already:\n%1\n\nReplace them?")
+                      .arg(existing.join('\n'));
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return FALSE;
+        options.replaceAgreed = existing;
+    }
+    CSyncResavePass pass(this, options);
     for (HWND frame : frames)
         pass.SaveFrame(frame);
     if (outPaths)
@@ -1513,9 +1527,10 @@ int CMeasurementFormDoc::PreparePlaybackSave(int id, int type, CSaveVideoParams*
         return 0;
     const int count = data->GetScanCount();
     const int zero = data->GetZeroPoint();
-    CDlgSaveData dialog(count, zero, QStringLiteral("mdat"), params->m_outputPath,
-                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                        QStringLiteral(" (*.mdat)|*.mdat||"), AfxGetMainWnd());
+    CDlgSaveData dialog(
+        count, zero, QStringLiteral("mdat"), params->m_outputPath,
+        params->m_askReplace != 0 ? OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT : OFN_HIDEREADONLY,
+        QStringLiteral(" (*.mdat)|*.mdat||"), AfxGetMainWnd());
     dialog.m_ofn.lpstrTitle = QStringLiteral("Save Data File : ") +
                               GetSequenceBaseName(GetFileTitle(params->m_sourcePath, false), true);
     const bool valid = params->m_firstFrame >= 0 && params->m_lastFrame >= params->m_firstFrame;

@@ -26,6 +26,13 @@ QString Canonical(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// path without the brace tag at the end of its file name, its extension kept.
+QString WithoutNameTag(const QString& path) {
+    const QString extension = GetFileExtension(path);
+    const QString stem = StripSyncNameTag(path, true);
+    return extension.isEmpty() ? stem : stem + '.' + extension;
+}
+
 }  // namespace
 
 CSyncResavePass::CSyncResavePass(CMeasurementFormDoc* group, Options options)
@@ -64,9 +71,35 @@ QString CSyncResavePass::ProposedOutput(const CPlaybackView* playback, const QSt
 
 bool CSyncResavePass::IsTaken(const QString& path) const {
     const QString canonical = Canonical(path);
-    return std::any_of(m_outputs.begin(), m_outputs.end(),
-                       [&](const QString& output) { return Canonical(output) == canonical; }) ||
-           QFileInfo::exists(path);
+    const auto same = [&](const QString& other) { return Canonical(other) == canonical; };
+    if (std::any_of(m_outputs.begin(), m_outputs.end(), same))
+        return true;
+    return QFileInfo::exists(path) &&
+           std::none_of(m_options.replaceAgreed.begin(), m_options.replaceAgreed.end(), same);
+}
+
+QStringList CSyncResavePass::PlannedFolderOutputs(const CMeasurementFormDoc* group,
+                                                  const std::vector<HWND>& frames, int sourceKind,
+                                                  bool tags, const QString& folder,
+                                                  const QString& name) {
+    QStringList planned;
+    int videos = 0;
+    int data = 0;
+    const QString base = QDir(folder).filePath(name);
+    for (HWND frame : frames) {
+        const CPlaybackView* playback =
+            CMeasurementFormDoc::PlaybackOfFrame(CWnd::FromHandle(frame));
+        if (!playback || playback->GetGroupDocument() != group ||
+            playback->GetSourceKind() != sourceKind)
+            continue;
+        const int type = playback->GetSourceType();
+        const bool video = type == CMeasurementFormDoc::kTypeVideo;
+        if (!video && type != CMeasurementFormDoc::kTypeData)
+            continue;
+        const QString tag = tags ? NameTag(type, video ? ++videos : ++data) : QString();
+        planned << base + tag + (video ? QStringLiteral(".avi") : QStringLiteral(".mdat"));
+    }
+    return planned;
 }
 
 void CSyncResavePass::TakeReference(const CSaveVideoParams& request, int origin, double rate) {
@@ -120,9 +153,16 @@ void CSyncResavePass::SaveFrame(HWND frame) {
 
     const bool askFirst = m_options.askFirst && m_saved == 0;
     bool mustAsk = false;
+    // A save into a folder asked once before it began; a question about a name is then the
+    // save dialog itself.
+    const bool toFolder = m_options.entry == Entry::kToFolder;
+    if (toFolder)
+        request.m_askReplace = 0;
     if (!m_haveReference) {
         const QString proposal = ProposedOutput(playback, title);
-        CMeasurementFormDoc::InsertNameTag(&request, proposal, QString());
+        // Into a folder the first file is proposed under the name it is written as.
+        CMeasurementFormDoc::InsertNameTag(&request, proposal,
+                                           toFolder && tagged ? tag : QString());
         // Without a folder of its own the output would land wherever the program runs.
         mustAsk = QFileInfo(proposal).isRelative() || IsTaken(request.m_outputPath);
     } else {
@@ -139,6 +179,9 @@ void CSyncResavePass::SaveFrame(HWND frame) {
     const bool asked = m_options.askEach || askFirst || mustAsk;
     if (asked && !m_group->PreparePlaybackSave(id, type, &request))
         return;
+    // The name the user confirmed is the user's to replace.
+    if (asked)
+        m_options.replaceAgreed << request.m_outputPath;
     // A compression the user chose now stands for the rest of the pass, this file's own next
     // question included.
     if (asked && type == CMeasurementFormDoc::kTypeVideo &&
@@ -149,6 +192,10 @@ void CSyncResavePass::SaveFrame(HWND frame) {
 
     if (!m_haveReference && !fromDevice) {
         TakeReference(request, origin, rate);
+        // The others are named after the first without its tag, however it was typed: a tag
+        // is never inserted twice.
+        if (tagged)
+            m_firstOutput = WithoutNameTag(m_firstOutput);
         if (m_options.openInNewGroup) {
             CDocument* group = nullptr;
             if (m_group->OpenInNewProject(0, &group))

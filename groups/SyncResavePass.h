@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class CMeasurementFormDoc;
 class CPlaybackView;
 
@@ -37,6 +39,9 @@ public:
         bool tags = false;  // the synchronized naming convention (dialog entry points)
         QString folder;     // kToFolder: outputs are folder/name
         QString name;
+        // Existing files the user agreed to replace, asked once for the whole pass: their
+        // names are neither asked for again nor asked about by the save dialogs.
+        QStringList replaceAgreed;
     };
 
     CSyncResavePass(CMeasurementFormDoc* group, Options options);
@@ -62,12 +67,18 @@ public:
     // A device memory's window is titled "Hardware Memory : " + " " + name: the name; without
     // a ':' the title less its first three characters.
     static QString DeviceNameOfTitle(const QString& title);
+    // What a save into folder under name writes for the playbacks of the group shown in frames,
+    // in order, as long as the first question keeps the proposed name and kind: one video alone
+    // keeps the name, several take their "{v1}"/"{d1}" tags.
+    static QStringList PlannedFolderOutputs(const CMeasurementFormDoc* group,
+                                            const std::vector<HWND>& frames, int sourceKind,
+                                            bool tags, const QString& folder, const QString& name);
 
 private:
     // The name proposed for the first output before anybody is asked.
     QString ProposedOutput(const CPlaybackView* playback, const QString& title) const;
-    // Whether a name the user did not give may not be written: an output of this pass or any
-    // existing file.
+    // Whether a name the user did not give may not be written: an output of this pass or an
+    // existing file the user did not agree to replace.
     bool IsTaken(const QString& path) const;
     void TakeReference(const CSaveVideoParams& request, int origin, double rate);
 

@@ -134,6 +134,7 @@ HRESULT CPromptingSaveController::Prompt(CSaveVideoParams* params) {
                          AfxGetMainWnd());
     dialog.m_ofn.lpstrTitle =
         QStringLiteral("Save Video: ") + GetFileNameFromPath(params->m_sourcePath);
+    dialog.m_confirmOverwrite = params->m_askReplace != 0 ? TRUE : FALSE;
     if (const std::optional<int> afterZero = SaveAfterZeroSetting())
         dialog.m_askBeforeNewSequence = *afterZero == 0 ? TRUE : FALSE;
     const int first = params->m_firstFrame;

@@ -11,10 +11,15 @@
 #include "shell/SaveController.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
+
+#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CVidraApp, CWinApp)
 
@@ -32,10 +37,49 @@ QString CVidraApp::LockFilePath() {
     return folder + QStringLiteral("/SPANREC.lock");
 }
 
+namespace {
+
+// Enough of the lock path's hash that two locks never meet at one socket.
+constexpr qsizetype kSocketHashDigits = 24;
+
+// A folder only this user can enter, made when missing; empty when the path is taken by
+// anything else (a link, another user's folder, one others may enter).
+QString PrivateFolder(const QString& path) {
+    QFileInfo info(path);
+    if (!info.exists() &&
+        !QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QString();
+    info.refresh();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != ::getuid() ||
+        (info.permissions() & others))
+        return QString();
+    return path;
+}
+
+}  // namespace
+
 QString CVidraApp::ChannelName() {
     QString path = LockFilePath();
     path.chop(static_cast<qsizetype>(qstrlen(".lock")));
-    return path + QStringLiteral(".socket");
+    path += QStringLiteral(".socket");
+    if (QFile::encodeName(path).size() <= kMaxSocketPathBytes)
+        return path;
+    // A runtime folder deep in the tree: the socket goes to a short folder of this user's own,
+    // named after the lock it belongs to, as a copy started with another runtime folder holds
+    // another lock.
+    const QString name = QStringLiteral("/%1.socket")
+                             .arg(QString::fromLatin1(
+                                 QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256)
+                                     .toHex()
+                                     .left(kSocketHashDigits)));
+    QString temp = QDir::tempPath();
+    const QString folderName = QStringLiteral("/reelmark-%1").arg(::getuid());
+    if (QFile::encodeName(temp + folderName + name).size() > kMaxSocketPathBytes)
+        temp = QStringLiteral("/tmp");
+    const QString folder = PrivateFolder(temp + folderName);
+    return folder.isEmpty() ? QString() : folder + name;
 }
 
 void CVidraApp::OpenHandedFiles(const QStringList& files) {
@@ -67,18 +111,36 @@ BOOL CVidraApp::InitInstance() {
         // The names come whole from the command line: the running copy has another folder.
         CCommandLineInfo info;
         ParseCommandLine(info);
-        if (!info.m_fileNames.isEmpty() && CInstanceChannel::Send(ChannelName(), info.m_fileNames))
+        const QString channel = ChannelName();
+        if (!info.m_fileNames.isEmpty() && !channel.isEmpty() &&
+            CInstanceChannel::Send(channel, info.m_fileNames))
             return FALSE;
         QString text;
-        if (!LoadString(IDS_ANOTHER_INSTANCE, text))
+        if (!info.m_fileNames.isEmpty()) {
+            // The files were given to be opened: the user learns that they were not.
+            text = QStringLiteral(
+                       "Another instance of this application is running, but it could "
+                       "not be reached to open:\n%1\n\nOpen the files from that "
+                       "instance's File menu.")
+                       .arg(info.m_fileNames.join(QLatin1Char('\n')));
+        } else if (!LoadString(IDS_ANOTHER_INSTANCE, text)) {
             text =
                 QStringLiteral("Another instance of this application was detected. Shutting Down.");
+        }
         AfxMessageBox(text, MB_ICONEXCLAMATION);
         m_nExitCode = 1;
         return FALSE;
     }
     m_pChannel = std::make_unique<CInstanceChannel>();
-    m_pChannel->Listen(ChannelName(), [this](const QStringList& files) { OpenHandedFiles(files); });
+    // Without a channel the program runs on; a second start then says that it could not hand
+    // its files over.
+    const QString channel = ChannelName();
+    if (channel.isEmpty() ||
+        !m_pChannel->Listen(channel, [this](const QStringList& files) { OpenHandedFiles(files); }))
+        qWarning(
+            "No hand-over socket could be made at \"%s\": a second start cannot hand its "
+            "files to this one.",
+            qUtf8Printable(channel));
     return TRUE;
 }
 

@@ -31,8 +31,8 @@ public:
 
     // Folders and the single-instance lock. FALSE only when another process holds the lock:
     // the files named on the command line are then handed to that process and the start ends
-    // quietly; a start without files (or one the running copy does not answer) says that
-    // another copy runs.
+    // quietly; a start without files says that another copy runs, and one whose files the
+    // running copy does not take names them, so that none is lost unsaid.
     BOOL InitInstance() override;
     // Releases the lock and deletes the document manager; the exit code is non-zero when
     // start-up stopped.
@@ -68,8 +68,12 @@ public:
 
     // The lock file's path: "SPANREC.lock" in the user's runtime folder.
     static QString LockFilePath();
-    // The local socket beside the lock through which a second start hands over its files.
+    // The local socket through which a second start hands over its files: beside the lock,
+    // or, when that path is too long for a local socket, in a folder of this user's own under
+    // the temporary folder. Empty when no such private folder can be had.
     static QString ChannelName();
+    // The longest socket path, in bytes, the system takes (its address field less the NUL).
+    static constexpr qsizetype kMaxSocketPathBytes = 107;
 
     // Opens the files a second start handed over, each as if named on the command line, and
     // brings the main window to the front.

@@ -63,8 +63,8 @@ bool OpenFileInEditor(const QString& path) {
     const QString quoted = " \"" + path + "\"";
     if (WinExec("wordpad" + quoted, SW_SHOW) >= 32 || WinExec("notepad" + quoted, SW_SHOW) >= 32)
         return true;
-    Show(QStringLiteral("An error occurred trying to launch the default Windows editor for this "
-                        "file extension.\nPlease try opening the file [%1] manually.")
+    Show(QStringLiteral("An error occurred trying to launch the default editor for this file "
+                        "extension.\nPlease try opening the file [%1] manually.")
              .arg(path),
          MB_OK | MB_ICONINFORMATION);
     return false;
@@ -235,9 +235,8 @@ void CAnalysisExport::ExportWorkbook(int kind, const Header& header,
         Show(QStringLiteral("An error occurred during export to file."), MB_OK);
         return;
     }
-    // No spreadsheet program to show the sheet is what a failed start of the spreadsheet
-    // program says.
+    // The workbook is written by the program itself: a desktop without a program to show it
+    // learns where it was saved.
     DeliverWorkbook(set.GetWorkbook(),
-                    BaseName().isEmpty() ? QStringLiteral("Analysis") : BaseName(),
-                    QStringLiteral("Couldn't start Excel and get Application object."));
+                    BaseName().isEmpty() ? QStringLiteral("Analysis") : BaseName());
 }

@@ -530,17 +530,19 @@ void CTrackOverlay::DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int
 
 void CTrackOverlay::DrawLegend(CDC* dc) {
     constexpr COLORREF kGrey = 0x00C0C0C0;
-    dc->FillSolidRect(CRect(0, 0, 80, 20), kGrey);
-    const COLORREF background = dc->SetBkColor(kGrey);
-    dc->TextOut(2, 2, QStringLiteral(" Feature: "));
-    dc->SetBkColor(background);
     int selected = 0;
     m_featureSet->GetSelectedFeature(&selected);
+    // The selected feature by its number, as the regions are labelled, and its marker: the
+    // features' markers alone look alike.
+    dc->FillSolidRect(CRect(0, 0, 100, 20), kGrey);
+    const COLORREF background = dc->SetBkColor(kGrey);
+    dc->TextOut(2, 2, QStringLiteral(" Feature %1: ").arg(selected + 1));
+    dc->SetBkColor(background);
     bool defined = false;
     CTrackFeature record;
     m_featureSet->GetFeature(selected, &defined, &record);
     const MarkerLook look = LookOf(record);
-    Marker(dc, CPoint(70, 10), look.colour, look.shape, look.halfSize, look.penWidth);
+    Marker(dc, CPoint(90, 10), look.colour, look.shape, look.halfSize, look.penWidth);
 }
 
 void CTrackOverlay::DrawRegions(CDC* dc, const CZoomTransform& t, int current) {

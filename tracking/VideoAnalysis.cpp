@@ -266,10 +266,16 @@ bool CVideoAnalysis::OnAnalysisCommand(UINT id) {
             m_features.AddFeature();
             int count = 0;
             m_features.GetFeaturesInUse(&count);
+            // With a second feature the commands act on one of several: the legend shows which
+            // (Show Legend hides it again).
+            if (count == 2)
+                m_trackOverlay.SetShowLegend(1);
             m_features.SetSelectedFeature(count - 1, true);
             return true;
         }
         case CVidView::kDeleteFeature: {
+            if (!ConfirmDeleteFeature(selected))
+                return true;
             int before = 0;
             m_features.GetFeatureCount(&before);
             std::vector<BYTE> flags(static_cast<size_t>(selected) + 1, 0);
@@ -542,6 +548,33 @@ HRESULT CVideoAnalysis::ApplyDisplaySettings(const CLutParamSet& colour, const C
 
 void CVideoAnalysis::OnFeatureSelected(int) {
     Repaint();
+}
+
+bool CVideoAnalysis::ConfirmDeleteFeature(int feature) {
+    const int frames = m_features.GetFrameListCount();
+    int points = 0;
+    for (int frame : m_features.FramesWithEntries(feature, 0, frames - 1, false)) {
+        bool found = false;
+        CTrackPoint point;
+        m_features.GetPoint(frame, feature, &found, &point);
+        points += found ? 1 : 0;
+    }
+    int lines = 0;
+    for (int line = 0; line < m_trackOverlay.GetLineCount(); ++line) {
+        const std::vector<int> members = m_trackOverlay.GetLineMembers(line);
+        lines += std::find(members.begin(), members.end(), feature) != members.end() ? 1 : 0;
+    }
+    // A feature that holds nothing of the user's goes without a question.
+    if (points == 0 && lines == 0)
+        return true;
+    const auto counted = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    return AfxMessageBox(
+               QStringLiteral("Delete feature %1 with its %2 and %3?")
+                   .arg(feature + 1)
+                   .arg(counted(points, "point", "points"), counted(lines, "line", "lines")),
+               MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 int CVideoAnalysis::CalibratedUnits() {

@@ -98,6 +98,9 @@ public:
     ITrackerFrameSource* GetTrackerSource() override { return &m_trackerSource; }
     // ITrackFeatureHost.
     void OnFeatureSelected(int feature) override;
+    // Whether the feature may be deleted: one that holds points or is joined by lines is named
+    // with what goes with it, and the user says yes.
+    bool ConfirmDeleteFeature(int feature);
 
     // The feature set's lists and the measurement lines, in one file the user names: the save
     // writes a temporary file and renames it; the open takes both or, on failure, nothing.

@@ -309,7 +309,15 @@ TEST_F(HostileFrameCountTest, WorkOnARecordingClaimingTwoBillionFramesCostsWhatI
                  EXPECT_LT(QFileInfo(saved).size(), 1 << 20);
              }},
             {"Delete Feature",
-             [videoFrame] { videoFrame->SendMessage(WM_COMMAND, CVidView::kDeleteFeature, 0); },
+             [this, videoFrame, &row] {
+                 // Feature 1's points on frames 0, 1 and the last (of two frames, the same)
+                 // and the three lines that join it.
+                 Prompter().ExpectMessageBox(
+                     QStringLiteral("Delete feature 1 with its %1 points and 3 lines?")
+                         .arg(row.frames > 2 ? 3 : 2),
+                     IDYES);
+                 videoFrame->SendMessage(WM_COMMAND, CVidView::kDeleteFeature, 0);
+             },
              [&] {
                  EXPECT_TRUE(pointOnLastFrame(0)) << "the later features moved down";
                  EXPECT_FALSE(pointOnLastFrame(2));

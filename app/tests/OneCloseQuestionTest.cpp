@@ -29,6 +29,9 @@
 
 namespace {
 
+// Playback > Add Video.
+constexpr UINT kAddVideoCommand = 32802;
+
 enum class Close { MainWindow, ProjectWindow };
 enum class Change { Nothing, Annotations, DisplayLut, OtherVideoClosed, OtherVideoAdded };
 
@@ -94,7 +97,14 @@ TEST_P(OneCloseQuestionTest, OneQuestionPerDocumentAndOnlyAboutStoredWork) {
         }
         case Change::OtherVideoClosed:
         case Change::OtherVideoAdded: {
-            ASSERT_EQ(m_app.OpenDocumentFile(other), project);
+            // Opened as any file is opened, the second video joins the project as what the user
+            // opened; added with Playback > Add Video, it is a change of the group.
+            if (c.change == Change::OtherVideoAdded) {
+                Prompter().AnswerFileDialog({other});
+                project->FindPlayGroupView()->SendMessage(WM_COMMAND, kAddVideoCommand, 0);
+            } else {
+                ASSERT_EQ(m_app.OpenDocumentFile(other), project);
+            }
             Pump();
             ASSERT_EQ(group->GetVideoCount(), 2);
             if (c.change == Change::OtherVideoAdded) {

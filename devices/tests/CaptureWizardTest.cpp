@@ -536,6 +536,10 @@ TEST(CaptureProjectFile, ListsImagesVideosAndItselfRelativeToItsFolder) {
         {"/data/shot",
          {"/data/videos/left.avi"},
          "0: run{c1}.bmp\n1: run{c2}.bmp\n2: ../videos/left.avi\n3: run.m3d\n"},
+        // ".." steps in the folder or a video's path are folded, so the lines name the files.
+        {"/data/work/../shot",
+         {"/data/shot/run{v1}.avi", "/data/x/../shot/run{v2}.avi"},
+         "0: run{c1}.bmp\n1: run{c2}.bmp\n2: run{v1}.avi\n3: run{v2}.avi\n4: run.m3d\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -340,7 +340,9 @@ TEST_F(SyncResaveTest, ANameTakenOnDiskIsAskedForNotWrittenOver) {
 }
 
 // Saved to a folder twice, the second time over the files of the first: each save asks for the
-// compression once, and every file of it, new or replaced, is written with it.
+// compression once, and every file of it, new or replaced, is written with it. The first file
+// is proposed under the name it is written as; once the user agreed to replace the files of the
+// second save, only that first question comes.
 TEST_F(SyncResaveTest, ACompressionChosenOnceServesEveryFileOfTheSave) {
     CPlaybackView* first = Add({"shot{x}.raw", 1000, 1000});
     CPlaybackView* second = Add({"shot{y}.raw", 1000, 1000});
@@ -349,10 +351,11 @@ TEST_F(SyncResaveTest, ACompressionChosenOnceServesEveryFileOfTheSave) {
         SCOPED_TRACE(run);
         m_saves = VideoSaves();
         m_saves.codec = codecs[run];
-        // The first save asks for the project's name only; the second for each name it finds
-        // taken: the project's, the first video's tagged one and the second's.
-        m_saves.answers = std::deque<std::optional<QString>>(run == 0 ? 1 : 3, QString());
+        m_saves.answers = {QString()};
         CSyncResavePass::Options options;
+        if (run == 1)
+            options.replaceAgreed = {WorkPath("project/event{v1}.avi"),
+                                     WorkPath("project/event{v2}.avi")};
         options.entry = CSyncResavePass::Entry::kToFolder;
         options.askFirst = true;
         options.tags = true;
@@ -363,12 +366,39 @@ TEST_F(SyncResaveTest, ACompressionChosenOnceServesEveryFileOfTheSave) {
         pass.SaveFrame(FrameOf(first));
         pass.SaveFrame(FrameOf(second));
         EXPECT_TRUE(m_saves.answers.empty()) << m_saves.answers.size() << " questions not asked";
+        EXPECT_EQ(m_saves.proposals, QStringList{WorkPath("project/event{v1}.avi")});
         EXPECT_EQ(m_saves.codecQuestions, 1);
         ASSERT_EQ(m_saves.saved.size(), 2u);
         for (const CSaveVideoParams& saved : m_saves.saved)
             EXPECT_EQ(saved.m_codecName, codecs[run]) << saved.m_outputPath.toStdString();
         EXPECT_EQ(pass.GetOutputs(), QStringList({WorkPath("project/event{v1}.avi"),
                                                   WorkPath("project/event{v2}.avi")}));
+    }
+}
+
+// A first name typed with its tag, as the dialog proposed it, or without: every output carries
+// its own tag once.
+TEST_F(SyncResaveTest, ANameTypedWithOrWithoutItsTagGetsItOnce) {
+    CPlaybackView* first = Add({"shot{x}.raw", 1000, 1000});
+    CPlaybackView* second = Add({"shot{y}.raw", 1000, 1000});
+    ASSERT_TRUE(QDir().mkpath(WorkPath("project")));
+    for (const char* typed : {"project/mine{v1}.avi", "project/mine.avi"}) {
+        SCOPED_TRACE(typed);
+        m_saves = VideoSaves();
+        m_saves.answers = {WorkPath(QString::fromLatin1(typed))};
+        CSyncResavePass::Options options;
+        options.entry = CSyncResavePass::Entry::kToFolder;
+        options.askFirst = true;
+        options.tags = true;
+        options.folder = WorkPath("project");
+        options.name = QStringLiteral("event");
+        CSyncResavePass pass(m_group, options);
+        pass.SaveFrame(FrameOf(first));
+        pass.SaveFrame(FrameOf(second));
+        EXPECT_EQ(pass.GetOutputs(), QStringList({WorkPath("project/mine{v1}.avi"),
+                                                  WorkPath("project/mine{v2}.avi")}));
+        QFile::remove(WorkPath("project/mine{v1}.avi"));
+        QFile::remove(WorkPath("project/mine{v2}.avi"));
     }
 }
 

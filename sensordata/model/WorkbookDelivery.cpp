@@ -20,8 +20,7 @@ int Show(const QString& text, UINT type) {
 
 }  // namespace
 
-QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName,
-                        const QString& noViewer) {
+QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName) {
     const QString name = proposedName.isEmpty() ? QStringLiteral("Export") : proposedName;
     CFileDialog dialog(
         FALSE, QStringLiteral("xlsx"), name + ".xlsx", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -40,12 +39,9 @@ QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName,
     }
     if (AfxShellOpen(path))
         return path;
-    if (!noViewer.isEmpty())
-        Show(noViewer, MB_OK);
-    else
-        Show(QStringLiteral("The workbook was saved as %1, but no program could be started to "
-                            "show it.")
-                 .arg(path),
-             MB_OK | MB_ICONINFORMATION);
+    Show(QStringLiteral("The workbook was saved as %1, but no program could be started to show "
+                        "it.")
+             .arg(path),
+         MB_OK | MB_ICONINFORMATION);
     return path;
 }

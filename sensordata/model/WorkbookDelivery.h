@@ -8,7 +8,6 @@
 
 class CExcelWorkbook;
 
-// The saved path; empty when the user cancelled or the save failed. noViewer, when given, is
-// what the user is told when no program could be started to show the saved workbook.
-QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName,
-                        const QString& noViewer = QString());
+// The saved path; empty when the user cancelled or the save failed. When no program could be
+// started to show the saved workbook, the user is told where it was saved.
+QString DeliverWorkbook(const CExcelWorkbook& book, const QString& proposedName);

@@ -12,9 +12,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -80,12 +82,18 @@ TEST_F(VidraAppTest, SecondStartHandsItsFilesToTheRunningCopy) {
     EXPECT_EQ(m_app.ExitInstance(), 0);
 }
 
-TEST_F(VidraAppTest, SecondStartWithFilesNobodyTakesSaysAnotherCopyRuns) {
+// Files that nobody takes are named, so that the user knows they did not open.
+TEST_F(VidraAppTest, SecondStartWithFilesNobodyTakesNamesThem) {
     QLockFile held(CVidraApp::LockFilePath());
     ASSERT_TRUE(held.tryLock(0));
-    m_app.SetArguments({"one.avi"});
+    m_app.SetArguments({"one.avi", "sub dir/two.avi"});
     Prompter().ExpectMessageBox(
-        QStringLiteral("Another instance of this application was detected. Shutting Down."), IDOK);
+        QStringLiteral("Another instance of this application is running, but it could not be "
+                       "reached to open:\n%1\n%2\n\nOpen the files from that instance's File "
+                       "menu.")
+            .arg(QFileInfo("one.avi").absoluteFilePath(),
+                 QFileInfo("sub dir/two.avi").absoluteFilePath()),
+        IDOK);
     EXPECT_FALSE(m_app.InitInstance());
     EXPECT_NE(m_app.ExitInstance(), 0);
 }
@@ -119,6 +127,44 @@ TEST_F(HandedFilesTest, RunningCopyOpensTheHandedFiles) {
     EXPECT_EQ(app.opened, QStringList({"/a/x.avi", "/b/y z.mpqsf"}));
     app.ExitInstance();
 }
+
+// The socket a runtime folder too deep for a local socket would hold moves to a short folder
+// of the user's own, one per lock; a shallow runtime folder keeps it beside the lock. Either
+// way the running copy listens there and what is sent to that name is opened.
+class RuntimeFolderTest : public HandedFilesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RuntimeFolderTest, TheRunningCopyTakesFilesWhateverTheFoldersLength) {
+    const int length = GetParam();
+    QString runtime = RuntimeDir();
+    if (length > 0) {
+        // Folders of at most 60 characters each, as a file name has a bound of its own.
+        while (runtime.size() < length)
+            runtime += '/' + QString(std::clamp<qsizetype>(length - runtime.size() - 1, 1, 60),
+                                     QLatin1Char('x'));
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    }
+    const QString channel = CVidraApp::ChannelName();
+    EXPECT_LE(QFile::encodeName(channel).size(), CVidraApp::kMaxSocketPathBytes);
+    EXPECT_EQ(channel.startsWith(runtime + '/'), length < 90) << channel.toStdString();
+    const QFileInfo folder(QFileInfo(channel).path());
+    EXPECT_EQ(folder.permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(CInstanceChannel::Send(CVidraApp::ChannelName(), {"/a/x.avi"}));
+    QElapsedTimer wait;
+    wait.start();
+    while (app.opened.isEmpty() && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(app.opened, QStringList{"/a/x.avi"});
+    app.ExitInstance();
+}
+
+// 0: the test's own runtime folder; then the sizes that reach and pass the socket's bound.
+INSTANTIATE_TEST_SUITE_P(Lengths, RuntimeFolderTest, ::testing::Values(0, 100, 300));
 
 // A message longer than any command line hands nothing over, read to its end; one at the
 // bound still hands its path.

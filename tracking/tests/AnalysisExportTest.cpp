@@ -144,8 +144,8 @@ TEST_F(AnalysisExportTest, EmptySetsWriteTheHeaderAloneAndFailuresAreSaid) {
 }
 
 // With no program on the PATH to show what was exported, the export keeps the file and says
-// so: for the text file in the words of a failed editor start, for the workbook in those of a
-// failed start of the spreadsheet program.
+// so: for the text file in the words of a failed editor start, for the workbook by saying where
+// it was saved; neither names another operating system or program.
 TEST_F(AnalysisExportTest, AnExportThatNoProgramCanShowSaysSo) {
     TrackSomeFrames();
     const QByteArray path = qgetenv("PATH");
@@ -157,11 +157,13 @@ TEST_F(AnalysisExportTest, AnExportThatNoProgramCanShowSaysSo) {
         QString message;
     } cases[] = {
         {CAnalysisExport::kTextFile, "out.txt",
-         QStringLiteral("An error occurred trying to launch the default Windows editor for this "
-                        "file extension.\nPlease try opening the file [%1] manually.")
+         QStringLiteral("An error occurred trying to launch the default editor for this file "
+                        "extension.\nPlease try opening the file [%1] manually.")
              .arg(WorkPath("out.txt"))},
         {CAnalysisExport::kWorkbook, "out.xlsx",
-         QStringLiteral("Couldn't start Excel and get Application object.")},
+         QStringLiteral("The workbook was saved as %1, but no program could be started to show "
+                        "it.")
+             .arg(WorkPath("out.xlsx"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

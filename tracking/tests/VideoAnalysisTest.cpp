@@ -515,6 +515,14 @@ TEST_F(VideoAnalysisTest, DeletingAFeatureKeepsEveryOtherLineOnItsPoints) {
                 kept.push_back(before[i]);
 
         set.SetSelectedFeature(deleted, false);
+        const auto joined = std::count_if(lines.begin(), lines.end(), [&](const auto& members) {
+            return std::find(members.begin(), members.end(), deleted) != members.end();
+        });
+        Prompter().ExpectMessageBox(
+            QStringLiteral("Delete feature %1 with its 1 point and %2 lines?")
+                .arg(deleted + 1)
+                .arg(joined),
+            IDYES);
         ASSERT_TRUE(analysis->OnAnalysisCommand(CVidView::kDeleteFeature));
         int count = 0;
         set.GetFeaturesInUse(&count);
@@ -525,6 +533,42 @@ TEST_F(VideoAnalysisTest, DeletingAFeatureKeepsEveryOtherLineOnItsPoints) {
         auto opened = MakeAnalysis(1);
         ASSERT_EQ(opened->OpenTrackingData(path), S_OK);
         EXPECT_EQ(AllJoined(*opened), kept);
+    }
+}
+
+// Delete Feature names the feature and what goes with it; No keeps everything, and a feature
+// that holds nothing of the user's goes without a question.
+TEST_F(VideoAnalysisTest, DeleteFeatureNamesTheFeatureItRemoves) {
+    const struct {
+        bool point;
+        bool line;
+        int answer;  // 0: no question
+        const char* question;
+        int left;
+    } cases[] = {
+        {false, false, 0, "", 1},
+        {true, false, IDNO, "Delete feature 2 with its 1 point and 0 lines?", 2},
+        {true, true, IDYES, "Delete feature 2 with its 1 point and 1 line?", 1},
+        {false, true, IDYES, "Delete feature 2 with its 0 points and 1 line?", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto analysis = MakeAnalysis(2);
+        CTrackFeatureSet& set = analysis->GetFeatureSet();
+        ASSERT_EQ(set.SetPointAndRegion(1, 0, 10, 10, 6, 6, 14, 14), S_OK);
+        if (c.point) {
+            ASSERT_EQ(set.SetPointAndRegion(1, 1, 20, 12, 16, 8, 24, 16), S_OK);
+        }
+        if (c.line)
+            analysis->GetTrackOverlay().AddLine(Style(0, RGB(10, 0, 0)), {0, 1});
+        set.SetSelectedFeature(1, false);
+        if (c.answer != 0)
+            Prompter().ExpectMessageBox(QString::fromLatin1(c.question), c.answer);
+        ASSERT_TRUE(analysis->OnAnalysisCommand(CVidView::kDeleteFeature));
+        int count = 0;
+        set.GetFeaturesInUse(&count);
+        EXPECT_EQ(count, c.left);
+        EXPECT_EQ(analysis->GetTrackOverlay().GetLineCount(), c.line && c.left == 2 ? 1 : 0);
     }
 }
 

@@ -382,6 +382,119 @@ TEST_F(CaptureWizardFlow, TwoPassesFromTheToolsMenuMakeATrakoraProject) {
     Quit(window);
 }
 
+// The user types the project as a path relative to the folder the program runs in, with ".."
+// and a name of blanks and accents. The second pass saves both videos into the project's
+// folder, and every line of the project file leads to a file it names; run again over the same
+// project, it asks once, naming both videos it replaces, and a video name typed with its tag
+// gets it once.
+TEST_F(CaptureWizardFlow, AProjectTypedWithDotDotSavesItsVideosWhereItsLinesLead) {
+    const QString typed = QStringLiteral("../x y \u00e9/p.m3d");
+    const QString folder = QDir::cleanPath(WorkPath(QStringLiteral("../x y \u00e9")));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CMainFrame* frame = StartProgram({});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    QAction* wizard = MenuAction(window, QStringLiteral("Tools/3-D Capture Wizard..."));
+    ASSERT_NE(wizard, nullptr);
+
+    bool shown = false;
+    WhenShown<CCaptureWizardSheet>(
+        [&](CCaptureWizardSheet* sheet) {
+            ASSERT_NO_FATAL_FAILURE(ChooseCameras(sheet));
+            ASSERT_NO_FATAL_FAILURE(NameProject(sheet, QString()));
+            QWidget* path = sheet->GetCurrentPage()
+                                ->GetDlgItem(CProjectDestinationPage::kProjectPath)
+                                ->GetQWidget();
+            QTest::mouseClick(path, Qt::LeftButton);
+            // A key of the keyboard's own for each letter, the accented one too.
+            for (const QChar letter : typed)
+                QTest::sendKeyEvent(QTest::Click, path, Qt::Key(letter.toUpper().unicode()),
+                                    QString(letter), Qt::NoModifier);
+            FinishFirstPass(sheet);
+        },
+        &shown);
+    wizard->trigger();
+    ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+    for (const char* image : {"p{c1}.bmp", "p{c2}.bmp"})
+        EXPECT_FALSE(QImage(folder + '/' + QString::fromLatin1(image)).isNull()) << image;
+
+    // The event: two recordings in a play group.
+    const QString first = WorkPath(QStringLiteral("left.raw"));
+    const QString second = WorkPath(QStringLiteral("right.raw"));
+    ASSERT_TRUE(CSampleRecording::Write(first));
+    ASSERT_TRUE(CSampleRecording::Write(second));
+    Prompter().AnswerFileDialog({first});
+    MenuAction(window, QStringLiteral("File/Open Video File..."))->trigger();
+    ASSERT_TRUE(WaitFor([] { return GroupWithVideos() != nullptr; }));
+    Prompter().AnswerFileDialog({second});
+    MenuAction(window, QStringLiteral("Playback/Add Video"))->trigger();
+    ASSERT_TRUE(WaitFor([] {
+        const CMeasurementView* group = GroupWithVideos();
+        return group && group->GetGroupDoc()->GetVideoCount() == 2;
+    })) << "the second video did not join";
+
+    const QString project = folder + QStringLiteral("/p.m3d");
+    const QStringList videos = {folder + QStringLiteral("/p{v1}.avi"),
+                                folder + QStringLiteral("/p{v2}.avi")};
+    AssistantAcceptor assistants;
+    // Every line of the project leads, from the project's folder, to the file it names, and
+    // nothing was written under another name: no untagged video, no tag twice.
+    const auto expectProject = [&] {
+        const QStringList lines = LinesOf(project);
+        EXPECT_EQ(lines, QStringList({"0: p{c1}.bmp", "1: p{c2}.bmp", "2: p{v1}.avi",
+                                      "3: p{v2}.avi", "4: p.m3d"}));
+        for (const QString& line : lines) {
+            const QString target = QDir(folder).absoluteFilePath(line.mid(3));
+            EXPECT_TRUE(QFileInfo(target).isFile()) << target.toStdString();
+        }
+        for (const QString& video : videos)
+            EXPECT_EQ(FramesOf(video), CSampleRecording::kFrames) << video.toStdString();
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.avi")}, QDir::Files),
+                  QStringList({"p{v1}.avi", "p{v2}.avi"}));
+    };
+    // The second pass saves with Enter on the proposed name; Back and Next save again over the
+    // videos it wrote, the name typed with its tag.
+    shown = false;
+    int lists = 0;
+    QString proposed;
+    WhenShown<CCaptureWizardSheet>(
+        [&](CCaptureWizardSheet* sheet) {
+            Click(sheet->GetCurrentPage(), CResumeChoicePage::kContinue);
+            for (const bool again : {false, true}) {
+                SCOPED_TRACE(again ? "again" : "first");
+                bool listed = false;
+                WhenShown<CSyncSaveListDlg>([](CSyncSaveListDlg* list) { Click(list, IDOK); },
+                                            &listed);
+                if (again)
+                    Prompter().ExpectMessageBox(
+                        QStringLiteral("These files exist already:\n%1\n\nReplace them?")
+                            .arg(videos.join('\n')),
+                        IDYES);
+                // The one file dialog proposes the first video's own name.
+                Prompter().AnswerFileDialog(
+                    {videos.front()}, 1,
+                    [&proposed](const FileDialogPrompt& prompt) { proposed = prompt.fileName; });
+                Click(sheet, CWizardSheet::kNext);
+                lists += listed ? 1 : 0;
+                ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kCaptureSummary);
+                EXPECT_EQ(sheet->GetSaveVideosPage().GetSavedVideos(), videos);
+                EXPECT_EQ(QFileInfo(proposed).fileName(), "p{v1}.avi");
+                if (!again)
+                    Click(sheet, CWizardSheet::kBack);
+            }
+            Prompter().ExpectMessageBox("Trakora Project file has been saved successfully.", IDOK);
+            Click(sheet, CWizardSheet::kFinish);
+        },
+        &shown);
+    wizard->trigger();
+    ASSERT_TRUE(WaitFor([&] { return shown; })) << "no capture wizard";
+    EXPECT_EQ(lists, 2) << "the play group's save list did not show";
+    expectProject();
+    // The play group of the event's recordings was never saved; the user lets it go.
+    Prompter().ExpectMessageBox(QStringLiteral("Save changes to left?"), IDNO);
+    Quit(window);
+}
+
 // The first pass leaves both cameras in a record controller; the user records the event with
 // them, opens each camera's recording from its memory into the project's play group, and the
 // second pass saves every recorded frame once and in order beside the calibration images.
@@ -657,17 +770,13 @@ TEST_F(CaptureWizardFlow, EachCameraIsSavedInCameraOrderWithTheCompressionChosen
                 ASSERT_EQ(sheet->GetCurrentIndex(), CCaptureWizardSheet::kSaveVideos);
                 WhenShown<CSyncSaveListDlg>([](CSyncSaveListDlg* list) { Click(list, IDOK); },
                                             &listedAgain);
-                // Every name is taken now: the project's name, then each video's is asked
-                // for, and kept.
-                const auto replace = [&](const QString& video) {
-                    Prompter().AnswerFileDialog({video}, 1);
-                    Prompter().ExpectMessageBox(
-                        video + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                        IDYES);
-                };
+                // Both videos exist now: one question names them, and the one file dialog
+                // asks nothing more.
+                Prompter().ExpectMessageBox(
+                    QStringLiteral("These files exist already:\n%1\n\nReplace them?")
+                        .arg(saved.join('\n')),
+                    IDYES);
                 Prompter().AnswerFileDialog({WorkPath(first)}, 1);
-                replace(saved[0]);
-                replace(saved[1]);
                 before = assistantsShown;
                 Click(sheet, CWizardSheet::kNext);
                 secondSave = assistantsShown - before;
@@ -808,6 +917,73 @@ TEST_F(CaptureWizardFlow, AnOlderRecordingBecomesAPlayGroup) {
     })) << "the play group did not open with its video and data";
     EXPECT_EQ(opened->GetPathName(), group);
     EXPECT_TRUE(openingMessages.isEmpty()) << openingMessages.join('|').toStdString();
+    Quit(window);
+}
+
+// Every play group that holds a video, in whichever project.
+int GroupsWithVideos() {
+    int groups = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = dynamic_cast<CMeasurementView*>(CWnd::FromWidgetPermanent(widget));
+        if (view && view->GetGroupDoc() && view->GetGroupDoc()->GetVideoCount() > 0)
+            ++groups;
+    }
+    return groups;
+}
+
+// The user types the play group's name without its extension: the wizard writes it with the
+// play-group extension and opens it. Converting again onto the same name asks first; No keeps
+// the file and the wizard, Yes replaces it, and the group the program shows is still one.
+TEST_F(CaptureWizardFlow, ATypedDestinationTakesTheExtensionAndIsReplacedOnlyWhenAsked) {
+    const QString video = WorkPath(QStringLiteral("run.avi"));
+    TestAviLayout layout;
+    layout.width = 64;
+    layout.height = 48;
+    layout.frames = 20;
+    ASSERT_TRUE(WriteTestAvi(video, layout));
+    const QString group = WorkPath(QStringLiteral("typed.playgrp"));
+    CMainFrame* frame = StartProgram({});
+    ASSERT_NE(frame, nullptr);
+    auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
+    QAction* convert =
+        MenuAction(window, QStringLiteral("Tools/Convert Vidra 2.0 Files to Play Group..."));
+    ASSERT_NE(convert, nullptr);
+
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "again" : "first");
+        bool shown = false;
+        WhenShown<CConvertWizardSheet>(
+            [&](CConvertWizardSheet* sheet) {
+                CWnd* page = sheet->GetCurrentPage();
+                Prompter().AnswerFileDialog({video});
+                Click(page, CConvertFilesPage::kBrowseSource);
+                QWidget* destination =
+                    page->GetDlgItem(CConvertFilesPage::kDestination)->GetQWidget();
+                QTest::mouseClick(destination, Qt::LeftButton);
+                QTest::keyClicks(destination, QStringLiteral("typed"));
+                if (again) {
+                    const QString question =
+                        QStringLiteral("%1 exists already.\nReplace it?").arg(group);
+                    Prompter().ExpectMessageBox(question, IDNO);
+                    Click(sheet, CWizardSheet::kFinish);
+                    EXPECT_TRUE(sheet->GetQWidget()->isVisible()) << "No closed the wizard";
+                    Prompter().ExpectMessageBox(question, IDYES);
+                }
+                Click(sheet, CWizardSheet::kFinish);
+            },
+            &shown);
+        convert->trigger();
+        ASSERT_TRUE(WaitFor([&] { return shown; })) << "no conversion wizard";
+        EXPECT_EQ(FindWindowOf<CConvertWizardSheet>(), nullptr) << "the wizard stayed";
+        EXPECT_EQ(LinesOf(group), QStringList{"run.avi"});
+        EXPECT_FALSE(QFileInfo::exists(WorkPath(QStringLiteral("typed"))));
+        ASSERT_TRUE(WaitFor([&] { return GroupsWithVideos() == 1; }))
+            << "the play group did not open";
+        // Whatever the program does later, the group is shown once with its one video.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(GroupsWithVideos(), 1);
+        EXPECT_EQ(GroupWithVideos()->GetGroupDoc()->GetVideoCount(), 1);
+    }
     Quit(window);
 }
 

@@ -324,7 +324,10 @@ TEST_F(ClicksAndKeysFlow, AChangedProjectsOwnCloseButtonAsks) {
     ASSERT_NE(groupView, nullptr);
     auto* group = dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument());
     ASSERT_NE(group, nullptr);
-    frame->OnDropFiles({second});
+    // Playback > Add Video changes the group.
+    Prompter().AnswerFileDialog({second});
+    MenuAction(static_cast<QMainWindow*>(frame->GetQWidget()), QStringLiteral("Playback/Add Video"))
+        ->trigger();
     ASSERT_TRUE(WaitFor([&] { return group->GetVideoCount() == 2; }, 5000));
     ASSERT_TRUE(group->IsModified());
 
@@ -346,11 +349,12 @@ TEST_F(ClicksAndKeysFlow, AChangedProjectsOwnCloseButtonAsks) {
                                                      QStyle::SC_TitleBarCloseButton, sub);
     ASSERT_TRUE(close.isValid());
     Prompter().ExpectMessageBox(QStringLiteral("Save changes to sample?"), IDCANCEL);
+    const size_t asked = Prompter().Prompts().size();
     QWidget* top = frame->GetQWidget();
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       sub->mapTo(top, close.center()));
     WaitFor([] { return false; }, 300);
-    EXPECT_EQ(Prompter().Prompts().size(), 1u) << "closed without a question";
+    EXPECT_EQ(Prompter().Prompts().size(), asked + 1) << "closed without a question";
     EXPECT_NE(FindWindowOf<CGeneralFrame>(), nullptr) << "Cancel did not keep the project";
 }
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 
 // Opens the sample recording, adds a second recording to its play group, and closes the main
 // window the way the user does, answering Yes to the save question: the recordings stay byte for
@@ -29,8 +30,9 @@ TEST_F(CloseKeepsSampleTest, ClosingTheMainWindowWithYesLeavesTheSampleUnchanged
     // Copies, so a fault here cannot harm the build's own sample.
     const QString sample = WorkPath("sample.raw");
     const QString second = WorkPath("second.raw");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_RECORDING_PATH), sample));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_RECORDING_PATH), second));
+    const QString third = WorkPath("third.raw");
+    for (const QString& copy : {sample, second, third})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_RECORDING_PATH), copy));
     const QString config = QStringLiteral(SAMPLE_RECORDING_PATH).chopped(4) + ".cfg";
     if (QFileInfo::exists(config)) {
         ASSERT_TRUE(QFile::copy(config, WorkPath("sample.cfg")));
@@ -48,9 +50,15 @@ TEST_F(CloseKeepsSampleTest, ClosingTheMainWindowWithYesLeavesTheSampleUnchanged
     EXPECT_FALSE(group->IsModified()) << "opening is no change";
     EXPECT_TRUE(group->GetPathName().isEmpty()) << "the recording became the group's path";
 
-    // The user drops a second recording on the program: it joins the open group.
+    // A second recording dropped on the program joins the open group as what was opened; one
+    // added with Playback > Add Video changes the group.
     frame->OnDropFiles({second});
     ASSERT_TRUE(WaitFor([&] { return group->GetVideoCount() == 2; }, 5000));
+    EXPECT_FALSE(group->IsModified()) << "opening is no change";
+    Prompter().AnswerFileDialog({third});
+    MenuAction(static_cast<QMainWindow*>(frame->GetQWidget()), QStringLiteral("Playback/Add Video"))
+        ->trigger();
+    ASSERT_TRUE(WaitFor([&] { return group->GetVideoCount() == 3; }, 5000));
     ASSERT_TRUE(group->IsModified());
 
     Prompter().ExpectMessageBox(QStringLiteral("Save changes to sample?"), IDYES);
@@ -63,7 +71,7 @@ TEST_F(CloseKeepsSampleTest, ClosingTheMainWindowWithYesLeavesTheSampleUnchanged
     EXPECT_EQ(QFileInfo(sample).lastModified(), modified);
     QFile written(saved);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("sample.raw\nsecond.raw\n"));
+    EXPECT_EQ(written.readAll(), QByteArray("sample.raw\nsecond.raw\nthird.raw\n"));
 }
 
 }  // namespace

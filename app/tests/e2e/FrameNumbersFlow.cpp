@@ -298,13 +298,13 @@ TEST_P(FrameNumbersFlow, EveryWindowNumbersTheFrameOnScreenAndThePictureIsThatFr
                           windowPoint(kBackClick.x, kBackClick.y));
     }
 
-    // The user quits and lets the tracking work, the grown play group and the object go.
+    // The user quits and lets the tracking work and the object go; the play group holds only
+    // what was opened, the data file among it, and asks nothing.
     Prompter().ExpectMessageBox(
         QStringLiteral("The tracking points or measurement lines of %1 have changed since they "
                        "were last saved.\nSave the tracking data before closing?")
             .arg(analysis->GetFileName()),
         IDNO);
-    Prompter().ExpectMessageBox(QStringLiteral("Save changes to grey?"), IDNO);
     Prompter().ExpectMessageBox(QStringLiteral("Annotations have been modified for %1.\nWould you "
                                                "like to save your changes before closing?")
                                     .arg(path),

@@ -224,10 +224,18 @@ TEST_F(KeptWorkFlow, DeletingAFeatureKeepsALineBetweenLaterFeaturesOnItsPoints) 
     int count = 0;
     set.GetFeaturesInUse(&count);
     ASSERT_EQ(count, 3);
+    // With several features the picture shows which one is selected: the legend's grey box at
+    // the corner, its number and marker changing with the selection.
+    const auto legend = [&] { return GrabFromScreen(window, area).copy(0, 0, 100, 20); };
+    ASSERT_TRUE(WaitFor([&] { return CountNear(legend(), qRgb(192, 192, 192)) > 1000; }))
+        << "no legend shows the selected feature";
+    const QImage legendOfFirst = legend();
     // Feature 1 again: the selection moves to feature 2, whose length to feature 3 is measured.
     ASSERT_EQ(selected(), 0);
     setOn(kSpots[0]);
     ASSERT_EQ(selected(), 1);
+    EXPECT_TRUE(WaitFor([&] { return legend() != legendOfFirst; }))
+        << "the legend does not follow the selection";
     ASSERT_TRUE(
         ChooseFromContextMenu(stream, QStringLiteral("Tracking/Measure Length To Next Feature")));
     CTrackOverlay& overlay = analysis->GetTrackOverlay();
@@ -244,6 +252,9 @@ TEST_F(KeptWorkFlow, DeletingAFeatureKeepsALineBetweenLaterFeaturesOnItsPoints) 
     ASSERT_EQ(joined.size(), 2u);
     ASSERT_FALSE(joined[0].empty());
     ASSERT_FALSE(joined[1].empty());
+    // Feature 1 was set on the one frame shown and joins no line.
+    Prompter().ExpectMessageBox(QStringLiteral("Delete feature 1 with its 1 point and 0 lines?"),
+                                IDYES);
     ASSERT_TRUE(ChooseFromContextMenu(stream, QStringLiteral("Tracking/Delete Feature")));
     set.GetFeaturesInUse(&count);
     ASSERT_EQ(count, 2);

@@ -12,8 +12,9 @@
 #include <QTest>
 
 // Steps a user meets a second time ask or tell only what holds: two recordings named on the
-// command line are no change, so leaving asks nothing, while a recording added afterwards is
-// one the group's file would store; a recording whose header is damaged fails to open once and
+// command line are no change, so leaving asks nothing, and neither is a third dropped on the
+// program, while a recording added with Playback > Add Video is one the group's file would
+// store; a recording whose header is damaged fails to open once and
 // says so once.
 
 namespace {
@@ -50,9 +51,15 @@ TEST_P(StartedWithTwoFiles, LeavingAsksOnlyAboutAChangeTheGroupWouldStore) {
     ASSERT_NE(frame, nullptr);
     auto* window = static_cast<QMainWindow*>(frame->GetQWidget());
     ASSERT_TRUE(WaitFor([] { return VideoWindows() == 2; })) << VideoWindows() << " videos";
+    // A file dropped on the program joins the group as what was opened.
+    const QString dropped = WorkPath(QStringLiteral("dropped.avi"));
+    ASSERT_TRUE(WriteTestAvi(dropped, {TestAviKind::RawBgr24, 64, 48, 20, 0}));
+    frame->OnDropFiles({dropped});
+    ASSERT_TRUE(WaitFor([] { return VideoWindows() == 3; })) << VideoWindows();
     if (addThird) {
-        frame->OnDropFiles({third});
-        ASSERT_TRUE(WaitFor([] { return VideoWindows() == 3; })) << VideoWindows();
+        Prompter().AnswerFileDialog({third});
+        MenuAction(window, QStringLiteral("Playback/Add Video"))->trigger();
+        ASSERT_TRUE(WaitFor([] { return VideoWindows() == 4; })) << VideoWindows();
         // The group now holds a recording its file would store: the user is asked, and No
         // leaves.
         Prompter().ExpectMessageBox(QStringLiteral("Save changes to raw640?"), IDNO);
