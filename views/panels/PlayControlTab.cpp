@@ -156,6 +156,18 @@ LRESULT CPlayControlTab::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CTabDlg::DefWindowProc(message, wParam, lParam);
 }
 
+BOOL CPlayControlTab::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    CWnd* ratio = message == WM_KEYDOWN && wParam == VK_RETURN ? GetDlgItem(kRatioField) : nullptr;
+    if (ratio && ratio->GetQWidget() && ratio->GetQWidget()->hasFocus()) {
+        // The ratio typed is done, as when the field is left; the frame stays where it is.
+        SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(kRatioField), EN_KILLFOCUS),
+                    reinterpret_cast<LPARAM>(ratio->GetSafeHwnd()));
+        *pResult = 0;
+        return TRUE;
+    }
+    return CTabDlg::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 void CPlayControlTab::Poll() {
     if (CPlaybackTree::TakeListChange(AskOwner(), &m_seenCount, m_listedCount))
         RebuildTree();
