@@ -222,10 +222,20 @@ void CPlayControlTab::GetRange(int* minimum, int* maximum) {
 }
 
 void CPlayControlTab::SetRange(int minimum, int maximum) {
-    // A new range comes with a change of the group's members: the tree follows at once
-    // instead of waiting for the next poll, which needs messages to the page.
-    if (GetSafeHwnd())
-        Poll();
+    // A new range comes with a change of the group's members: the tree follows as soon as the
+    // event loop turns instead of waiting for the next poll, which needs messages to the page.
+    // A group file adds its members one after the other; the tree is built once for them all.
+    if (GetSafeHwnd() && !m_pollPending) {
+        m_pollPending = true;
+        QMetaObject::invokeMethod(
+            &m_pollContext,
+            [this] {
+                m_pollPending = false;
+                if (GetSafeHwnd())
+                    Poll();
+            },
+            Qt::QueuedConnection);
+    }
     m_slide.SetRange(minimum, maximum);
 }
 
