@@ -35,12 +35,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -76,49 +79,77 @@ int NextFrame(int* counter) {
     return *counter;
 }
 
-void SynchronisationStep(benchmark::State& state) {
-    CWinApp app("bench");
-    CWnd main;
-    main.Create(nullptr, "main", WS_VISIBLE, CRect(0, 0, 1400, 1000), nullptr, 0);
-    app.m_pMainWnd = &main;
-    auto* group = new CMeasurementView;
-    group->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 1300, 900), &main,
-                  AFX_IDW_PANE_FIRST);
-    group->OnInitialUpdate();
-    CMultiDocTemplate vidTemplate(145, RUNTIME_CLASS(CVidDoc), RUNTIME_CLASS(CVidFrame),
-                                  RUNTIME_CLASS(CVidView));
-
-    std::vector<CVidView*> members;
-    for (int i = 0; i < kMembers; ++i) {
-        const QString& path = Recordings()[static_cast<size_t>(i)];
-        auto* source = new CFrameSource;
-        CFrameSourcePtr ptr(source);
-        CDocument* doc = vidTemplate.OpenDocumentFile(QString(), TRUE);
-        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
-        auto* view = doc ? dynamic_cast<CVidView*>(doc->GetNextView(pos)) : nullptr;
-        if (!view || source->Open(path) != 1) {
-            state.SkipWithError("a member did not open");
-            return;
+// Four base-synchronised video members of the recordings in a play group beside a main
+// window, shown and painted once; closing destroys the windows as the event loop would.
+class FourMemberGroup {
+public:
+    FourMemberGroup()
+        : m_app("bench"),
+          m_template(145, RUNTIME_CLASS(CVidDoc), RUNTIME_CLASS(CVidFrame),
+                     RUNTIME_CLASS(CVidView)) {
+        m_main.Create(nullptr, "main", WS_VISIBLE, CRect(0, 0, 1400, 1000), nullptr, 0);
+        m_app.m_pMainWnd = &m_main;
+        m_group = new CMeasurementView;
+        m_group->Create(nullptr, QString(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 1300, 900), &m_main,
+                        AFX_IDW_PANE_FIRST);
+        m_group->OnInitialUpdate();
+        for (int i = 0; i < kMembers; ++i) {
+            const QString& path = Recordings()[static_cast<size_t>(i)];
+            auto* source = new CFrameSource;
+            CFrameSourcePtr ptr(source);
+            CDocument* doc = m_template.OpenDocumentFile(QString(), TRUE);
+            POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+            auto* view = doc ? dynamic_cast<CVidView*>(doc->GetNextView(pos)) : nullptr;
+            if (!view || source->Open(path) != 1)
+                return;
+            auto* frame = static_cast<CViewChildedFrame*>(view->GetParentFrame());
+            CViewChildedFrame::AttachToParentView(m_group, frame);
+            frame->MoveWindow((i % 2) * 640, (i / 2) * 440, 640, 440);
+            frame->ShowWindow(SW_SHOW);
+            view->SetFrameSource(ptr);
+            view->SetGroupMember(CPlaybackView::kVideoMember, i + 1, 0, 0);
+            view->SetFrameRate(1000);
+            view->SetFrameCount(kFrames);
+            view->SetBaseSync(1);
+            view->SetSourceName(QStringLiteral("bench.playgrp"));
+            m_members.push_back(view);
         }
-        auto* frame = static_cast<CViewChildedFrame*>(view->GetParentFrame());
-        CViewChildedFrame::AttachToParentView(group, frame);
-        frame->MoveWindow((i % 2) * 640, (i / 2) * 440, 640, 440);
-        frame->ShowWindow(SW_SHOW);
-        view->SetFrameSource(ptr);
-        view->SetGroupMember(CPlaybackView::kVideoMember, i + 1, 0, 0);
-        view->SetFrameRate(1000);
-        view->SetFrameCount(kFrames);
-        view->SetBaseSync(1);
-        view->SetSourceName(QStringLiteral("bench.playgrp"));
-        members.push_back(view);
+        // The windows are shown and painted once before timing, as on screen.
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
     }
 
-    // The windows are shown and painted once before timing, as on screen.
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
+    ~FourMemberGroup() {
+        for (CVidView* member : m_members)
+            member->GetParentFrame()->DestroyWindow();
+        m_main.DestroyWindow();
+        m_app.m_pMainWnd = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
+    FourMemberGroup(const FourMemberGroup&) = delete;
+    FourMemberGroup& operator=(const FourMemberGroup&) = delete;
+
+    bool Opened() const { return m_members.size() == static_cast<size_t>(kMembers); }
+    CPlayControlWnd& Control() { return m_group->GetPlayControl(); }
+    const std::vector<CVidView*>& Members() const { return m_members; }
+
+private:
+    CWinApp m_app;
+    CWnd m_main;
+    CMultiDocTemplate m_template;
+    CMeasurementView* m_group = nullptr;
+    std::vector<CVidView*> m_members;
+};
+
+void SynchronisationStep(benchmark::State& state) {
+    FourMemberGroup group;
+    if (!group.Opened()) {
+        state.SkipWithError("a member did not open");
+        return;
+    }
     static int frame = 0;
-    CPlayControlWnd& control = group->GetPlayControl();
+    CPlayControlWnd& control = group.Control();
     control.GotoFrame(frame, TRUE);
     QApplication::processEvents();
     for (auto _ : state) {
@@ -128,12 +159,75 @@ void SynchronisationStep(benchmark::State& state) {
         control.GotoFrame(frame, TRUE);
         QApplication::processEvents();
     }
+}
 
-    for (CVidView* member : members)
-        member->GetParentFrame()->DestroyWindow();
-    main.DestroyWindow();
-    app.m_pMainWnd = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// Notes when the watched window paints, and which frame its member shows then.
+class PaintLog : public QObject {
+public:
+    PaintLog(QWidget* watched, const CPlaybackView* member) : m_member(member) {
+        watched->installEventFilter(this);
+        m_clock.start();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            m_paints.push_back({m_clock.nsecsElapsed(), m_member->GetCurrentFrame()});
+        return false;
+    }
+    struct Paint {
+        qint64 atNs;
+        int frame;
+    };
+    const std::vector<Paint>& Paints() const { return m_paints; }
+
+private:
+    const CPlaybackView* m_member;
+    QElapsedTimer m_clock;
+    std::vector<Paint> m_paints;
+};
+
+constexpr double kPacingRate = 30.0;
+constexpr int kPacingSeconds = 10;
+
+// The four-member group played at 30 frames a second for 10 s, as Play on its page plays it:
+// the share of the frames due that the first member's window showed, and the longest wait
+// between two frames it showed, in frame periods.
+void PlayAt30(benchmark::State& state) {
+    FourMemberGroup group;
+    if (!group.Opened()) {
+        state.SkipWithError("a member did not open");
+        return;
+    }
+    CPlayControlWnd& control = group.Control();
+    control.GotoFrame(0, TRUE);
+    control.SetContinuous(1);
+    control.SetRate(kPacingRate);
+    QApplication::processEvents();
+    CVidView* first = group.Members().front();
+    for (auto _ : state) {
+        PaintLog log(first->GetStreamWnd()->GetQWidget(), first);
+        QElapsedTimer clock;
+        clock.start();
+        control.SendMessage(WM_COMMAND, PlayControlId::kPlay, 0);
+        while (clock.elapsed() < kPacingSeconds * 1000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        control.SendMessage(WM_COMMAND, PlayControlId::kStop, 0);
+        const double periodNs = 1e9 / kPacingRate;
+        int shown = 0;
+        int lastFrame = -1;
+        qint64 longestNs = 0;
+        qint64 previousNs = -1;
+        for (const PaintLog::Paint& paint : log.Paints()) {
+            if (paint.frame == lastFrame)
+                continue;
+            ++shown;
+            lastFrame = paint.frame;
+            if (previousNs >= 0)
+                longestNs = std::max(longestNs, paint.atNs - previousNs);
+            previousNs = paint.atNs;
+        }
+        state.counters["shown"] = shown / (kPacingRate * kPacingSeconds);
+        state.counters["longest_gap"] = static_cast<double>(longestNs) / periodNs;
+    }
 }
 
 constexpr int kDataChannels = 16;
@@ -269,6 +363,7 @@ BENCHMARK(SynchronisationStep)
     ->Name("group/sync_step_4x1024")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
+BENCHMARK(PlayAt30)->Name("group/play_30fps_10s")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(FourPreads)
     ->Name("posix/pread_4x1024")
     ->Unit(benchmark::kMicrosecond)
@@ -292,6 +387,10 @@ int main(int argc, char** argv) {
                         "posix/pread_4x1024", 1.5);
     reporter.PrintExcess("play group step beside its preads, per member", "group/sync_step_4x1024",
                          "posix/pread_4x1024", kMembers, 30.0);
+    reporter.PrintCounter("play group at 30 fps for 10 s, frames shown of those due",
+                          "group/play_30fps_10s", "shown", 0.95, true);
+    reporter.PrintCounter("play group at 30 fps for 10 s, longest wait in frame periods",
+                          "group/play_30fps_10s", "longest_gap", 2.0, false);
     reporter.PrintRatioOfPeriod("play group step, video + 16 x 1M data",
                                 "group/sync_step_video_data16x1M", "group/sync_step_video_alone",
                                 0.10, 10.0);

@@ -30,8 +30,11 @@ public:
         for (const Run& run : runs) {
             const std::string& name = run.run_name.function_name;
             m_units[name] = benchmark::GetTimeUnitString(run.time_unit);
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 m_times[name].push_back(run.GetAdjustedRealTime());
+                for (const auto& [counter, value] : run.counters)
+                    m_counters[name][counter].push_back(value.value);
+            }
         }
     }
 
@@ -105,6 +108,25 @@ public:
             " " + name + (parts > 1 ? " each" : ""));
     }
 
+    // A counter the benchmark measured against the quantity it is a share of (the frames due,
+    // a frame period: 1 each), the median of its repetitions with their minimum and maximum.
+    // goal is a lower bound when atLeast, else an upper bound.
+    void PrintCounter(const std::string& path, const std::string& ours, const std::string& counter,
+                      double goal, bool atLeast) const {
+        const auto it = m_counters.find(ours);
+        if (it == m_counters.end() || it->second.find(counter) == it->second.end() ||
+            it->second.at(counter).empty())
+            return PrintMissing(path, ours, counter);
+        const std::vector<double>& v = it->second.at(counter);
+        const double median = Median(v);
+        const auto [low, high] = std::minmax_element(v.begin(), v.end());
+        const bool met = atLeast ? median >= goal : median <= goal;
+        std::printf("ROW\t%s\t%.3f %s\t1 (%s)\t%.2fx [%.2f-%.2f, n=%zu]\t%s %s\t%s\n", path.c_str(),
+                    median, counter.c_str(), ours.c_str(), median, *low, *high, v.size(),
+                    atLeast ? ">=" : "<=", Fixed(goal).c_str(), met ? "met" : "NOT MET");
+        std::fflush(stdout);
+    }
+
 private:
     static std::string Fixed(double v) {
         char text[32];
@@ -168,5 +190,6 @@ private:
     }
 
     std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_counters;
     std::map<std::string, std::string> m_units;
 };

@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr int kSide = 512;
 constexpr int kFrames = 1300000;
 constexpr int kStepsPerRepetition = 80;
 constexpr int kDataOffset = 1024;
+constexpr int kTrackedFrames = 500000;
 
 // The recording in the temporary folder, written once.
 const QString& Recording() {
@@ -35,9 +38,26 @@ const QString& Recording() {
     return path;
 }
 
-// Steps a video window of the recording with its analysis objects; with a line, a length line
+enum class Tracking { kNone, kOneLine, kMillionPointsTwoLines, kMillionPointsWholeTrail };
+
+// Two features tracked on frames 0..kTrackedFrames-1 as an object going round and round the
+// picture, the second a little beside the first.
+void TrackMillionPoints(CTrackFeatureSet& set) {
+    set.SetAutoNextFeature(false);
+    for (int frame = 0; frame < kTrackedFrames; ++frame) {
+        const double turn = 2.0 * std::numbers::pi * frame / 20000.0;
+        const int x = static_cast<int>(kSide / 2 + 150 * std::cos(turn));
+        const int y = static_cast<int>(kSide / 2 + 150 * std::sin(turn));
+        for (int feature = 0; feature < 2; ++feature) {
+            const int fx = x + 20 * feature;
+            set.SetPointAndRegion(frame, feature, fx, y, fx - 8, y - 8, fx + 8, y + 8);
+        }
+    }
+}
+
+// Steps a video window of the recording with its analysis objects; with one line, a length line
 // shown on every frame joins features 0 and 1, as a tracking file holding one line gives it.
-void Step(benchmark::State& state, bool line) {
+void Step(benchmark::State& state, Tracking tracking) {
     BenchVideoWindow window(Recording(), kFrames);
     CVidView* view = window.View();
     if (!view) {
@@ -46,16 +66,28 @@ void Step(benchmark::State& state, bool line) {
     }
     // Made after the window, the analysis objects are destroyed before it.
     auto analysis = std::make_unique<CVideoAnalysis>(window.Source(), view);
-    if (line) {
-        CTrackFeatureSet& set = analysis->GetFeatureSet();
+    CTrackFeatureSet& set = analysis->GetFeatureSet();
+    CTrackOverlay& overlay = analysis->GetTrackOverlay();
+    if (tracking != Tracking::kNone)
         for (int count = 0; set.GetFeaturesInUse(&count) == S_OK && count < 2;)
             set.AddFeature();
+    const auto addLine = [&](LONG visibility, std::vector<int> members) {
         CFeatureStyle style;
         style.SetStyle1(CTrackOverlay::kLengthLine);
-        style.SetStyle2(CTrackOverlay::kEveryFrame);
+        style.SetStyle2(visibility);
         style.SetColour(RGB(0, 255, 0));
-        analysis->GetTrackOverlay().AddLine(style, {0, 1});
+        overlay.AddLine(style, members);
+    };
+    if (tracking == Tracking::kOneLine)
+        addLine(CTrackOverlay::kEveryFrame, {0, 1});
+    if (tracking == Tracking::kMillionPointsTwoLines ||
+        tracking == Tracking::kMillionPointsWholeTrail) {
+        TrackMillionPoints(set);
+        addLine(CTrackOverlay::kCurrentFrameOnly, {0, 1});
+        addLine(CTrackOverlay::kCurrentFrameOnly, {1, 0});
     }
+    if (tracking == Tracking::kMillionPointsWholeTrail)
+        overlay.SetShowWholeTrail(1);
     BenchVideoWindow::Settle();
 
     int next = 0;
@@ -67,17 +99,33 @@ void Step(benchmark::State& state, bool line) {
 }
 
 void StepWithLine(benchmark::State& state) {
-    Step(state, true);
+    Step(state, Tracking::kOneLine);
 }
 
 void StepWithoutTracking(benchmark::State& state) {
-    Step(state, false);
+    Step(state, Tracking::kNone);
+}
+
+void StepWithMillionPoints(benchmark::State& state) {
+    Step(state, Tracking::kMillionPointsTwoLines);
+}
+
+void StepWithWholeTrail(benchmark::State& state) {
+    Step(state, Tracking::kMillionPointsWholeTrail);
 }
 
 }  // namespace
 
 BENCHMARK(StepWithLine)
     ->Name("tracking/step_1300000_frames_one_line")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kStepsPerRepetition);
+BENCHMARK(StepWithMillionPoints)
+    ->Name("tracking/step_1M_points_two_lines")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kStepsPerRepetition);
+BENCHMARK(StepWithWholeTrail)
+    ->Name("tracking/step_1M_points_whole_trail")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kStepsPerRepetition);
 BENCHMARK(StepWithoutTracking)
@@ -94,6 +142,10 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("video window step over 1 300 000 frames with one measurement line",
                         "tracking/step_1300000_frames_one_line", "tracking/step_1300000_frames",
                         1.2);
+    reporter.PrintRatio("video window step with 1 000 000 tracked points and two lines",
+                        "tracking/step_1M_points_two_lines", "tracking/step_1300000_frames", 1.5);
+    reporter.PrintRatio("video window step with 1 000 000 tracked points, Show Whole Trail",
+                        "tracking/step_1M_points_whole_trail", "tracking/step_1300000_frames", 3.0);
     benchmark::Shutdown();
     QFile::remove(Recording());
     return 0;

@@ -68,19 +68,36 @@ CFrameParentingView::CFrameParentingView() = default;
 void CFrameParentingView::OnDraw(CDC*) {}
 
 CFrameWnd* CFrameParentingView::GetNextChildFrame() {
-    const std::vector<CWnd*> frames = ChildFrames(this);
-    auto next = frames.begin();
+    // From the cursor's place among the widgets on, not from the top: a walk over the frames
+    // then looks at each of them once, however many a play group holds.
+    const QWidget* widget = GetQWidget();
+    const QObjectList empty;
+    const QObjectList& children = widget ? widget->children() : empty;
+    qsizetype from = children.size() - 1;
     if (m_childFrameCursor) {
-        const auto at =
-            std::find(frames.begin(), frames.end(), CWnd::FromHandle(m_childFrameCursor));
-        next = at == frames.end() ? at : at + 1;
+        CWnd* cursor = CWnd::FromHandle(m_childFrameCursor);
+        QWidget* at = cursor ? cursor->GetQWidget() : nullptr;
+        const qsizetype index = at ? children.lastIndexOf(at) : -1;
+        // A cursor that is no frame here ends the walk.
+        if (index < 0 || at->isWindow() || CWnd::FromWidgetPermanent(at) != cursor ||
+            !cursor->IsFrameWnd())
+            from = -1;
+        else
+            from = index - 1;
     }
-    // Only a frame its own handle leads back to can be the cursor: one still being made or
-    // taken down (no handle yet, or a handle not yet its own) would send the next call back to
-    // an earlier frame, and a walk would never end.
-    while (next != frames.end() && CWnd::FromHandle((*next)->GetSafeHwnd()) != *next)
-        ++next;
-    auto* frame = next == frames.end() ? nullptr : static_cast<CFrameWnd*>(*next);
+    CFrameWnd* frame = nullptr;
+    for (qsizetype i = from; i >= 0 && !frame; --i) {
+        const auto* child = qobject_cast<const QWidget*>(children[i]);
+        if (!child || child->isWindow())
+            continue;
+        // Destroyed windows have let go of their widgets and are not found. Only a frame its
+        // own handle leads back to can be the cursor: one still being made or taken down (no
+        // handle yet, or a handle not yet its own) would send the next call back to an
+        // earlier frame, and a walk would never end.
+        CWnd* wnd = CWnd::FromWidgetPermanent(child);
+        if (wnd && wnd->IsFrameWnd() && CWnd::FromHandle(wnd->GetSafeHwnd()) == wnd)
+            frame = static_cast<CFrameWnd*>(wnd);
+    }
     m_childFrameCursor = frame ? frame->GetSafeHwnd() : nullptr;
     return frame;
 }

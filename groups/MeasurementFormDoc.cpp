@@ -1310,11 +1310,17 @@ BOOL CMeasurementFormDoc::ReadPlayGroupFile(const QString& path, int modifiedAft
     }
     // The members found open; the user learns which ones did not, rather than meeting a group
     // that is silently smaller (or empty).
-    if (!m_missingMembers.isEmpty())
+    // A long list is cut short: the message must fit on the screen with its button.
+    if (!m_missingMembers.isEmpty()) {
+        QStringList listed = m_missingMembers.mid(0, kMissingMembersListed);
+        if (m_missingMembers.size() > kMissingMembersListed)
+            listed.append(QStringLiteral("and %1 more.")
+                              .arg(m_missingMembers.size() - kMissingMembersListed));
         AfxMessageBox(QStringLiteral("These files of the play group %1 could not be found and "
                                      "were not opened:\n%2")
-                          .arg(path, m_missingMembers.join('\n')),
+                          .arg(path, listed.join('\n')),
                       MB_OK | MB_ICONEXCLAMATION);
+    }
     return !m_pendingList.isEmpty();
 }
 

@@ -67,6 +67,8 @@ public:
     static constexpr const char* kFormDocString = "\nPlay Group\n\n\n\n\n";
     // Text in a path that makes it a device marker rather than a file.
     static constexpr const char* kDeviceMarker = "addplaybackXXX";
+    // The most missing members a message names one by one; the rest are counted.
+    static constexpr int kMissingMembersListed = 10;
 
     // Makes the data set of a new data member; the program installs it. Without one no data
     // member can be added.

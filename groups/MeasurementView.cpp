@@ -643,6 +643,7 @@ void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propa
     if (g_synchronizing)
         return;
     g_synchronizing = true;
+    m_synchronizing = true;
     if (frame < 0)
         frame = m_playControl.GetCurrentFrame();
 
@@ -712,6 +713,11 @@ void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propa
     if (m_playControl.GetCurrentFrame() != frame)
         m_playControl.GotoFrame(frame, FALSE);
     g_synchronizing = false;
+    m_synchronizing = false;
+    if (m_memberMovedMeanwhile) {
+        m_memberMovedMeanwhile = false;
+        OnMemberFrameChanged();
+    }
     RefreshNotesWindows();
 }
 
@@ -732,7 +738,8 @@ void CMeasurementView::RefreshPlayControl() {
     m_playControl.ShowBaseSync();
     m_playControl.SetContinuous(playback->GetContinuous());
     m_playControl.ShowContinuous();
-    m_playControl.SetSkipAndShow(playback->GetSkipFrames());
+    // The skip is the play control's, as the user set it: the member mirrors it.
+    playback->SetSkipFrames(m_playControl.GetSkip());
     m_playControl.SetSliderRange(0, playback->GetFrameCount() - 1);
     int in = 0;
     const int inOn = playback->GetInPoint(&in);
@@ -1049,8 +1056,19 @@ void CMeasurementView::OnUpdateAutoArrange(CCmdUI* pCmdUI) {
 }
 
 void CMeasurementView::OnArrangeIfAuto() {
-    if (m_autoArrange)
-        ArrangeMembers();
+    // Each member added asks for a layout: members added together (a group file's) are laid
+    // out once, after the last of them has asked.
+    QWidget* widget = GetQWidget();
+    if (!m_autoArrange || m_arrangePending || !widget)
+        return;
+    m_arrangePending = true;
+    QTimer::singleShot(0, widget, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired())
+            return;
+        m_arrangePending = false;
+        if (m_autoArrange)
+            ArrangeMembers();
+    });
 }
 
 void CMeasurementView::OnCascade() {
@@ -1145,9 +1163,19 @@ void CMeasurementView::MemberFrameChangedCallback(void* context, int) {
     if (!context)
         return;
     auto* view = static_cast<CMeasurementView*>(context);
-    view->RefreshPlayControl();
+    // Every member the group moves tells it so: the play control follows once the whole
+    // group has moved, not once per member.
+    if (view->m_synchronizing) {
+        view->m_memberMovedMeanwhile = true;
+        return;
+    }
+    view->OnMemberFrameChanged();
+}
+
+void CMeasurementView::OnMemberFrameChanged() {
+    RefreshPlayControl();
     // A member tells the group when it comes forward, too: the calibration panel follows.
-    if (auto* frame = dynamic_cast<CMeasurementFormFrame*>(view->GetParentFrame()))
+    if (auto* frame = dynamic_cast<CMeasurementFormFrame*>(GetParentFrame()))
         frame->AttachCalibrationToActiveVideo();
 }
 

@@ -224,11 +224,18 @@ private:
     static void ContinuousCallback(void* context, int on);
     static void SkipChangedCallback(void* context, int skip);
     static void MemberFrameChangedCallback(void* context, int frame);
+    void OnMemberFrameChanged();
     static void VideoGroupCallback(void* context, intptr_t frame);
     static int DataTimeCallback(void* context, int frame, int convert, double rate,
                                 const QString& name);
 
     int m_lastSyncFrame = -1;
+    // This group is being synchronised; a member moved meanwhile, and the play control
+    // follows once it is done.
+    bool m_synchronizing = false;
+    bool m_memberMovedMeanwhile = false;
+    // A layout of the members waits for the event loop's next turn.
+    bool m_arrangePending = false;
     BOOL m_initialized = FALSE;
     BOOL m_autoArrange = TRUE;
     CPlayControlWnd m_playControl;

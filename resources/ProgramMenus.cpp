@@ -299,12 +299,15 @@ std::vector<AcceleratorTable> ProgramAccelerators() {
         {kCtrl, 'C', 32921},
         {FVIRTKEY, VK_F1, 57670},
         // The play control of the active group: Space plays, Shift+Space plays backwards,
-        // Ctrl+Space stops, the arrow keys step one frame.
+        // Ctrl+Space stops, the arrow keys step one frame, Home and End go to the first and
+        // last frame as the play page's Rew and FFwd buttons do.
         {FVIRTKEY, VK_SPACE, 2001},
         {FVIRTKEY | FSHIFT, VK_SPACE, 2009},
         {kCtrl, VK_SPACE, 2003},
         {FVIRTKEY, VK_RIGHT, 2005},
         {FVIRTKEY, VK_LEFT, 2004},
+        {FVIRTKEY, VK_HOME, 2002},
+        {FVIRTKEY, VK_END, 2010},
     };
     // Only the main window holds keys: the window-wide shortcuts of a child frame would clash
     // with them, and the main window hands every command to the active child anyway.

@@ -51,6 +51,34 @@ void Marker(CDC* dc, const CPoint& p, COLORREF colour, int shape, int half, int 
                pen, 0);
 }
 
+// Which window pixels got a marker already, over the box where a marker can still show: many
+// points of a long trail fall on one pixel, and drawing it again changes nothing. Pixels
+// outside the box show nothing drawn there and are left out.
+class PixelsDrawn {
+public:
+    PixelsDrawn(const CRect& box) : m_box(box) {
+        if (!m_box.IsRectEmpty())
+            m_bits.assign(static_cast<size_t>(m_box.Width()) * static_cast<size_t>(m_box.Height()),
+                          false);
+    }
+    // True the first time p is given, when p lies in the box.
+    bool First(const CPoint& p) {
+        if (!m_box.PtInRect(p))
+            return false;
+        const size_t at =
+            static_cast<size_t>(p.y - m_box.top) * static_cast<size_t>(m_box.Width()) +
+            static_cast<size_t>(p.x - m_box.left);
+        if (m_bits[at])
+            return false;
+        m_bits[at] = true;
+        return true;
+    }
+
+private:
+    CRect m_box;
+    std::vector<bool> m_bits;
+};
+
 // Draws the polyline segments between the window points.
 void Segments(CDC* dc, const std::vector<CPoint>& points) {
     for (size_t i = 1; i < points.size(); ++i) {
@@ -411,8 +439,8 @@ void CTrackOverlay::DrawTrail(CDC* dc, const CZoomTransform& t, int current) {
         if (!defined || !LookOf(record).shown)
             continue;
         const int last = m_wholeTrail ? frames - 1 : (m_trailUpToCurrent ? current : -1);
-        for (const int f : m_featureSet->FramesWithEntries(i, 0, last, false))
-            DrawFeatureMarker(dc, t, f, i, false);
+        if (last >= 0)
+            DrawTrailMarkers(dc, t, i, record, last);
         if (m_currentMarkers) {
             DrawFeatureMarker(dc, t, current, i, false);
             if (trail)
@@ -421,17 +449,68 @@ void CTrackOverlay::DrawTrail(CDC* dc, const CZoomTransform& t, int current) {
     }
 }
 
+void CTrackOverlay::DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int feature,
+                                     const CTrackFeature& record, int last) {
+    const MarkerLook look = LookOf(record);
+    QString name;
+    record.GetName(&name);
+    // A marker reaches its half size and pen beyond its pixel; the name starts at it and
+    // stands 20 pixels above it.
+    const CSize text = name.isEmpty() ? CSize(0, 0) : dc->GetTextExtent(name);
+    const int reach = std::abs(look.halfSize) + std::abs(look.penWidth) + 2;
+    CRect box;
+    dc->GetClipBox(&box);
+    box.InflateRect(reach + text.cx, reach + 20 + text.cy);
+    PixelsDrawn drawn(box);
+
+    CPen pen(PS_SOLID, std::min(look.penWidth, kMaxMarkerSize), look.colour);
+    CPen* previous = dc->SelectObject(&pen);
+    const int mode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF colour = dc->SetTextColor(look.colour);
+    for (const int f : m_featureSet->FramesWithEntries(feature, 0, last, false)) {
+        bool found = false;
+        CTrackPoint point;
+        m_featureSet->GetPoint(f, feature, &found, &point);
+        if (!found)
+            continue;
+        double x10 = 0;
+        double y10 = 0;
+        point.GetPosition(&x10, &y10);
+        const CPoint p = t.ImageToWindowPixel(x10 * 0.1, y10 * 0.1);
+        if (!drawn.First(p))
+            continue;
+        DrawMarkerStrokes(dc, p.x, p.y, look.shape, look.halfSize);
+        if (!name.isEmpty())
+            dc->TextOut(p.x, p.y - 20, name);
+    }
+    dc->SetTextColor(colour);
+    dc->SetBkMode(mode);
+    dc->SelectObject(previous);
+}
+
 void CTrackOverlay::DrawLines(CDC* dc, const CZoomTransform& t, int current) {
     int features = 0;
     m_featureSet->GetFeatureCount(&features);
-    if (features < 2 || !m_calibration)
+    if (features < 2 || !m_calibration || m_lines.GetNumLists() < 1)
         return;
     int frames = 0;
     m_featureSet->GetFrameCount(&frames);
+    // The frames other than the current one that some line shows on: most lines show on the
+    // current frame alone, and then no other frame is looked at.
+    int last = -1;
+    for (int line = 0; line < m_lines.GetNumLists(); ++line) {
+        LONG visibility = 0;
+        m_lines.GetItem(0, line).GetStyle2(&visibility);
+        if (visibility == kUpToCurrent)
+            last = std::max(last, current);
+        else if (visibility != kNeverShown && visibility != kCurrentFrameOnly)
+            last = frames - 1;
+    }
     // A line stands only where its features have points.
-    for (const int f : m_featureSet->FramesWithEntries(-1, 0, frames - 1, false))
-        if (f != current)
-            DrawLinesAt(dc, t, f, current);
+    if (last >= 0)
+        for (const int f : m_featureSet->FramesWithEntries(-1, 0, last, false))
+            if (f != current)
+                DrawLinesAt(dc, t, f, current);
     DrawLinesAt(dc, t, current, current);
 }
 

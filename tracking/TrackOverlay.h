@@ -18,6 +18,7 @@
 
 class CAnalysisSettings;
 class CFile;
+class CTrackFeature;
 class CTrackFeatureSet;
 class CZoomTransform;
 class IStreamDisplay;
@@ -103,6 +104,9 @@ public:
 
 private:
     void DrawTrail(CDC* dc, const CZoomTransform& t, int current);
+    // The markers of one feature at its points of frames 0..last.
+    void DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int feature,
+                          const CTrackFeature& record, int last);
     void DrawLines(CDC* dc, const CZoomTransform& t, int current);
     void DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int current);
     void DrawLegend(CDC* dc);

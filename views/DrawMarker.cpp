@@ -6,15 +6,10 @@
 
 #include <algorithm>
 
-void DrawMarker(CDC* dc, int x, int y, int red, int green, int blue, int shape, int halfSize,
-                int penWidth, int) {
-    if (!dc)
-        return;
+void DrawMarkerStrokes(CDC* dc, int x, int y, int shape, int halfSize) {
     constexpr int kFar = 1 << 28;
     x = std::clamp(x, -kFar, kFar);
     y = std::clamp(y, -kFar, kFar);
-    CPen pen(PS_SOLID, std::min(penWidth, kMaxMarkerSize), RGB(red, green, blue));
-    CPen* previous = dc->SelectObject(&pen);
     const int d = std::clamp(halfSize, -kMaxMarkerSize, kMaxMarkerSize);
     switch (shape) {
         case 1:
@@ -46,6 +41,15 @@ void DrawMarker(CDC* dc, int x, int y, int red, int green, int blue, int shape, 
             dc->LineTo(x, y + d);
             break;
     }
+}
+
+void DrawMarker(CDC* dc, int x, int y, int red, int green, int blue, int shape, int halfSize,
+                int penWidth, int) {
+    if (!dc)
+        return;
+    CPen pen(PS_SOLID, std::min(penWidth, kMaxMarkerSize), RGB(red, green, blue));
+    CPen* previous = dc->SelectObject(&pen);
+    DrawMarkerStrokes(dc, x, y, shape, halfSize);
     dc->SelectObject(previous);
 }
 

@@ -18,5 +18,9 @@ constexpr int kMaxMarkerSize = 1 << 12;
 void DrawMarker(CDC* dc, int x, int y, int red, int green, int blue, int shape, int halfSize,
                 int penWidth, int reserved = 0);
 
+// The strokes of the symbol alone, with the pen selected now: many markers of one look share
+// one pen.
+void DrawMarkerStrokes(CDC* dc, int x, int y, int shape, int halfSize);
+
 // The same symbol with the colour as one colour word (0x00BBGGRR), as channel lists keep it.
 void DrawMarker(CDC* dc, int x, int y, COLORREF colour, int shape, int halfSize, int penWidth);

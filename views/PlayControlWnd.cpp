@@ -64,6 +64,7 @@ ON_COMMAND(PlayControlId::kBaseSync, OnToggleBaseSync)
 ON_COMMAND(PlayControlId::kJump, OnJump)
 ON_COMMAND(PlayControlId::kZero, OnZero)
 ON_CONTROL(EN_CHANGE, PlayControlId::kSkipEdit, OnSkipEditChanged)
+ON_CONTROL(EN_KILLFOCUS, PlayControlId::kSkipEdit, OnSkipEditDone)
 ON_NOTIFY(NM_RELEASEDCAPTURE, PlayControlId::kRateSlider, OnRateSliderNotify)
 ON_NOTIFY(UDN_DELTAPOS, PlayControlId::kSkipSpin, OnSkipSpinNotify)
 ON_MESSAGE(kPlayBarTracking, OnBarTracking)
@@ -581,7 +582,18 @@ void CPlayControlWnd::OnZero() {
 }
 
 void CPlayControlWnd::OnSkipEditChanged() {
-    SetSkipAndShow(m_bar ? m_bar->GetSpeedField() - 1 : 0);
+    const int typed = m_bar ? m_bar->GetSpeedField() : kMinSpin;
+    // A field emptied to type another ratio reads no ratio yet: writing one back into it
+    // would run into what the user types next.
+    if (typed < kMinSpin)
+        return;
+    SetSkipAndShow(typed - 1);
+}
+
+void CPlayControlWnd::OnSkipEditDone() {
+    // A field left without a ratio shows the one that holds.
+    if (m_bar && m_bar->GetSpeedField() != m_skip + 1)
+        m_bar->SetSpeedField(m_skip + 1);
 }
 
 void CPlayControlWnd::OnRateSliderReleased() {

@@ -155,6 +155,7 @@ protected:
     void OnJump();
     void OnZero();
     void OnSkipEditChanged();
+    void OnSkipEditDone();
     void OnRateSliderNotify(NMHDR* pNMHDR, LRESULT* pResult);
     void OnSkipSpinNotify(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnBarTracking(WPARAM kind, LPARAM value);

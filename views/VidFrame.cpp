@@ -31,8 +31,10 @@ int CVidFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 BOOL CVidFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID >= kFirstPlayCommand && nID <= kLastPlayCommand && m_playControl.GetSafeHwnd() &&
-        m_playControl.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    // The skip field sits on the group's play page, among the play commands' ids: what the user
+    // types there is the group's, whose play control steps by it; this frame's has no field.
+    if (nID >= kFirstPlayCommand && nID <= kLastPlayCommand && nID != PlayControlId::kSkipEdit &&
+        m_playControl.GetSafeHwnd() && m_playControl.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CViewChildedFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

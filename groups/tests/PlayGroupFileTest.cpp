@@ -293,6 +293,32 @@ TEST_F(PlayGroupFileTest, MissingMembersAreNamedAndTheFoundOnesOpen) {
     none->OnCloseDocument();
 }
 
+// A group that misses many of its members names the first few and counts the others, so that
+// the message fits on the screen with its button.
+TEST_F(PlayGroupFileTest, AMessageAboutManyMissingMembersNamesTheFirstAndCountsTheRest) {
+    const int listed = CMeasurementFormDoc::kMissingMembersListed;
+    QStringList lines;
+    QStringList named;
+    for (int i = 0; i < listed + 15; ++i) {
+        lines << QStringLiteral("gone%1.raw").arg(i);
+        if (i < listed)
+            named << WorkPath(QStringLiteral("gone%1.raw").arg(i));
+    }
+    WriteVideo(WorkPath("here.raw"));
+    lines << "here.raw";
+    WriteText(WorkPath("many.playgrp"), lines.join('\n').toUtf8() + '\n');
+    CMeasurementFormDoc* group = NewGroup();
+    group->SetPendingPath(WorkPath("many.playgrp"));
+    Prompter().ExpectMessageBox(
+        QStringLiteral("These files of the play group %1 could not be found and were not "
+                       "opened:\n%2\nand 15 more.")
+            .arg(WorkPath("many.playgrp"), named.join('\n')),
+        IDOK);
+    group->LoadPlayGroup(0);
+    EXPECT_EQ(MemberPaths(group), QStringList{WorkPath("here.raw")});
+    group->OnCloseDocument();
+}
+
 // A group file without a line adds nothing and asks nothing.
 TEST_F(PlayGroupFileTest, AnEmptyGroupFileAddsNothing) {
     WriteText(WorkPath("empty.playgrp"), "\n");

@@ -5,6 +5,12 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <unordered_set>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
@@ -21,19 +27,85 @@ HTREEITEM Handle(QTreeWidgetItem* item) {
     return reinterpret_cast<HTREEITEM>(item);
 }
 
-// The item of a handle, when it still belongs to this tree.
-QTreeWidgetItem* ItemOf(const RmTreeView* tree, HTREEITEM hItem) {
-    auto* item = reinterpret_cast<QTreeWidgetItem*>(hItem);
-    if (!tree || !hItem || hItem == TVI_ROOT || hItem == TVI_FIRST || hItem == TVI_LAST)
-        return nullptr;
-    for (QTreeWidgetItemIterator it(const_cast<RmTreeView*>(tree)); *it; ++it) {
-        if (*it == item)
-            return item;
-    }
-    return nullptr;
+// The item at parent's row, parent named by its model index (invalid for the top).
+QTreeWidgetItem* ItemAt(QTreeWidget* tree, const QModelIndex& parent, int row) {
+    std::vector<int> path;
+    for (QModelIndex at = parent; at.isValid(); at = at.parent())
+        path.push_back(at.row());
+    QTreeWidgetItem* item = tree->invisibleRootItem();
+    for (auto it = path.rbegin(); it != path.rend() && item; ++it)
+        item = item->child(*it);
+    return item ? item->child(row) : nullptr;
+}
+
+void ForSubtree(QTreeWidgetItem* item, const std::function<void(QTreeWidgetItem*)>& act) {
+    act(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        ForSubtree(item->child(i), act);
 }
 
 }  // namespace
+
+// Follows the rows of one tree widget. A removed item's children go without a signal of
+// their own, so the whole subtree leaves with it; a model reset empties the index.
+struct CTreeCtrl::ItemIndex {
+    QPointer<QTreeWidget> tree;
+    std::unordered_set<const QTreeWidgetItem*> items;
+    std::vector<QMetaObject::Connection> connections;
+
+    ~ItemIndex() {
+        for (const QMetaObject::Connection& c : connections)
+            QObject::disconnect(c);
+    }
+
+    static std::shared_ptr<ItemIndex> Follow(QTreeWidget* tree) {
+        auto index = std::make_shared<ItemIndex>();
+        index->tree = tree;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            index->items.insert(*it);
+        QAbstractItemModel* model = tree->model();
+        // The connections hold the index weakly: it goes with the control that made it.
+        const std::weak_ptr<ItemIndex> weak = index;
+        const auto rows = [weak](bool added) {
+            return [weak, added](const QModelIndex& parent, int first, int last) {
+                const std::shared_ptr<ItemIndex> self = weak.lock();
+                if (!self || !self->tree)
+                    return;
+                for (int row = first; row <= last; ++row) {
+                    QTreeWidgetItem* item = ItemAt(self->tree, parent, row);
+                    if (!item)
+                        continue;
+                    ForSubtree(item, [&](QTreeWidgetItem* each) {
+                        if (added)
+                            self->items.insert(each);
+                        else
+                            self->items.erase(each);
+                    });
+                }
+            };
+        };
+        index->connections = {
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, model, rows(true)),
+            QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, model, rows(false)),
+            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, model,
+                             [weak] {
+                                 if (const std::shared_ptr<ItemIndex> self = weak.lock())
+                                     self->items.clear();
+                             }),
+        };
+        return index;
+    }
+};
+
+QTreeWidgetItem* CTreeCtrl::ItemOf(HTREEITEM hItem) const {
+    RmTreeView* tree = Tree(this);
+    if (!tree || !hItem || hItem == TVI_ROOT || hItem == TVI_FIRST || hItem == TVI_LAST)
+        return nullptr;
+    if (!m_index || m_index->tree != tree)
+        m_index = ItemIndex::Follow(tree);
+    auto* item = reinterpret_cast<QTreeWidgetItem*>(hItem);
+    return m_index->items.count(item) ? item : nullptr;
+}
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
     return CreateControlWindow(*this, DlgControl::TreeView, QString(), dwStyle, rect, pParentWnd,
@@ -46,7 +118,7 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, HTREEITEM hParent, HTREEITE
         return nullptr;
     QTreeWidgetItem* parent = nullptr;
     if (hParent != TVI_ROOT && hParent != nullptr) {
-        parent = ItemOf(tree, hParent);
+        parent = ItemOf(hParent);
         if (!parent)
             return nullptr;
     }
@@ -55,7 +127,7 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, HTREEITEM hParent, HTREEITE
     if (hInsertAfter == TVI_FIRST) {
         index = 0;
     } else if (hInsertAfter != TVI_LAST && hInsertAfter != nullptr) {
-        QTreeWidgetItem* after = ItemOf(tree, hInsertAfter);
+        QTreeWidgetItem* after = ItemOf(hInsertAfter);
         if (!after || after->parent() != parent)
             return nullptr;
         index = (parent ? parent->indexOfChild(after) : tree->indexOfTopLevelItem(after)) + 1;
@@ -69,8 +141,7 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, HTREEITEM hParent, HTREEITE
 }
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
-    RmTreeView* tree = Tree(this);
-    QTreeWidgetItem* item = ItemOf(tree, hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
     delete item;
@@ -95,12 +166,12 @@ UINT CTreeCtrl::GetCount() const {
 }
 
 QString CTreeCtrl::GetItemText(HTREEITEM hItem) const {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     return item ? item->text(0) : QString();
 }
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, const QString& text) {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
     item->setText(0, text);
@@ -108,7 +179,7 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, const QString& text) {
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, uintptr_t data) {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
     item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
@@ -116,7 +187,7 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, uintptr_t data) {
 }
 
 uintptr_t CTreeCtrl::GetItemData(HTREEITEM hItem) const {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     return item ? static_cast<uintptr_t>(item->data(0, Qt::UserRole).value<qulonglong>()) : 0;
 }
 
@@ -126,13 +197,13 @@ HTREEITEM CTreeCtrl::GetRootItem() const {
 }
 
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     return item && item->childCount() > 0 ? Handle(item->child(0)) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const {
     RmTreeView* tree = Tree(this);
-    QTreeWidgetItem* item = ItemOf(tree, hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return nullptr;
     QTreeWidgetItem* parent = item->parent();
@@ -144,7 +215,7 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const {
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     return item ? Handle(item->parent()) : nullptr;
 }
 
@@ -157,7 +228,7 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) {
     RmTreeView* tree = Tree(this);
     if (!tree)
         return FALSE;
-    QTreeWidgetItem* item = hItem ? ItemOf(tree, hItem) : nullptr;
+    QTreeWidgetItem* item = hItem ? ItemOf(hItem) : nullptr;
     if (hItem && !item)
         return FALSE;
     tree->setCurrentItem(item);
@@ -165,7 +236,7 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) {
 }
 
 BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
     const bool expand = nCode == TVE_EXPAND || (nCode == TVE_TOGGLE && !item->isExpanded());
@@ -190,7 +261,7 @@ CImageList* CTreeCtrl::GetImageList(int nImageListType) const {
 }
 
 BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage) {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
     item->setData(0, kImageRole, nImage);
@@ -200,7 +271,7 @@ BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage) {
 }
 
 BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
     nImage = item->data(0, kImageRole).toInt();
@@ -209,7 +280,7 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) 
 }
 
 void CTreeCtrl::ShowItemImage(HTREEITEM hItem) {
-    QTreeWidgetItem* item = ItemOf(Tree(this), hItem);
+    QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return;
     QIcon icon;

@@ -7,6 +7,9 @@
 
 #include "platform/framework/Wnd.h"
 
+#include <memory>
+
+class QTreeWidgetItem;
 struct TREEITEM__;
 using HTREEITEM = TREEITEM__*;
 
@@ -76,7 +79,14 @@ public:
     BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
 
 private:
+    struct ItemIndex;
+
     void ShowItemImage(HTREEITEM hItem);
+    // The item of a handle while it belongs to this tree, else null.
+    QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
 
     CImageList* m_imageList = nullptr;
+    // The tree's items, kept as its rows come and go: a handle is found without walking the
+    // tree. Made on first use, and again for a new window.
+    mutable std::shared_ptr<ItemIndex> m_index;
 };

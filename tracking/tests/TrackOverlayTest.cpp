@@ -212,6 +212,44 @@ TEST_F(TrackOverlayTest, LinesNeedTwoFeatures) {
     EXPECT_NE(Paint(2).At(80, 100), green);
 }
 
+// A line shows on the frames its visibility names, the current one (2) drawn over the others:
+// here the vertical lines between features 0 and 1 of frames 0, 2 and 4.
+TEST_F(TrackOverlayTest, ALineShowsOnTheFramesItsVisibilityNames) {
+    const QRgb green = qRgb(0, 255, 0);
+    struct Case {
+        LONG visibility;
+        std::vector<int> shown;
+    } cases[] = {
+        {CTrackOverlay::kEveryFrame, {0, 2, 4}},
+        {CTrackOverlay::kCurrentFrameOnly, {2}},
+        {CTrackOverlay::kUpToCurrent, {0, 2}},
+        {CTrackOverlay::kNeverShown, {}},
+    };
+    for (const Case& c : cases) {
+        CTrackOverlay lines;
+        lines.SetFeatureSet(&set);
+        lines.SetDisplayHost(&view);
+        lines.SetCalibration(&settings);
+        CFeatureStyle style;
+        style.SetStyle1(CTrackOverlay::kLengthLine);
+        style.SetStyle2(c.visibility);
+        style.SetColour(RGB(0, 255, 0));
+        style.SetWidth(1);
+        lines.AddLine(style, {0, 1});
+        view.current = 2;
+        Canvas canvas;
+        {
+            CDC dc(&canvas.image);
+            ASSERT_EQ(lines.Draw(&dc, CRect(0, 0, kSize, kSize)), S_OK);
+        }
+        for (const int f : {0, 2, 4}) {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), f) != c.shown.end();
+            EXPECT_EQ(canvas.At(20 + 30 * f, 100) == green, expected)
+                << "visibility " << c.visibility << " frame " << f;
+        }
+    }
+}
+
 // A plain line's arrow head marks its first member and its tail the last: open barbs off the
 // line, here the vertical line from feature 0 (80, 50) to feature 1 (80, 150) on frame 2.
 TEST_F(TrackOverlayTest, PlainLinesCarryTheirArrowHeadAndTail) {

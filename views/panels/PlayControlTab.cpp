@@ -156,6 +156,18 @@ LRESULT CPlayControlTab::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CTabDlg::DefWindowProc(message, wParam, lParam);
 }
 
+BOOL CPlayControlTab::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    CWnd* ratio = message == WM_KEYDOWN && wParam == VK_RETURN ? GetDlgItem(kRatioField) : nullptr;
+    if (ratio && ratio->GetQWidget() && ratio->GetQWidget()->hasFocus()) {
+        // The ratio typed is done, as when the field is left; the frame stays where it is.
+        SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(kRatioField), EN_KILLFOCUS),
+                    reinterpret_cast<LPARAM>(ratio->GetSafeHwnd()));
+        *pResult = 0;
+        return TRUE;
+    }
+    return CTabDlg::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 void CPlayControlTab::Poll() {
     if (CPlaybackTree::TakeListChange(AskOwner(), &m_seenCount, m_listedCount))
         RebuildTree();
@@ -210,10 +222,20 @@ void CPlayControlTab::GetRange(int* minimum, int* maximum) {
 }
 
 void CPlayControlTab::SetRange(int minimum, int maximum) {
-    // A new range comes with a change of the group's members: the tree follows at once
-    // instead of waiting for the next poll, which needs messages to the page.
-    if (GetSafeHwnd())
-        Poll();
+    // A new range comes with a change of the group's members: the tree follows as soon as the
+    // event loop turns instead of waiting for the next poll, which needs messages to the page.
+    // A group file adds its members one after the other; the tree is built once for them all.
+    if (GetSafeHwnd() && !m_pollPending) {
+        m_pollPending = true;
+        QMetaObject::invokeMethod(
+            &m_pollContext,
+            [this] {
+                m_pollPending = false;
+                if (GetSafeHwnd())
+                    Poll();
+            },
+            Qt::QueuedConnection);
+    }
     m_slide.SetRange(minimum, maximum);
 }
 

@@ -18,6 +18,7 @@
 #include "views/panels/PlaybackTree.h"
 #include "views/panels/TabDlg.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <array>
@@ -89,6 +90,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Polls the play group for changes before the default handling.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Enter in the ratio field ends the typing there; elsewhere it presses Jump.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -115,6 +118,10 @@ private:
     CSlideEventLink m_slideEvents;
     CSliderCtrl m_ratioSlider;
     int m_pollCounter = 0;
+    // A poll waits for the event loop's next turn; one that has not run when the page goes
+    // goes with its context.
+    QObject m_pollContext;
+    bool m_pollPending = false;
     int m_seenCount = 0;
     int m_listedCount = 0;
     CWnd* m_ownerWnd = nullptr;

@@ -555,6 +555,29 @@ TEST_F(PlayControlTest, SkipEditAndShowKeepTheSpinInStep) {
     EXPECT_EQ(m_bar.spin, 3);
 }
 
+// The user empties the field to type another ratio: nothing is written into it meanwhile, and
+// the skip holds; a field left without a ratio shows the one that holds again.
+TEST_F(PlayControlTest, AnEmptiedSkipFieldKeepsTheSkipUntilTheUserLeavesIt) {
+    Connect();
+    const auto edit = [this](WORD code) {
+        m_play.SendMessage(WM_COMMAND,
+                           MAKEWPARAM(static_cast<WORD>(PlayControlId::kSkipEdit), code), 0);
+    };
+    m_bar.spin = 5;
+    edit(EN_CHANGE);
+    ASSERT_EQ(m_play.GetSkip(), 4);
+    m_bar.spin = 0;  // an empty field reads 0
+    edit(EN_CHANGE);
+    EXPECT_EQ(m_play.GetSkip(), 4);
+    EXPECT_TRUE(m_bar.Calls("SetSpeedField").isEmpty());
+    edit(EN_KILLFOCUS);
+    EXPECT_EQ(m_bar.spin, 5);
+    EXPECT_EQ(m_bar.Calls("SetSpeedField"), QStringList{"SetSpeedField 5"});
+    // A field left with its ratio is not written again.
+    edit(EN_KILLFOCUS);
+    EXPECT_EQ(m_bar.Calls("SetSpeedField").size(), 1);
+}
+
 // ---- the bar and its notifications
 
 TEST_F(PlayControlTest, ReadoutShowsNumberAndTimeFromTheOrigin) {

@@ -263,6 +263,8 @@ TEST_F(VidWindowTest, PlayCommandsGoToThePlayControlAndTheSkipSpinToTheGroup) {
     // Base Sync (2011) is not one of the play commands the frame passes on.
     m_frame->SendMessage(WM_COMMAND, PlayControlId::kBaseSync, 0);
     EXPECT_EQ(play.GetBaseSync(), 0);
+    // Nor is the skip field, which lies among their ids: what is typed there is the group's.
+    EXPECT_FALSE(m_frame->OnCmdMsg(PlayControlId::kSkipEdit, EN_CHANGE, nullptr, nullptr));
 
     auto* group = new CGroupFrame;  // deletes itself with its window
     ASSERT_TRUE(

@@ -310,6 +310,29 @@ TEST_F(PlayControlTabTest, RatioFieldSetsTheSkip) {
     EXPECT_EQ(m_tab.GetSpeedField(), 10);
 }
 
+// Enter ends the typing of a ratio as leaving the field does; it jumps nowhere.
+TEST_F(PlayControlTabTest, EnterInTheRatioFieldKeepsTheRatioAndTheFrame) {
+    auto* ratio = qobject_cast<QLineEdit*>(Item(CPlayControlTab::kRatioField));
+    ASSERT_NE(ratio, nullptr);
+    m_play.GotoFrame(7, TRUE);
+    ratio->setFocus();
+    QTest::keyClick(ratio, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ratio, Qt::Key_Backspace);
+    QTest::keyClicks(ratio, "4");
+    QTest::keyClick(ratio, Qt::Key_Return);
+    EXPECT_EQ(m_play.GetSkip(), 3);
+    EXPECT_EQ(Text(CPlayControlTab::kRatioField), "4");
+    EXPECT_EQ(m_play.GetCurrentFrame(), 7);
+    // Emptied and left with Enter, the field shows the ratio that holds.
+    QTest::keyClick(ratio, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ratio, Qt::Key_Backspace);
+    EXPECT_EQ(Text(CPlayControlTab::kRatioField), "");
+    QTest::keyClick(ratio, Qt::Key_Return);
+    EXPECT_EQ(Text(CPlayControlTab::kRatioField), "4");
+    EXPECT_EQ(m_play.GetSkip(), 3);
+    EXPECT_EQ(m_play.GetCurrentFrame(), 7);
+}
+
 TEST_F(PlayControlTabTest, TicksShowTheAchievedRate) {
     Click(PlayControlId::kPlay);
     for (int tick = 0; tick < 4; ++tick) {
@@ -646,10 +669,18 @@ TEST_F(PlayControlTabTest, NewRangeListsTheGroupsMembersWithoutWaitingForMessage
     list.views = {&view};
     list.changed = 1;
     m_tab.SetOwnerLink(&list);
-    // The play control resets the range when a member joins.
+    // The play control resets the range when a member joins; members that join one after the
+    // other before the event loop turns are listed by one rebuild.
     m_tab.SetRange(0, 99);
-    EXPECT_EQ(m_tab.GetListedCount(), 1);
+    CPlaybackView second;
+    second.SetGroupMember(kPlaybackSourceVideo, 1, 0, 0);
+    second.SetSourceName("/data/run1/other.avi");
+    list.views.push_back(&second);
+    m_tab.SetRange(0, 99);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_tab.GetListedCount(), 2);
     EXPECT_EQ(list.changed, 0);
+    EXPECT_EQ(list.getViewCalls, 2);
     int minimum = 0, maximum = 0;
     m_tab.GetRange(&minimum, &maximum);
     EXPECT_EQ(maximum, 99);
