@@ -140,11 +140,21 @@ def timing_mismatch(saved, pairs):
     return "; ".join(wrong) or None
 
 
+def listed(path, names):
+    """Whether a list of playbacks' names (a play group's) names the saved file at path: by its
+    file name, or a numbered set by a name of its stem with its extension."""
+    name = os.path.basename(path)
+    numbered = SEQUENCE_FILE.match(name)
+    return name in names or bool(numbered) and any(
+        n.startswith(numbered.group(1)) and n.lower().endswith(numbered.group(3).lower())
+        for n in names)
+
+
 def page_pairs(labels, fields):
     """The (frame number, time) texts the play-control page shows, from its labels and text
-    fields as ((x, y, width, height), text): the scale under the slide, frame numbers over their
-    times, from the first frame on, then the counter and its time (the fields right of the
-    "Frame:" and "Time:" labels)."""
+    fields as ((x, y, width, height), text): the ends of the scale under the slide, frame
+    numbers over their times, the first frame's first, then the counter and its time (the
+    fields right of the "Frame:" and "Time:" labels)."""
 
     def below(upper, lower):
         (ux, uy, _, uh), (lx, ly, _, _) = upper, lower
@@ -160,10 +170,13 @@ def page_pairs(labels, fields):
     times = [(r, text) for r, text in labels if SECONDS.match(text) or text == NO_LABEL]
     pairs = [(r, frame, next((t for tr, t in times if below(r, tr)), None))
              for r, frame in scale]
-    out = [(frame, seconds) for _, frame, seconds in sorted(
+    ends = [(frame, seconds) for _, frame, seconds in sorted(
         (p for p in pairs if p[2] is not None), key=lambda p: p[0])]
-    if not out:
+    if not ends:
         return []
+    # The middle labels number a third of the frames and time a third of the span between
+    # the ends, which differ by up to a frame: only the ends are a frame and its time.
+    out = [ends[0], ends[-1]] if len(ends) > 1 else ends
     named = {text: r for r, text in labels}
     if COUNTER_LABEL in named and TIME_LABEL in named:
         counter, seconds = right_of(named[COUNTER_LABEL]), right_of(named[TIME_LABEL])
@@ -279,7 +292,8 @@ class ReadBack:
             self.saved[path] = True
         if saving and VIDEO_SAVE.match(window):
             kind = shown_kind(path, shown_types)
-            self.pending = (path, kind, shown_types) if kind else None
+            types = [t for t in shown_types if PATTERN.search(t)]
+            self.pending = (path, kind, types) if kind else None
         return empty_before
 
     def read_named(self, path, offered, empty_before):
@@ -315,6 +329,7 @@ class ReadBack:
         stem = os.path.splitext(os.path.basename(path))[0]
 
         before = ex.frame_titles()
+        page = []
 
         def opened():
             for win, text, buttons in ex.boxes():
@@ -327,7 +342,12 @@ class ReadBack:
                 return "named"
             # A window whose title does not name the file (a data window's) shows as a change
             # of the main windows' titles.
-            return ex.frame_titles() != before and "changed"
+            if ex.frame_titles() != before:
+                return "changed"
+            # A recording handed over to an open play group joins it: the window keeps its
+            # title, and the group's list of playbacks names the file.
+            page[:] = page or [self.play_page()]
+            return page[0] is not None and listed(path, self.playbacks(page[0])) and "listed"
 
         how = ex.wait_for(opened, 8)
         # An error box may follow the window that shows.
@@ -335,7 +355,7 @@ class ReadBack:
         opened()
         if path.endswith(".playgrp"):
             self.check_group(path, empty_before)
-        if how == "named" and path in self.timing:
+        if how in ("named", "listed") and path in self.timing:
             self.check_timing(path)
 
     def empty_groups(self):
@@ -374,26 +394,36 @@ class ReadBack:
         pairs = []
 
         def agrees():
-            pairs[:] = self.play_page_pairs()
-            return pairs and timing_mismatch(saved, pairs) is None
+            page = self.play_page()
+            pairs[:] = self.page_pairs(page) if page is not None else []
+            # Without a page there is nothing to wait for.
+            return not pairs or timing_mismatch(saved, pairs) is None
 
-        if self.ex.wait_for(agrees, TIMING_SECONDS) or not pairs:
+        if self.ex.wait_for(agrees, TIMING_SECONDS):
             return
         raise self.failure("read-back:timing:%s" % os.path.splitext(path)[1].lower(),
                            "%s opens %s; the page shows %s"
                            % (path, timing_mismatch(saved, pairs),
                               ", ".join("frame %s at %s s" % p for p in pairs)))
 
-    def play_page_pairs(self):
-        """page_pairs of the play-control page of the main window in front: the page that
-        holds the "Frame:" label, its labels and text fields read as they show."""
+    def play_page(self):
+        """The play-control page of the main window in front, the page that holds the "Frame:"
+        label, when it shows; else None."""
         desk = self.ex.desk
         frame = self.ex.window_named("")
         nodes = desk.scan(frame, limit=14, wide_cap=0) if frame is not None else []
-        page = next((node.get_parent() for node, role, _ in nodes
+        return next((node.get_parent() for node, role, _ in nodes
                      if role == R.LABEL and desk.name(node) == COUNTER_LABEL), None)
-        if page is None:
-            return []
+
+    def playbacks(self, page):
+        """The names the page's list of playbacks shows: each playback's and its file's."""
+        desk = self.ex.desk
+        return [desk.name(node) for node, role, _ in desk.scan(page, limit=4, wide_cap=100)
+                if role in (R.TABLE_CELL, R.TREE_ITEM)]
+
+    def page_pairs(self, page):
+        """page_pairs of the page's labels and text fields, read as they show."""
+        desk = self.ex.desk
         labels, fields = [], []
         for node, role, _ in desk.scan(page, limit=1, wide_cap=0):
             if role == R.LABEL:

@@ -131,11 +131,9 @@ AVI_FIELDS = [((213, 324, 119, 20), "0.0000"), ((77, 324, 87, 20), "0"),
 # (case, labels, fields, the page's pairs)
 PAGE_CASES = [
     ("a RAW recording", RAW_LABELS, RAW_FIELDS,
-     [("-20", "-0.20"), ("46", " 0.46"), ("112", " 1.13"), ("179", " 1.79"),
-      ("-20", "-0.2000")]),
-    ("a short AVI", AVI_LABELS, AVI_FIELDS,
-     [("0", " 0.00"), ("---", "---"), ("2", " 0.08"), ("0", "0.0000")]),
-    ("no counter", AVI_LABELS[2:], AVI_FIELDS, [("0", " 0.00"), ("---", "---"), ("2", " 0.08")]),
+     [("-20", "-0.20"), ("179", " 1.79"), ("-20", "-0.2000")]),
+    ("a short AVI", AVI_LABELS, AVI_FIELDS, [("0", " 0.00"), ("2", " 0.08"), ("0", "0.0000")]),
+    ("no counter", AVI_LABELS[2:], AVI_FIELDS, [("0", " 0.00"), ("2", " 0.08")]),
     ("no scale: no page", AVI_LABELS[:2], AVI_FIELDS, []),
 ]
 
