@@ -1287,18 +1287,17 @@ class Explorer:
         if kind == "combo":
             if not self.click_node(node):
                 return False
-            time.sleep(0.4)
-            items = []
-            for child in self.desk.walk(node, limit=3):
-                if child.get_role() == R.LIST_ITEM and self.desk.centre(child):
-                    items.append(child)
+
+            def listed():
+                return [c for c in self.desk.walk(node, limit=3)
+                        if c.get_role() == R.LIST_ITEM and self.desk.centre(c)]
+
+            items = self.wait_for(listed, 1.0)
             if not items:
                 # A box that takes typed values opens its list from its drop-down button only.
                 x, y, w, h = self.desk.rect(node)
                 self.input.click(x + w - 8, y + h // 2)
-                time.sleep(0.4)
-                items = [c for c in self.desk.walk(node, limit=3)
-                         if c.get_role() == R.LIST_ITEM and self.desk.centre(c)]
+                items = self.wait_for(listed, 1.0)
             # The pick is stored by its place in the open list, so a replay picks the same.
             if not items:
                 self.input.key("Escape")
@@ -1309,8 +1308,8 @@ class Explorer:
             if step.get("window") == DOCUMENT_SAVE and self.document_kind is None:
                 self.document_kind = self.offered(win, [self.desk.name(items[0])])
             self.click_node(item)
-            time.sleep(0.3)
-            shown = self.desk.name(node)
+            shown = self.wait_for(lambda: self.desk.name(node) == picked and picked, 0.5) or (
+                self.desk.name(node))
             if shown != picked:
                 # Not a failure by itself (a box may refuse a choice), but worth reading.
                 step["shows"] = "%s (picked %s)" % (shown, picked)
@@ -1386,7 +1385,7 @@ class Explorer:
         self.released = {}
         self.card_served = None
         self.launch([step["file"]] if step.get("file") else [])
-        if step.get("file") and self.ended_on_refused_file(rng):
+        if step.get("file") and self.ended_on_refused_file(step["file"], rng):
             # As a user does whose file did not open: the program is started again alone.
             self.launch([])
         self.reach["walk"].add("second start")
@@ -1401,13 +1400,15 @@ class Explorer:
                              "; ".join(differ[:12])))
         return True
 
-    def ended_on_refused_file(self, rng):
+    def ended_on_refused_file(self, path, rng):
         """After a start with a file: a file that fails to open shows why, and a program left
         without any document then ends, with exit code 0. True when it ended so; a box that
-        stays unanswered here is left to the steps."""
+        stays unanswered here is left to the steps, and so is one after the file's window."""
         program = self.session.program
-        box = self.wait_for(self.boxes, 3)
-        if not box:
+        stem = os.path.splitext(os.path.basename(path))[0]
+        box = self.wait_for(lambda: self.boxes() or any(
+            stem in self.desk.name(w) for w in self.desk.windows() if w.get_role() == R.FRAME), 3)
+        if box is True or not box:
             return False
         self.answer(box[0], rng)
         if not self.wait_for(lambda: program.poll() is not None, 15):
@@ -1664,8 +1665,9 @@ class Explorer:
             asked_first = devicewatch.before_record(self, key)
             self.click_node(buttons["Record"])
             for _ in range(3):
-                boxes = self.wait_for(self.boxes, 1.5)
-                if not boxes:
+                # Its questions, until the page shows the device armed: it asks before.
+                boxes = self.wait_for(lambda: self.boxes() or (armed() and "armed"), 1.5)
+                if not boxes or boxes == "armed":
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
