@@ -337,20 +337,23 @@ class Explorer:
             self.devices = True
             self.check_held()
 
-    def record_pages(self, fresh=False):
+    def record_pages(self, fresh=False, wanted=None):
         """(device, frames recorded) of every record page that shows: the readout on the line
         of the "Recorded" label, the device named by its window and its page's device button,
         read each time, as a page shows whichever device is picked. Finding the readouts walks
         every main window deeply, so they are looked for again only when main windows come or
         go, after a device session or a click on a page's tab, or when READOUTS_STEPS steps went
         by: record pages live in main windows, and dialogs coming and going leave them as they
-        are. A walk of many windows while a device runs takes up to half a minute."""
+        are. A walk of many windows while a device runs takes up to half a minute. Pages that
+        fail wanted, a test of them, are read again from readouts looked for afresh: a page may
+        have come to the front since they were found."""
         windows = sum(1 for w in self.desk.windows() if w.get_role() == R.FRAME)
         last = self.steps[-1] if self.steps else {}
         if fresh or self.readouts is None or self.readouts[0] != windows or (
                 len(self.steps) - self.readouts[1] > READOUTS_STEPS) or (
                 last.get("role") == R.PAGE_TAB.value_nick and not last.get("window")):
             self.readouts = (windows, len(self.steps), self.find_readouts())
+            wanted = None
         pages = []
         for window, button, node in self.readouts[2]:
             # A page behind another (a playback's pages in front) is not read.
@@ -360,6 +363,8 @@ class Explorer:
             if digits:
                 device = self.desk.name(button) if button is not None else ""
                 pages.append(("%s / %s" % (window, device), int(digits)))
+        if wanted is not None and not wanted(pages):
+            return self.record_pages(fresh=True)
         return pages
 
     def find_readouts(self):
@@ -1692,7 +1697,9 @@ class Explorer:
         last, still = None, 0
         end = time.time() + 20
         while time.time() < end and still < 3:
-            now = sorted(self.record_pages(fresh=last is None))
+            # The page's readout, looked for again unless it was found before.
+            now = sorted(self.record_pages(wanted=None if last is not None else lambda pages: any(
+                name.startswith(self.desk.name(frame) + " / ") for name, _ in pages)))
             still = still + 1 if now == last else 0
             last = now
             time.sleep(0.4)
@@ -1724,8 +1731,10 @@ class Explorer:
     def note_recording(self, recorded, device, kind):
         """Takes note of the device kind recorded from, once its page shows recorded frames;
         True then."""
-        if recorded and any(device in name and frames > 0
-                            for name, frames in self.record_pages(fresh=True)):
+        def shown(pages):
+            return any(device in name and frames > 0 for name, frames in pages)
+
+        if recorded and shown(self.record_pages(wanted=shown)):
             self.reach["walk"].add("record: " + kind)
             return True
         return False
