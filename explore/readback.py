@@ -206,8 +206,8 @@ class ReadBack:
         self.cfg_stamps = {}
         self.latest = {}
         self.timing = {}
-        # The last video save given a name: (name typed, kind its dialog showed, the type text),
-        # until the files it wrote show.
+        # The last save given a name, when a video save: (name typed, kind its dialog showed,
+        # the type text), until the files it wrote show.
         self.pending = None
 
     def started(self):
@@ -290,8 +290,9 @@ class ReadBack:
         if saving and extension not in offered:
             self.foreign.add(path)
             self.saved[path] = True
-        if saving and VIDEO_SAVE.match(window):
-            kind = shown_kind(path, shown_types)
+        if saving:
+            # The last save given a name is the one whose files show next.
+            kind = shown_kind(path, shown_types) if VIDEO_SAVE.match(window) else None
             types = [t for t in shown_types if PATTERN.search(t)]
             self.pending = (path, kind, types) if kind else None
         return empty_before

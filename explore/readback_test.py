@@ -146,7 +146,8 @@ def check(name, got, expected):
 
 def noted(saves):
     """What the read-back takes a look at a time: each look's files written under output/
-    (name, bytes), or a video save's name typed with the combo texts of its dialog."""
+    (name, bytes), or a save's name typed with the combo texts of its dialog (and its title,
+    a video save's when left out)."""
     failures = []
     with tempfile.TemporaryDirectory() as work:
         ex = explore.Explorer(os.path.join(work, "no-build"), work, random.Random(0))
@@ -155,7 +156,8 @@ def noted(saves):
         os.makedirs(ex.session.output)
         for look in saves:
             if isinstance(look, tuple):
-                ex.readback.named(look[0], True, {".avi"}, "Save Video: clip.avi", look[1])
+                window = look[2] if len(look) > 2 else "Save Video: clip.avi"
+                ex.readback.named(look[0], True, {".avi"}, window, look[1])
                 continue
             for name, data in look:
                 with open(os.path.join(ex.session.output, name), "wb") as f:
@@ -185,6 +187,10 @@ NOTED_CASES = [
     ("an AVI shown, a JPEG set written",
      [("output/out-12", ["AVI File (*.avi)"]), [("out-_000.jpg", b""), ("out-_001.jpg", b"")]],
      {}, ["read-back:save-kind:.avi"]),
+    ("another save named since: the video save is not judged",
+     [("output/out-12", ["AVI File (*.avi)"]),
+      ("output/out-7.playgrp", ["Play Groups (*.playgrp)"], "Save As"),
+      [("out-_000.jpg", b""), ("out-_001.jpg", b"")]], {}, []),
     ("the save's files a look after another's",
      [("output/out-12", ["AVI File (*.avi)"]), [("out-3.avi", b"")], [("out-12.avi", b"")]],
      {}, []),
