@@ -30,7 +30,7 @@ COUNTER_LABEL = "Frame:"
 TIME_LABEL = "Time:"
 NO_LABEL = "---"
 # Seconds the play-control page has to show a copy opened again as its ".cfg" says.
-TIMING_SECONDS = 5
+TIMING_SECONDS = 8
 
 
 def config_path(path):
