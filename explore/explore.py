@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import devicewatch  # noqa: E402
 import reach as reachmod  # noqa: E402
+import readback  # noqa: E402
 import session as sessionmod  # noqa: E402
 import userfiles  # noqa: E402
 from screen import Screen  # noqa: E402
@@ -61,10 +62,6 @@ CONTROLS_SECONDS = 6
 # How many steps the record pages found are read before they are looked for again, should one
 # show by a way the explorer does not know of.
 READOUTS_STEPS = 30
-# Saved files the program opens again when a user hands them over.
-REOPENABLE = (".avi", ".raw", ".bmp", ".tif", ".jpg", ".png", ".mdat", ".au2", ".playgrp")
-# A file of a numbered sequence: its stem, its number and its extension.
-SEQUENCE_FILE = re.compile(r"^(.*?)([0-9]+)(\.(?:bmp|tif|jpg|png))$", re.I)
 # A question whose agreement lets a device's recording go.
 LETS_GO = re.compile(r"eras|memory|discard|los[et]|overwrit|replac|delet|save", re.I)
 # The menu commands that start a device session: a camera, a data card, the acquisition window,
@@ -195,14 +192,8 @@ class Explorer:
         # The device kind each device session opened, and whether it was recorded from since.
         self.session_kind = None
         self.session_window = ""
-        # Files the run saw the program write under output/, and whether they were opened
-        # again since.
-        self.saved = {}
-        self.saved_before_start = set()
-        # Files typed into a save dialog with an extension none of its types offers.
-        self.foreign = set()
-        # The numbered picture sequences the program wrote, by folder, stem and extension.
-        self.sequences = set()
+        # The files the run saw the program write, and their reading back.
+        self.readback = readback.ReadBack(self, Failure)
         # The kind a document's save dialog offers first, once another was picked in it.
         self.document_kind = None
         # The first start's main window, button by button, for the second start to match.
@@ -246,7 +237,7 @@ class Explorer:
     def launch(self, files=()):
         """Starts the program on the run's home and waits for its main window."""
         self.session.start_program(files)
-        self.saved_before_start = set(self.saved)
+        self.readback.started()
         self.desk = Desktop(self.session.program.pid, self.session.env)
         self.desk.watch = self.note_shown
         # What was read of the program before is gone with it.
@@ -338,7 +329,7 @@ class Explorer:
         changed = self.agreed_writes(changed)
         if changed:
             raise Failure("changed:%s" % changed[0], " ".join(changed))
-        if self.note_saved():
+        if self.readback.note_saved():
             # What a device held may have gone into the new files: a save lets it go.
             self.let_go = True
         if self.devices or any(DEVICE_WINDOW.search(self.desk.name(w))
@@ -346,45 +337,23 @@ class Explorer:
             self.devices = True
             self.check_held()
 
-    def note_saved(self):
-        """Takes note of the files the program wrote under output/; True if there are new ones.
-        A numbered sequence a save wrote is read back once, from its first file, as a user
-        opens it: the program opens the whole sequence from any of its files."""
-        fresh = []
-        for folder, _, names in os.walk(self.session.output):
-            for name in names:
-                path = os.path.relpath(os.path.join(folder, name), self.session.home)
-                if path.lower().endswith(REOPENABLE) and path not in self.saved:
-                    fresh.append(path)
-        stems = {}
-        for path in sorted(fresh):
-            numbered = SEQUENCE_FILE.match(path)
-            stems.setdefault(numbered and numbered.group(1, 3), []).append(path)
-        for stem, paths in stems.items():
-            read = []
-            if stem in self.sequences:
-                read = paths
-            elif stem and len(paths) > 1:
-                self.sequences.add(stem)
-                read = paths[1:]
-            for path in paths:
-                self.saved[path] = path in self.foreign or path in read
-        return bool(fresh)
-
-    def record_pages(self, fresh=False):
+    def record_pages(self, fresh=False, wanted=None):
         """(device, frames recorded) of every record page that shows: the readout on the line
         of the "Recorded" label, the device named by its window and its page's device button,
         read each time, as a page shows whichever device is picked. Finding the readouts walks
         every main window deeply, so they are looked for again only when main windows come or
         go, after a device session or a click on a page's tab, or when READOUTS_STEPS steps went
         by: record pages live in main windows, and dialogs coming and going leave them as they
-        are. A walk of many windows while a device runs takes up to half a minute."""
+        are. A walk of many windows while a device runs takes up to half a minute. Pages that
+        fail wanted, a test of them, are read again from readouts looked for afresh: a page may
+        have come to the front since they were found."""
         windows = sum(1 for w in self.desk.windows() if w.get_role() == R.FRAME)
         last = self.steps[-1] if self.steps else {}
         if fresh or self.readouts is None or self.readouts[0] != windows or (
                 len(self.steps) - self.readouts[1] > READOUTS_STEPS) or (
                 last.get("role") == R.PAGE_TAB.value_nick and not last.get("window")):
             self.readouts = (windows, len(self.steps), self.find_readouts())
+            wanted = None
         pages = []
         for window, button, node in self.readouts[2]:
             # A page behind another (a playback's pages in front) is not read.
@@ -394,6 +363,8 @@ class Explorer:
             if digits:
                 device = self.desk.name(button) if button is not None else ""
                 pages.append(("%s / %s" % (window, device), int(digits)))
+        if wanted is not None and not wanted(pages):
+            return self.record_pages(fresh=True)
         return pages
 
     def find_readouts(self):
@@ -819,7 +790,7 @@ class Explorer:
         steered = devicewatch.steer(self, frame)
         if steered:
             return steered
-        unread = sorted(p for p, read in self.saved.items() if not read)
+        unread = self.readback.unread()
         follow = self.after_device(last) if self.session_kind else None
         if follow is not None:
             return follow
@@ -851,7 +822,7 @@ class Explorer:
                 restart["file"] = self.second_start("start with ")["file"]
             return restart
         if unread and roll < 0.08:
-            if set(unread) - self.saved_before_start and self.rng.random() < 0.5:
+            if set(unread) - self.readback.saved_before_start and self.rng.random() < 0.5:
                 # A file the program running wrote is read back by the next start: the program
                 # that saved it may hold it open, or hold what it saved.
                 return {"do": "restart", "answers": self.rng.randrange(1 << 16)}
@@ -1007,7 +978,7 @@ class Explorer:
                 return dict(types[0], window=title)
         if accept and (named or self.rng.random() < 0.6):
             if accept == "Open":
-                saved = sorted(p for p in self.saved if p not in self.foreign)
+                saved = self.readback.openable()
                 if self.rng.random() < 0.15:
                     target = "output/missing-%d.avi" % self.rng.randrange(1000)
                 elif saved and self.rng.random() < 0.4:
@@ -1132,8 +1103,7 @@ class Explorer:
         self.session.accept_changes(paths)
         for path in paths:
             self.reach["walk"].add(walk + os.path.splitext(path)[1].lower())
-            if path.lower().endswith(REOPENABLE):
-                self.saved[path] = False
+            self.readback.take(path)
 
     def agreed_writes(self, changed, ended=False):
         """Of the user's files that changed, those the run agreed to save in the question of a
@@ -1251,7 +1221,7 @@ class Explorer:
             path = step["file"]
             if not step.get("relative"):
                 path = os.path.join(self.session.home, path)
-            empty_before = self.empty_groups() if (
+            empty_before = self.readback.empty_groups() if (
                 kind == "reopen" and path.endswith(".playgrp")) else 0
             code, out = self.session.second_start(path)
             if sessionmod.sanitizer_report(out):
@@ -1260,7 +1230,7 @@ class Explorer:
             if code is None:
                 raise Failure("second-start:hang", out[-2000:])
             if kind == "reopen":
-                self.read_back(step["file"], empty_before)
+                self.readback.read_back(step["file"], empty_before)
             else:
                 self.reach["walk"].add("hand over " + os.path.splitext(path)[1].lower())
             return True
@@ -1304,25 +1274,15 @@ class Explorer:
             field = (named or fields or [None])[0]
             if field is None or not self.click_node(field):
                 return False
-            extension = os.path.splitext(step["path"])[1].lower()
-            empty_before = self.empty_groups() if extension == ".playgrp" and (
-                step["path"] in self.saved) else 0
             offered = self.offered(win, combos)
             if step["window"] == DOCUMENT_SAVE and self.document_kind is not None:
                 offered, self.document_kind = self.document_kind, None
-            if saving and extension not in offered:
-                # A document saved under another kind's name is that kind only by its name: it
-                # is not read back as what its name says.
-                self.foreign.add(step["path"])
-                self.saved[step["path"]] = True
+            empty_before = self.readback.named(step["path"], saving, offered, step["window"],
+                                               combos)
             self.input.key("ctrl+a")
             self.input.type(os.path.join(self.session.home, step["path"]))
             self.input.key("Return")
-            # A saved file is read back through a dialog that opens its kind: another kind's
-            # dialog (annotations asked for, a data file given) may well refuse it.
-            if (step["path"] in self.saved and step["path"] not in self.foreign
-                    and extension in offered):
-                self.read_back(step["path"], empty_before)
+            self.readback.read_named(step["path"], offered, empty_before)
             return True
         node = self.find_control(win, step)
         if node is None:
@@ -1332,18 +1292,17 @@ class Explorer:
         if kind == "combo":
             if not self.click_node(node):
                 return False
-            time.sleep(0.4)
-            items = []
-            for child in self.desk.walk(node, limit=3):
-                if child.get_role() == R.LIST_ITEM and self.desk.centre(child):
-                    items.append(child)
+
+            def listed():
+                return [c for c in self.desk.walk(node, limit=3)
+                        if c.get_role() == R.LIST_ITEM and self.desk.centre(c)]
+
+            items = self.wait_for(listed, 1.0)
             if not items:
                 # A box that takes typed values opens its list from its drop-down button only.
                 x, y, w, h = self.desk.rect(node)
                 self.input.click(x + w - 8, y + h // 2)
-                time.sleep(0.4)
-                items = [c for c in self.desk.walk(node, limit=3)
-                         if c.get_role() == R.LIST_ITEM and self.desk.centre(c)]
+                items = self.wait_for(listed, 1.0)
             # The pick is stored by its place in the open list, so a replay picks the same.
             if not items:
                 self.input.key("Escape")
@@ -1354,8 +1313,8 @@ class Explorer:
             if step.get("window") == DOCUMENT_SAVE and self.document_kind is None:
                 self.document_kind = self.offered(win, [self.desk.name(items[0])])
             self.click_node(item)
-            time.sleep(0.3)
-            shown = self.desk.name(node)
+            shown = self.wait_for(lambda: self.desk.name(node) == picked and picked, 0.5) or (
+                self.desk.name(node))
             if shown != picked:
                 # Not a failure by itself (a box may refuse a choice), but worth reading.
                 step["shows"] = "%s (picked %s)" % (shown, picked)
@@ -1422,62 +1381,6 @@ class Explorer:
                 self.click_node(node)
                 return
 
-    def read_back(self, path, empty_before=0):
-        """A saved file opened again opens without an error box, and a play group with the
-        members its file names."""
-        self.saved[path] = True
-        self.reach["walk"].add("read back " + os.path.splitext(path)[1].lower())
-        stem = os.path.splitext(os.path.basename(path))[0]
-
-        before = self.frame_titles()
-
-        def opened():
-            for win, text, buttons in self.boxes():
-                if set(buttons) <= {"OK", "Close"}:
-                    raise Failure("read-back:error-box:%s" % os.path.splitext(path)[1].lower(),
-                                  "%s: %s" % (path, text))
-                return "question"
-            if any(stem in self.desk.name(w) for w in self.desk.windows()):
-                return "named"
-            # A window whose title does not name the file (a data window's) shows as a change
-            # of the main windows' titles.
-            return self.frame_titles() != before and "changed"
-
-        how = self.wait_for(opened, 8)
-        # An error box may follow the window that shows.
-        time.sleep(1.0 if how == "changed" else 0.3)
-        opened()
-        if path.endswith(".playgrp"):
-            self.check_group(path, empty_before)
-
-    def empty_groups(self):
-        """How many lists of playbacks say they have none: an empty play group's, a record
-        controller's."""
-        return sum(1 for win in self.desk.windows() if win.get_role() == R.FRAME
-                   for node in self.desk.walk(win, limit=14)
-                   if "No Playbacks" in self.desk.name(node))
-
-    def check_group(self, path, empty_before):
-        """A play group file opened again shows its members: the file names some, so opening
-        it adds no list saying it has none (other groups and record controllers may be empty
-        already). Each member it names leads, from the group file's folder, to a file: what the
-        run saved in a group are files it opened, none of which goes."""
-        full = os.path.join(self.session.home, path)
-        with open(full, errors="replace") as f:
-            members = [line.strip() for line in f if line.strip()]
-        if not members:
-            return
-        lost = [m for m in members
-                if not os.path.exists(os.path.join(os.path.dirname(full), m))]
-        if lost:
-            raise Failure("read-back:member-not-found",
-                          "%s names %d members that lead to no file from its folder: %s"
-                          % (path, len(lost), ", ".join(lost[:6])))
-        if self.empty_groups() > empty_before:
-            raise Failure("read-back:empty-group",
-                          "%s names %d members (%s) and opens with none"
-                          % (path, len(members), ", ".join(members[:6])))
-
     def restart(self, step):
         """Quits as a user does and starts again on the same home; the main window must look
         as it did at the first start."""
@@ -1487,7 +1390,7 @@ class Explorer:
         self.released = {}
         self.card_served = None
         self.launch([step["file"]] if step.get("file") else [])
-        if step.get("file") and self.ended_on_refused_file(rng):
+        if step.get("file") and self.ended_on_refused_file(step["file"], rng):
             # As a user does whose file did not open: the program is started again alone.
             self.launch([])
         self.reach["walk"].add("second start")
@@ -1502,13 +1405,15 @@ class Explorer:
                              "; ".join(differ[:12])))
         return True
 
-    def ended_on_refused_file(self, rng):
+    def ended_on_refused_file(self, path, rng):
         """After a start with a file: a file that fails to open shows why, and a program left
         without any document then ends, with exit code 0. True when it ended so; a box that
-        stays unanswered here is left to the steps."""
+        stays unanswered here is left to the steps, and so is one after the file's window."""
         program = self.session.program
-        box = self.wait_for(self.boxes, 3)
-        if not box:
+        stem = os.path.splitext(os.path.basename(path))[0]
+        box = self.wait_for(lambda: self.boxes() or any(
+            stem in self.desk.name(w) for w in self.desk.windows() if w.get_role() == R.FRAME), 3)
+        if box is True or not box:
             return False
         self.answer(box[0], rng)
         if not self.wait_for(lambda: program.poll() is not None, 15):
@@ -1765,8 +1670,9 @@ class Explorer:
             asked_first = devicewatch.before_record(self, key)
             self.click_node(buttons["Record"])
             for _ in range(3):
-                boxes = self.wait_for(self.boxes, 1.5)
-                if not boxes:
+                # Its questions, until the page shows the device armed: it asks before.
+                boxes = self.wait_for(lambda: self.boxes() or (armed() and "armed"), 1.5)
+                if not boxes or boxes == "armed":
                     break
                 self.answer(boxes[0], rng)
                 time.sleep(0.3)
@@ -1791,7 +1697,9 @@ class Explorer:
         last, still = None, 0
         end = time.time() + 20
         while time.time() < end and still < 3:
-            now = sorted(self.record_pages(fresh=last is None))
+            # The page's readout, looked for again unless it was found before.
+            now = sorted(self.record_pages(wanted=None if last is not None else lambda pages: any(
+                name.startswith(self.desk.name(frame) + " / ") for name, _ in pages)))
             still = still + 1 if now == last else 0
             last = now
             time.sleep(0.4)
@@ -1823,8 +1731,10 @@ class Explorer:
     def note_recording(self, recorded, device, kind):
         """Takes note of the device kind recorded from, once its page shows recorded frames;
         True then."""
-        if recorded and any(device in name and frames > 0
-                            for name, frames in self.record_pages(fresh=True)):
+        def shown(pages):
+            return any(device in name and frames > 0 for name, frames in pages)
+
+        if recorded and shown(self.record_pages(wanted=shown)):
             self.reach["walk"].add("record: " + kind)
             return True
         return False
@@ -2243,7 +2153,7 @@ def run_part(ex, args, known, rng, started):
 def read_back_unread(ex, attempt, rng, restart=True):
     """Opens again, by handing it over, every file the run saved and did not read back; after
     a restart first when restart is set (a run's ending; a replay's has none)."""
-    unread = sorted(p for p, read in ex.saved.items() if not read)
+    unread = ex.readback.unread()
     if unread and restart:
         attempt({"do": "restart", "answers": rng.randrange(1 << 16)})
     for path in unread:
@@ -2258,19 +2168,28 @@ def replay_once(build, steps, work, verbose=False, known=()):
     def attempt(action):
         step_past_known(ex, action, known)
 
+    def said(what, began):
+        # Where a replay's time goes: the start, each step's action and check, the end.
+        if verbose:
+            print("  %-8s %5.1f s" % (what, time.time() - began), flush=True)
+
     try:
+        began = time.time()
         ex.start()
+        said("start", began)
         for step in steps:
             done = dict(step)
             attempt(done)
             if verbose:
                 front, _ = ex.desk.front()
-                print("  %-8s %-5s %s -> in front: %s" % (
-                    step["do"], done.get("done"), short(json.dumps(step)),
-                    ex.desk.name(front) if front else "-"), flush=True)
+                print("  %-8s %-5s %5.1f s %5.1f s  %s -> in front: %s" % (
+                    step["do"], done.get("done"), done.get("do_s", 0), done.get("check_s", 0),
+                    short(json.dumps(step)), ex.desk.name(front) if front else "-"), flush=True)
         # A log written by a run holds its read-backs; one shrunk or written by hand may not.
+        began = time.time()
         read_back_unread(ex, attempt, random.Random(0), restart=False)
         ex.finish()
+        said("end", began)
         return None, ""
     except Failure as error:
         return error.signature, error.detail

@@ -42,8 +42,8 @@ def main():
             for files in saves:
                 for f in files:
                     open(os.path.join(ex.session.output, f), "w").close()
-                ex.note_saved()
-            unread = {os.path.basename(p) for p, read in ex.saved.items() if not read}
+                ex.readback.note_saved()
+            unread = {os.path.basename(p) for p in ex.readback.unread()}
             ok = unread == expected
             failed += not ok
             print("%s: %s: read back %s" % ("ok" if ok else "FAIL", name, sorted(unread)))
