@@ -21,6 +21,8 @@
 #include "shell/SliderLabelsDlg.h"
 #include "shell/SliderNumberDlg.h"
 
+#include <QMetaObject>
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,6 +134,9 @@ QString CRecordControlPage::TriggerTypeText(int code, int subtype) {
                                          "Record On High", "Record On Low"};
     static const char* const kByInput[] = {"TTL Logic - Rising", "Hand Switch - Falling", "Default",
                                            "Record On High", "Record On Low"};
+    // What the camera's settings call the trigger it takes from the program.
+    if (code == 0)
+        return QStringLiteral("Software");
     if (code < 1 || code > 5)
         return QString();
     return QString::fromLatin1((NamesEdgesByInput(subtype) ? kByInput : kPlain)[code - 1]);
@@ -147,6 +152,32 @@ CRecordControlPage::SlideCounts CRecordControlPage::CountsAt(int m, int v, doubl
         counts.preTime = counts.pre / r;
     }
     return counts;
+}
+
+std::vector<CRecordControlPage::CommandEntry> CRecordControlPage::Commands() {
+    std::vector<CommandEntry> commands;
+    for (const MessageMapEntry* entry = GetThisMessageMap()->lpEntries; entry->pfn; ++entry) {
+        if (entry->nMessage != WM_COMMAND || entry->nCode == CN_UPDATE_COMMAND_UI)
+            continue;
+        for (UINT id = entry->nID; id <= entry->nLastID; ++id)
+            commands.push_back({static_cast<int>(id), entry->nCode});
+    }
+    return commands;
+}
+
+bool CRecordControlPage::ActsWhileArmed(int id) {
+    switch (id) {
+        case kLive:
+        case kAbortRecord:
+        case kTriggerStop:
+        case kStop:
+        case kTrig:
+        case kDeviceName:
+        case kRecordMode:
+            return true;
+        default:
+            return false;
+    }
 }
 
 int CRecordControlPage::PostTriggerAt(int m, int v) {
@@ -260,24 +291,32 @@ bool CRecordControlPage::Send(CDevice* device, int code, bool withValue, double 
                              status, result) == 0;
 }
 
-bool CRecordControlPage::MayChange(CDevice* device) {
-    int status = 0;
-    VARIANT answer{};
-    const bool sent = Send(nullptr, kCmdMayChange, false, 0, &status, &answer);
-    VARIANT converted{};
-    const bool decided = sent && status == 0 && answer.vt != VT_EMPTY &&
-                         SUCCEEDED(VariantChangeType(&converted, &answer, 0, VT_I4));
-    VariantClear(&answer);
+bool CRecordControlPage::MayLeaveRecording(CDevice* device, Leave leave) {
+    if (!device)
+        return false;
     bool allowed = true;
-    if (decided) {
-        allowed = (converted.lVal & 0xFFFF) != 0;
-    } else if (device) {
-        // Without the group's decision the page asks for its own camera: a recording it holds
-        // goes only with the user's Yes. A group without an opinion takes the change with the
-        // camera live.
-        allowed = CRecordGroup::MayLeaveRecording({device});
-        if (allowed && sent)
-            device->SetMode(kModeLive);
+    if (leave == Leave::kMode) {
+        // The camera alone changes its mode: the question is about what it holds, and about
+        // the playbacks that show it.
+        allowed = CRecordGroup::MayEraseMemory({device});
+    } else {
+        // A setting is the group's: it decides for all its devices.
+        int status = 0;
+        VARIANT answer{};
+        const bool sent = Send(nullptr, kCmdMayChange, false, 0, &status, &answer);
+        VARIANT converted{};
+        const bool decided = sent && status == 0 && answer.vt != VT_EMPTY &&
+                             SUCCEEDED(VariantChangeType(&converted, &answer, 0, VT_I4));
+        VariantClear(&answer);
+        if (decided) {
+            allowed = (converted.lVal & 0xFFFF) != 0;
+        } else {
+            // Without the group's decision the page asks for its own camera. A group without
+            // an opinion takes the change with the camera live.
+            allowed = CRecordGroup::MayLeaveRecording({device});
+            if (allowed && sent)
+                device->SetMode(kModeLive);
+        }
     }
     // The control the user changed shows the camera's value again.
     if (!allowed)
@@ -318,16 +357,34 @@ void CRecordControlPage::FillList(CComboBox& combo, const QStringList& texts) {
 }
 
 BOOL CRecordControlPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    // Keys that step a closed list pick an entry as much as a click in the open list does.
-    if (HIWORD(wParam) == CBN_SELCHANGE) {
-        for (const CComboBox* combo : {&m_clockSources, &m_frameRates, &m_resolutions, &m_shutters,
-                                       &m_triggerTypes, &m_recordModes}) {
-            if (combo->GetSafeHwnd() && combo->GetDlgCtrlID() == LOWORD(wParam) &&
-                !combo->GetDroppedState())
-                return CTabDlg::OnCommand(MAKEWPARAM(LOWORD(wParam), CBN_CLOSEUP), lParam);
-        }
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    const CComboBox* list = nullptr;
+    for (const CComboBox* combo : {&m_clockSources, &m_frameRates, &m_resolutions, &m_shutters,
+                                   &m_triggerTypes, &m_recordModes}) {
+        if (combo->GetSafeHwnd() && combo->GetDlgCtrlID() == id)
+            list = combo;
     }
-    return CTabDlg::OnCommand(wParam, lParam);
+    if (list && code == CBN_SELCHANGE && !list->GetDroppedState()) {
+        // The box takes the pick of its list once more after the close-up: when the close-up
+        // asked a question, the pick was answered already, and the text the box took back from
+        // the list is the camera's again.
+        if (m_closedUp == id) {
+            OnDeviceUpdate();
+            return TRUE;
+        }
+        // Keys that step a closed list pick an entry as much as a click in the open list does.
+        wParam = MAKEWPARAM(id, CBN_CLOSEUP);
+    }
+    if (!list || HIWORD(wParam) != CBN_CLOSEUP)
+        return CTabDlg::OnCommand(wParam, lParam);
+    m_closedUp = id;
+    const BOOL handled = CTabDlg::OnCommand(wParam, lParam);
+    // The pick is the close-up's until the event that made it has been handled whole; posted
+    // after the handler, so that a question's own event loop does not end it early.
+    QMetaObject::invokeMethod(
+        &m_closeUpEnd, [this] { m_closedUp = 0; }, Qt::QueuedConnection);
+    return handled;
 }
 
 void CRecordControlPage::OnClockSourceCloseUp() {
@@ -342,7 +399,7 @@ void CRecordControlPage::OnClockSourceCloseUp() {
     DriverRecordParams params;
     driver->GetRecordParams(&params);
     if (selection < 0 || selection >= static_cast<int>(frequencies.size()) ||
-        selection == params.ClockSource() || !MayChange(device))
+        selection == params.ClockSource() || !MayLeaveRecording(device, Leave::kSetting))
         return;
     driver->GetRecordParams(&params);
     const int kept = params.ClockSource();
@@ -411,7 +468,7 @@ void CRecordControlPage::ChangeCounter(int counter, int step) {
         value = dialog.GetValue();
     }
     // The question comes once the new value is known, and only for a change.
-    if (value == params.Counter(counter) || !MayChange(device))
+    if (value == params.Counter(counter) || !MayLeaveRecording(device, Leave::kSetting))
         return;
     driver->GetRecordParams(&params);
     params.SetCounter(counter, value);
@@ -465,7 +522,7 @@ void CRecordControlPage::ChangeExposureTicks(int step) {
             return;
         ticks = dialog.GetValue();
     }
-    if (ticks == shown || !MayChange(device))
+    if (ticks == shown || !MayLeaveRecording(device, Leave::kSetting))
         return;
     if (driver->SetExposureTicks(ticks) != 0) {
         int64_t minimum = 0;
@@ -533,7 +590,7 @@ void CRecordControlPage::OnFrameRateCloseUp() {
             return;
     }
     // Asked once the rate is known: a cancelled entry erases nothing.
-    if (!MayChange(device))
+    if (!MayLeaveRecording(device, Leave::kSetting))
         return;
     if (driver->SetRecordRate(rate) != 0) {
         OnDeviceUpdate();
@@ -573,7 +630,7 @@ void CRecordControlPage::OnResolutionCloseUp() {
     int oldHeight = 0;
     if ((device->GetResolution(&oldWidth, &oldHeight) == 0 && oldWidth == width &&
          oldHeight == height) ||
-        !MayChange(device))
+        !MayLeaveRecording(device, Leave::kSetting))
         return;
     if (device->SetResolution(width, height) != 0) {
         OnDeviceUpdate();
@@ -588,7 +645,7 @@ void CRecordControlPage::OnResolutionCloseUp() {
 
 void CRecordControlPage::OnCustomResolution() {
     CDevice* device = ActiveCamera();
-    if (!device || !MayChange(device))
+    if (!device || !MayLeaveRecording(device, Leave::kSetting))
         return;
     // The active area is chosen on the live picture; the group opens its dialog.
     if (device->GetMode() != kModeLive)
@@ -655,7 +712,7 @@ void CRecordControlPage::OnShutterCloseUp() {
             return;
         exposureNs = (1000000000.0 / rate) / data;
     }
-    if (!MayChange(device))
+    if (!MayLeaveRecording(device, Leave::kSetting))
         return;
     if (driver->SetExposure(exposureNs * 1e-9) != 0) {
         OnDeviceUpdate();
@@ -698,7 +755,7 @@ void CRecordControlPage::OnMaxFrames() {
     if (dialog.DoModal() != IDOK)
         return;
     const int frames = FramesToRecord(dialog.GetValue(), available);
-    if (frames == current || !MayChange(device))
+    if (frames == current || !MayLeaveRecording(device, Leave::kSetting))
         return;
     if (const int answer = driver->SetMaxFrames(frames); answer != 0) {
         if (answer == kDeviceError)
@@ -751,11 +808,13 @@ void CRecordControlPage::OnPreTrigger() {
     dialog.SetParameters(
         QStringLiteral("Pre-Trigger Frames"),
         QStringLiteral("Enter desired Pre-Trigger Frames (including Trigger Frame)"), 0, m - 1,
-        m - setting.postTriggerFrames + 1, 0);
+        m - setting.postTriggerFrames, 0);
     if (dialog.DoModal() != IDOK)
         return;
-    const int post = m - dialog.GetValue() - 1;
-    if (post == setting.postTriggerFrames || !MayChange(device))
+    // The frames before the trigger and the trigger frame: one more than the page shows before
+    // it, so that the dialog opens on what the page shows and OK alone changes nothing.
+    const int post = std::max(1, m - dialog.GetValue());
+    if (post == setting.postTriggerFrames || !MayLeaveRecording(device, Leave::kSetting))
         return;
     ApplyPostTrigger(device, driver, post);
 }
@@ -798,7 +857,7 @@ void CRecordControlPage::OnSlideMouseUp() {
     DriverTriggerSetting setting;
     driver->GetTriggerSetting(&setting);
     // Read before the question, whose answer may move the slide back.
-    if (post == setting.postTriggerFrames || !MayChange(device))
+    if (post == setting.postTriggerFrames || !MayLeaveRecording(device, Leave::kSetting))
         return;
     ApplyPostTrigger(device, driver, post);
 }
@@ -831,7 +890,7 @@ void CRecordControlPage::OnTriggerTypeCloseUp() {
     const int code = m_triggerCodes[static_cast<size_t>(selection)];
     DriverTriggerSetting setting;
     driver->GetTriggerSetting(&setting);
-    if (code == setting.type || !MayChange(device))
+    if (code == setting.type || !MayLeaveRecording(device, Leave::kSetting))
         return;
     driver->GetTriggerSetting(&setting);
     if (driver->SetTriggerSetting({code, setting.postTriggerFrames, setting.third}) != 0) {
@@ -865,7 +924,7 @@ void CRecordControlPage::OnRecordModeCloseUp() {
 
 void CRecordControlPage::OnLive() {
     CDevice* device = ActiveCamera();
-    if (!device || !CRecordGroup::MayEraseMemory({device}) || !Send(device, kCmdLive))
+    if (!device || !MayLeaveRecording(device, Leave::kMode) || !Send(device, kCmdLive))
         return;
     device->SetMode(kModeIdle);
     device->SetRole(kRoleMaster);
@@ -878,7 +937,7 @@ void CRecordControlPage::OnRecord() {
     if (!device)
         return;
     // The question comes before the page touches the camera: No leaves it as it was.
-    if (!CRecordGroup::MayEraseMemory({device}))
+    if (!MayLeaveRecording(device, Leave::kMode))
         return;
     device->SetRole(kRoleMaster);
     if (Send(device, kCmdRecord))
@@ -910,7 +969,8 @@ void CRecordControlPage::OnTrig() {
 
 void CRecordControlPage::OnAbortRecord() {
     CDevice* device = ActiveCamera();
-    if (!device)
+    // Live by another name: a recording the camera holds goes only with the user's Yes.
+    if (!device || !MayLeaveRecording(device, Leave::kMode))
         return;
     device->SetRole(kRoleMaster);
     device->SetMode(kModeLive);
@@ -1073,6 +1133,15 @@ void CRecordControlPage::Refresh() {
     for (int id : {int(kPostTime), int(kPostFrames), int(kPreTime), int(kPreFrames), int(kPercent),
                    int(kPreTrigger), int(kTriggerType), int(kSlide)})
         EnableItem(this, id, settable);
+
+    // Armed, the camera records with the settings it was armed with: every control of the
+    // page's commands that would change them waits, a control added later as much.
+    if (recording) {
+        for (const CommandEntry& command : Commands()) {
+            if (!ActsWhileArmed(command.id))
+                EnableItem(this, command.id, false);
+        }
+    }
 
     // The device's name and the frame time against the exposure.
     CDeviceDescriptor descriptor;

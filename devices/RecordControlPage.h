@@ -15,6 +15,7 @@
 #include "views/panels/DualValueGauge.h"
 #include "views/panels/TabDlg.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -110,6 +111,18 @@ public:
         double preTime = 0;
         bool operator==(const SlideCounts&) const = default;
     };
+
+    // One command of the page: a control and the notification it acts on.
+    struct CommandEntry {
+        int id = 0;
+        int code = 0;
+        bool operator==(const CommandEntry&) const = default;
+    };
+    // Every command of the page's message map, in its order.
+    static std::vector<CommandEntry> Commands();
+    // Whether the control acts on a recording under way (ends, triggers or aborts it) or on the
+    // page alone: the only commands an armed camera leaves enabled.
+    static bool ActsWhileArmed(int id);
 
     // The frame-rate list: each rate as "%d", then "User..." when user rates are on.
     static QStringList FrameRateTexts(const std::vector<int>& rates, bool userRate);
@@ -219,8 +232,12 @@ private:
     // its status (low 16 bits) and result.
     bool Send(CDevice* device, int code, bool withValue = false, double value = 0,
               int* status = nullptr, VARIANT* result = nullptr);
-    // Offers a setting change to the group; FALSE when it refuses.
-    bool MayChange(CDevice* device);
+    // What a command takes the camera out of: its mode (live, record, abort) or a setting.
+    enum class Leave { kMode, kSetting };
+    // The page's one gate before a command changes the camera: a recording it (or, for a
+    // setting, any device of its group) holds goes only after "Erase device memory?" is
+    // answered Yes. false (the page showing the camera as it is again) when it stays.
+    bool MayLeaveRecording(CDevice* device, Leave leave);
     // The record rate read back and announced, then every window refreshed.
     void AnnounceRate(CDevice* device, IDriverDevice* driver);
     void ChangeCounter(int counter, int step);
@@ -243,6 +260,10 @@ private:
     int m_fromClock = 1;
     int m_recordModeOption = 1;
     int m_slideReleased = 1;
+    // The list whose close-up the event being handled made (0: none), and what ends it once
+    // that event is done (a page that goes first takes the end with it).
+    int m_closedUp = 0;
+    QObject m_closeUpEnd;
     ISettingsStore* m_settings = nullptr;
     CComboBox m_clockSources;
     CComboBox m_frameRates;
