@@ -13,11 +13,14 @@
 #include "platform/framework/Archive.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "shell/VidraApp.h"
 #include "shell/ViewChildedFrame.h"
+
+#include <QStringList>
 
 IMPLEMENT_DYNCREATE(CRecordControllerDoc2, CMeasurementFormDoc)
 
@@ -138,6 +141,12 @@ CView* CRecordControllerDoc2::AddDevice(const CDeviceId& id) {
     device->GetDescriptor(&descriptor);
     frame->SetWindowText(descriptor.m_name);
     doc->SetTitle(descriptor.m_name);
+    // Empty no longer: the controller is named after the cameras it records.
+    QStringList names;
+    for (CDevice* member : m_group.GetDevices())
+        if (member)
+            names << member->GetName();
+    SetTitle(QStringLiteral("Record Controller: ") + names.join(QStringLiteral(", ")));
     view->ShowWindow(SW_SHOW);
     frame->ShowWindow(SW_SHOW);
     m_group.NotifyListeners();
@@ -159,6 +168,13 @@ void CRecordControllerDoc2::OnAddDevice() {
         return;
     CDeviceId id;
     dialog.GetDeviceId(&id);
+    if (id.IsNone())
+        return;
+    // Its panel drives cameras only: a card chosen here would be dropped without a word.
+    if (id.m_type != kDeviceTypeCamera) {
+        AfxMessageBox(QString::fromLatin1(kCamerasOnly), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     AddDevice(id);
 }
 
