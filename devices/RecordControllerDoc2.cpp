@@ -21,6 +21,7 @@
 #include "shell/ViewChildedFrame.h"
 
 #include <QStringList>
+#include <QWidget>
 
 IMPLEMENT_DYNCREATE(CRecordControllerDoc2, CMeasurementFormDoc)
 
@@ -162,7 +163,11 @@ CView* CRecordControllerDoc2::AddDevice(const CDeviceId& id) {
 }
 
 void CRecordControllerDoc2::OnAddDevice() {
-    CDeviceSelectionDlg dialog(AfxGetMainWnd());
+    // Over the controller's own window, which comes back to the front when the dialog ends.
+    POSITION pos = GetFirstViewPosition();
+    CView* view = pos ? GetNextView(pos) : nullptr;
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    CDeviceSelectionDlg dialog(frame ? static_cast<CWnd*>(frame) : AfxGetMainWnd());
     dialog.SetDeviceKind(kDeviceTypeCamera);
     if (dialog.DoModal() != IDOK)
         return;
@@ -176,6 +181,10 @@ void CRecordControllerDoc2::OnAddDevice() {
         return;
     }
     AddDevice(id);
+    if (QWidget* window = frame ? frame->GetQWidget() : nullptr; window && window->isWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void CRecordControllerDoc2::OnUpdateAddDevice(CCmdUI* pCmdUI) {
