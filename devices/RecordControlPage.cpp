@@ -154,15 +154,8 @@ CRecordControlPage::SlideCounts CRecordControlPage::CountsAt(int m, int v, doubl
     return counts;
 }
 
-std::vector<CRecordControlPage::CommandEntry> CRecordControlPage::Commands() {
-    std::vector<CommandEntry> commands;
-    for (const MessageMapEntry* entry = GetThisMessageMap()->lpEntries; entry->pfn; ++entry) {
-        if (entry->nMessage != WM_COMMAND || entry->nCode == CN_UPDATE_COMMAND_UI)
-            continue;
-        for (UINT id = entry->nID; id <= entry->nLastID; ++id)
-            commands.push_back({static_cast<int>(id), entry->nCode});
-    }
-    return commands;
+std::vector<PageCommand> CRecordControlPage::Commands() {
+    return PageCommandsOf(GetThisMessageMap());
 }
 
 bool CRecordControlPage::ActsWhileArmed(int id) {
@@ -1137,7 +1130,7 @@ void CRecordControlPage::Refresh() {
     // Armed, the camera records with the settings it was armed with: every control of the
     // page's commands that would change them waits, a control added later as much.
     if (recording) {
-        for (const CommandEntry& command : Commands()) {
+        for (const PageCommand& command : Commands()) {
             if (!ActsWhileArmed(command.id))
                 EnableItem(this, command.id, false);
         }

@@ -7,6 +7,7 @@
 // the camera's record group of every change through its link: a setting change is first
 // offered to the group (which may refuse it), then made on the device, then announced.
 
+#include "devices/PageCommand.h"
 #include "devices/core/DeviceLink.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/ToolTipCtrl.h"
@@ -112,14 +113,8 @@ public:
         bool operator==(const SlideCounts&) const = default;
     };
 
-    // One command of the page: a control and the notification it acts on.
-    struct CommandEntry {
-        int id = 0;
-        int code = 0;
-        bool operator==(const CommandEntry&) const = default;
-    };
     // Every command of the page's message map, in its order.
-    static std::vector<CommandEntry> Commands();
+    static std::vector<PageCommand> Commands();
     // Whether the control acts on a recording under way (ends, triggers or aborts it) or on the
     // page alone: the only commands an armed camera leaves enabled.
     static bool ActsWhileArmed(int id);

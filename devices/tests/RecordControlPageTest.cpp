@@ -3,6 +3,7 @@
 
 #include "devices/CamView.h"
 #include "devices/IDeviceViewFinder.h"
+#include "devices/RecordTab.h"
 #include "devices/SingleRecordPage.h"
 #include "devices/core/Device.h"
 #include "devices/core/IRecordGroupHost.h"
@@ -987,7 +988,7 @@ public:
 class RecordCommandTableTest : public IsolatedTest,
                                public testing::WithParamInterface<CommandParam> {
 protected:
-    using Command = CRecordControlPage::CommandEntry;
+    using Command = PageCommand;
 
     void SetUp() override {
         IsolatedTest::SetUp();
@@ -1175,7 +1176,7 @@ protected:
 
 // Commands that leave what a device holds alone: they act on a recording under way, name the
 // camera, or choose what the page hands to later writes. Opening a list only fills it.
-bool LeavesRecordingAlone(const CRecordControlPage::CommandEntry& command) {
+bool LeavesRecordingAlone(const PageCommand& command) {
     if (command.code == CBN_DROPDOWN)
         return true;
     switch (command.id) {
@@ -1258,6 +1259,40 @@ TEST_P(RecordCommandTableTest, WhileArmedNoEnabledControlChangesWhatTheDevicesRe
             after << Settings(device);
         EXPECT_EQ(after, before) << "an enabled control changed an armed device";
     }
+}
+
+// The group's own buttons (the record tab of every record page and controller) after a
+// recording: Live, Record and Idle ask once, No keeping every device as it was and Yes letting
+// the recordings go; every other button leaves them alone.
+TEST_P(RecordCommandTableTest, AfterARecordingTheGroupButtonsThatLeaveItAskOnce) {
+    if (std::get<1>(GetParam()) != CommandPage::kRecordPage)
+        GTEST_SKIP() << "the buttons are the group's, whatever the page";
+    std::vector<int> asked;
+    for (const PageCommand& command : CRecordTab::Commands()) {
+        SCOPED_TRACE(testing::Message() << "button " << command.id << " code " << command.code);
+        ASSERT_NO_FATAL_FAILURE(Build());
+        ASSERT_NO_FATAL_FAILURE(RecordOnce());
+        CRecordTab buttons;
+        buttons.SetGroupProvider(&m_provider);
+        ASSERT_TRUE(buttons.Create(&m_window));
+        const QStringList before = State();
+        CAnsweringPrompter prompter;
+        prompter.answer = IDNO;
+        buttons.SendMessage(WM_COMMAND, MAKEWPARAM(command.id, command.code), 0);
+        EXPECT_LE(prompter.questions, 1);
+        EXPECT_EQ(State(), before);
+        if (prompter.questions == 1) {
+            asked.push_back(command.id);
+            prompter.answer = IDYES;
+            prompter.questions = 0;
+            buttons.SendMessage(WM_COMMAND, MAKEWPARAM(command.id, command.code), 0);
+            EXPECT_EQ(prompter.questions, 1);
+            for (CDevice* device : m_group->GetDevices())
+                EXPECT_EQ(device->HoldsUnsavedRecording(), 0);
+        }
+        buttons.DestroyWindow();
+    }
+    EXPECT_EQ(asked, (std::vector<int>{CRecordTab::kLive, CRecordTab::kRecord, CRecordTab::kIdle}));
 }
 
 std::string CommandRigName(const testing::TestParamInfo<CommandParam>& info) {
