@@ -21,8 +21,6 @@
 #include "shell/SliderLabelsDlg.h"
 #include "shell/SliderNumberDlg.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cmath>
 
@@ -182,7 +180,15 @@ int CRecordControlPage::FramesToRecord(int entered, int available) {
 }
 
 CRecordControlPage::CRecordControlPage(UINT nIDTemplate, CWnd* pParentWnd)
-    : CTabDlg(nIDTemplate, pParentWnd) {}
+    : CTabDlg(nIDTemplate, pParentWnd) {
+    m_armedWatch.setInterval(kArmedWatchMs);
+    // Another window in front (a playback of the camera's memory) leaves the page as it is
+    // until the camera is in front again.
+    QObject::connect(&m_armedWatch, &QTimer::timeout, [this] {
+        if (ActiveCamera())
+            OnDeviceUpdate();
+    });
+}
 
 CRecordControlPage::~CRecordControlPage() {
     m_slideEvents.Disconnect();
@@ -253,6 +259,7 @@ BOOL CRecordControlPage::OnInitDialog() {
 }
 
 void CRecordControlPage::OnDestroy() {
+    m_armedWatch.stop();
     m_slideEvents.Disconnect();
     m_lastList.clear();
     CTabDlg::OnDestroy();
@@ -359,25 +366,20 @@ BOOL CRecordControlPage::OnCommand(WPARAM wParam, LPARAM lParam) {
             list = combo;
     }
     if (list && code == CBN_SELCHANGE && !list->GetDroppedState()) {
-        // The box takes the pick of its list once more after the close-up: when the close-up
-        // asked a question, the pick was answered already, and the text the box took back from
-        // the list is the camera's again.
-        if (m_closedUp == id) {
+        // The box takes the pick of its open list once more after the close-up, when the
+        // close-up's question ran an event loop of its own: that pick was answered already, and
+        // the text the box took back from the list is the camera's again. A key on the closed
+        // box always steps to another entry than the one last closed up on.
+        if (id == m_closedUp.id && list->GetCurSel() == m_closedUp.index) {
             OnDeviceUpdate();
             return TRUE;
         }
         // Keys that step a closed list pick an entry as much as a click in the open list does.
         wParam = MAKEWPARAM(id, CBN_CLOSEUP);
     }
-    if (!list || HIWORD(wParam) != CBN_CLOSEUP)
-        return CTabDlg::OnCommand(wParam, lParam);
-    m_closedUp = id;
-    const BOOL handled = CTabDlg::OnCommand(wParam, lParam);
-    // The pick is the close-up's until the event that made it has been handled whole; posted
-    // after the handler, so that a question's own event loop does not end it early.
-    QMetaObject::invokeMethod(
-        &m_closeUpEnd, [this] { m_closedUp = 0; }, Qt::QueuedConnection);
-    return handled;
+    if (list && HIWORD(wParam) == CBN_CLOSEUP)
+        m_closedUp = {id, list->GetCurSel()};
+    return CTabDlg::OnCommand(wParam, lParam);
 }
 
 void CRecordControlPage::OnClockSourceCloseUp() {
@@ -801,12 +803,12 @@ void CRecordControlPage::OnPreTrigger() {
     dialog.SetParameters(
         QStringLiteral("Pre-Trigger Frames"),
         QStringLiteral("Enter desired Pre-Trigger Frames (including Trigger Frame)"), 0, m - 1,
-        m - setting.postTriggerFrames, 0);
+        m - setting.postTriggerFrames - 1, 0);
     if (dialog.DoModal() != IDOK)
         return;
-    // The frames before the trigger and the trigger frame: one more than the page shows before
-    // it, so that the dialog opens on what the page shows and OK alone changes nothing.
-    const int post = std::max(1, m - dialog.GetValue());
+    // The dialog opens on the frames the page shows before the trigger and writes what it
+    // reads back as the entry, so that OK alone changes nothing.
+    const int post = std::max(1, m - dialog.GetValue() - 1);
     if (post == setting.postTriggerFrames || !MayLeaveRecording(device, Leave::kSetting))
         return;
     ApplyPostTrigger(device, driver, post);
@@ -933,8 +935,15 @@ void CRecordControlPage::OnRecord() {
     if (!MayLeaveRecording(device, Leave::kMode))
         return;
     device->SetRole(kRoleMaster);
-    if (Send(device, kCmdRecord))
-        device->SetMode(kModeArmed);
+    if (Send(device, kCmdRecord) && device->SetMode(kModeArmed) == 0) {
+        // The group sees its device armed now and so hears when the recording ends, as do the
+        // pages that show it.
+        IDeviceCommandTarget* target = m_link.GetCommandTarget();
+        if (!target && m_link.GetCommandTargetProvider())
+            target = m_link.GetCommandTargetProvider()->GetCommandTarget();
+        if (CRecordGroup* group = CRecordGroup::FromCommandTarget(target))
+            group->GetMasterRecordState();
+    }
     NotifyDeviceLinks();
 }
 
@@ -1044,6 +1053,10 @@ void CRecordControlPage::Refresh() {
     }
     const int mode = device->GetMode();
     const bool recording = mode == kModeArmed;
+    if (!recording)
+        m_armedWatch.stop();
+    else if (!m_armedWatch.isActive())
+        m_armedWatch.start();
     const bool settable = !recording;
 
     // The clock and its counters.

@@ -16,9 +16,9 @@
 #include "views/panels/DualValueGauge.h"
 #include "views/panels/TabDlg.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
 
@@ -93,6 +93,8 @@ public:
         kCmdLive = 21,
         kCmdRenamed = 22,
     };
+    // How often the page looks at an armed camera again.
+    static constexpr int kArmedWatchMs = 250;
     // Item data of the fixed shutter list's "User..." entry.
     static constexpr int kUserShutter = -1;
 
@@ -255,10 +257,15 @@ private:
     int m_fromClock = 1;
     int m_recordModeOption = 1;
     int m_slideReleased = 1;
-    // The list whose close-up the event being handled made (0: none), and what ends it once
-    // that event is done (a page that goes first takes the end with it).
-    int m_closedUp = 0;
-    QObject m_closeUpEnd;
+    // Re-reads the page while the camera in front is armed: the end of its recording gives the
+    // controls back whoever else hears of it.
+    QTimer m_armedWatch;
+    // The list last closed up on and the entry it was closed on (id 0: none yet).
+    struct ClosedUp {
+        int id = 0;
+        int index = -1;
+    };
+    ClosedUp m_closedUp;
     ISettingsStore* m_settings = nullptr;
     CComboBox m_clockSources;
     CComboBox m_frameRates;

@@ -596,28 +596,28 @@ TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
                       "Enter desired Pre-Trigger Frames (including Trigger Frame)");
             EXPECT_EQ(dialog->GetMinimum(), 0);
             EXPECT_EQ(dialog->GetMaximum(), 999);
-            EXPECT_EQ(dialog->GetValue(), 900);  // m - post: the frames before and the trigger's
+            EXPECT_EQ(dialog->GetValue(), 899);  // m - post - 1, the frames the page shows before
             Answer(dialog, CSliderNumberDlg::kValueId, "799");
         });
         Click(CRecordControlPage::kPreTrigger);
     }
-    // post = m - p, once the permission question has been answered.
-    EXPECT_EQ(Trigger(camera).postTriggerFrames, 201);
+    // post = m - p - 1, once the permission question has been answered.
+    EXPECT_EQ(Trigger(camera).postTriggerFrames, 200);
     EXPECT_EQ(Trigger(camera).third, -1);
     expected = {Unnamed(20), Named(5)};
     EXPECT_EQ(m_target.log, expected);
-    // Opened again, it offers what the page shows (the frames before the trigger, and the
-    // trigger's): OK as offered changes nothing and asks nothing.
+    // Opened again, it offers what the page shows before the trigger: OK as offered changes
+    // nothing and asks nothing.
     m_target.log.clear();
     {
         WhenModal<CSliderNumberDlg> modal([this](CSliderNumberDlg* dialog) {
             EXPECT_EQ(dialog->GetValue(),
-                      m_page->GetDlgItemText(CRecordControlPage::kPreFrames).toInt() + 1);
+                      m_page->GetDlgItemText(CRecordControlPage::kPreFrames).toInt());
             dialog->SendMessage(WM_COMMAND, IDOK);
         });
         Click(CRecordControlPage::kPreTrigger);
     }
-    EXPECT_EQ(Trigger(camera).postTriggerFrames, 201);
+    EXPECT_EQ(Trigger(camera).postTriggerFrames, 200);
     EXPECT_TRUE(m_target.log.empty());
 
     // The slide: moving shows m - v and v - 1, releasing writes m - v + 1; only the release
