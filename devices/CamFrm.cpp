@@ -4,6 +4,7 @@
 #include "devices/CamView.h"
 #include "devices/DeviceSelectionDlg.h"
 #include "devices/core/Device.h"
+#include "platform/framework/CmdUI.h"
 #include "platform/framework/MessageMap.h"
 
 #include <QMdiSubWindow>
@@ -12,6 +13,8 @@ IMPLEMENT_DYNCREATE(CCamFrm, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CCamFrm, CMDIChildWnd)
 ON_WM_CREATE()
+ON_COMMAND(CCamFrm::kToggleControlBar, OnToggleControlBar)
+ON_UPDATE_COMMAND_UI(CCamFrm::kToggleControlBar, OnUpdateControlBar)
 END_MESSAGE_MAP()
 
 CCamFrm::CCamFrm() : m_recordPanel(std::make_unique<CCamRecordPanel>()) {}
@@ -41,4 +44,17 @@ void CCamFrm::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     CControlPanelBar& bar = m_recordPanel->GetBar();
     if (window && bar.GetSafeHwnd() && bar.GetQWidget()->isVisible())
         window->resize(window->width() + bar.GetQWidget()->width(), window->height());
+}
+
+void CCamFrm::OnToggleControlBar() {
+    // The window's own record pages: the main window's bar belongs to no camera window and would
+    // stay behind when this one closes.
+    CControlBar& bar = m_recordPanel->GetBar();
+    if (bar.GetSafeHwnd())
+        ShowControlBar(&bar, !bar.IsVisible(), FALSE);
+}
+
+void CCamFrm::OnUpdateControlBar(CCmdUI* pCmdUI) {
+    CControlBar& bar = m_recordPanel->GetBar();
+    pCmdUI->SetCheck(bar.GetSafeHwnd() && bar.IsVisible() ? 1 : 0);
 }

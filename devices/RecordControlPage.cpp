@@ -132,6 +132,9 @@ QString CRecordControlPage::TriggerTypeText(int code, int subtype) {
                                          "Record On High", "Record On Low"};
     static const char* const kByInput[] = {"TTL Logic - Rising", "Hand Switch - Falling", "Default",
                                            "Record On High", "Record On Low"};
+    // What the camera's settings call the trigger it takes from the program.
+    if (code == 0)
+        return QStringLiteral("Software");
     if (code < 1 || code > 5)
         return QString();
     return QString::fromLatin1((NamesEdgesByInput(subtype) ? kByInput : kPlain)[code - 1]);
@@ -149,6 +152,25 @@ CRecordControlPage::SlideCounts CRecordControlPage::CountsAt(int m, int v, doubl
     return counts;
 }
 
+std::vector<PageCommand> CRecordControlPage::Commands() {
+    return PageCommandsOf(GetThisMessageMap());
+}
+
+bool CRecordControlPage::ActsWhileArmed(int id) {
+    switch (id) {
+        case kLive:
+        case kAbortRecord:
+        case kTriggerStop:
+        case kStop:
+        case kTrig:
+        case kDeviceName:
+        case kRecordMode:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int CRecordControlPage::PostTriggerAt(int m, int v) {
     return std::max(1, std::min(m - v + 1, m - 1));
 }
@@ -158,7 +180,15 @@ int CRecordControlPage::FramesToRecord(int entered, int available) {
 }
 
 CRecordControlPage::CRecordControlPage(UINT nIDTemplate, CWnd* pParentWnd)
-    : CTabDlg(nIDTemplate, pParentWnd) {}
+    : CTabDlg(nIDTemplate, pParentWnd) {
+    m_armedWatch.setInterval(kArmedWatchMs);
+    // Another window in front (a playback of the camera's memory) leaves the page as it is
+    // until the camera is in front again.
+    QObject::connect(&m_armedWatch, &QTimer::timeout, [this] {
+        if (ActiveCamera())
+            OnDeviceUpdate();
+    });
+}
 
 CRecordControlPage::~CRecordControlPage() {
     m_slideEvents.Disconnect();
@@ -229,6 +259,7 @@ BOOL CRecordControlPage::OnInitDialog() {
 }
 
 void CRecordControlPage::OnDestroy() {
+    m_armedWatch.stop();
     m_slideEvents.Disconnect();
     m_lastList.clear();
     CTabDlg::OnDestroy();
@@ -260,24 +291,32 @@ bool CRecordControlPage::Send(CDevice* device, int code, bool withValue, double 
                              status, result) == 0;
 }
 
-bool CRecordControlPage::MayChange(CDevice* device) {
-    int status = 0;
-    VARIANT answer{};
-    const bool sent = Send(nullptr, kCmdMayChange, false, 0, &status, &answer);
-    VARIANT converted{};
-    const bool decided = sent && status == 0 && answer.vt != VT_EMPTY &&
-                         SUCCEEDED(VariantChangeType(&converted, &answer, 0, VT_I4));
-    VariantClear(&answer);
+bool CRecordControlPage::MayLeaveRecording(CDevice* device, Leave leave) {
+    if (!device)
+        return false;
     bool allowed = true;
-    if (decided) {
-        allowed = (converted.lVal & 0xFFFF) != 0;
-    } else if (device) {
-        // Without the group's decision the page asks for its own camera: a recording it holds
-        // goes only with the user's Yes. A group without an opinion takes the change with the
-        // camera live.
-        allowed = CRecordGroup::MayLeaveRecording({device});
-        if (allowed && sent)
-            device->SetMode(kModeLive);
+    if (leave == Leave::kMode) {
+        // The camera alone changes its mode: the question is about what it holds, and about
+        // the playbacks that show it.
+        allowed = CRecordGroup::MayEraseMemory({device});
+    } else {
+        // A setting is the group's: it decides for all its devices.
+        int status = 0;
+        VARIANT answer{};
+        const bool sent = Send(nullptr, kCmdMayChange, false, 0, &status, &answer);
+        VARIANT converted{};
+        const bool decided = sent && status == 0 && answer.vt != VT_EMPTY &&
+                             SUCCEEDED(VariantChangeType(&converted, &answer, 0, VT_I4));
+        VariantClear(&answer);
+        if (decided) {
+            allowed = (converted.lVal & 0xFFFF) != 0;
+        } else {
+            // Without the group's decision the page asks for its own camera. A group without
+            // an opinion takes the change with the camera live.
+            allowed = CRecordGroup::MayLeaveRecording({device});
+            if (allowed && sent)
+                device->SetMode(kModeLive);
+        }
     }
     // The control the user changed shows the camera's value again.
     if (!allowed)
@@ -318,15 +357,28 @@ void CRecordControlPage::FillList(CComboBox& combo, const QStringList& texts) {
 }
 
 BOOL CRecordControlPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    // Keys that step a closed list pick an entry as much as a click in the open list does.
-    if (HIWORD(wParam) == CBN_SELCHANGE) {
-        for (const CComboBox* combo : {&m_clockSources, &m_frameRates, &m_resolutions, &m_shutters,
-                                       &m_triggerTypes, &m_recordModes}) {
-            if (combo->GetSafeHwnd() && combo->GetDlgCtrlID() == LOWORD(wParam) &&
-                !combo->GetDroppedState())
-                return CTabDlg::OnCommand(MAKEWPARAM(LOWORD(wParam), CBN_CLOSEUP), lParam);
-        }
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    const CComboBox* list = nullptr;
+    for (const CComboBox* combo : {&m_clockSources, &m_frameRates, &m_resolutions, &m_shutters,
+                                   &m_triggerTypes, &m_recordModes}) {
+        if (combo->GetSafeHwnd() && combo->GetDlgCtrlID() == id)
+            list = combo;
     }
+    if (list && code == CBN_SELCHANGE && !list->GetDroppedState()) {
+        // The box takes the pick of its open list once more after the close-up, when the
+        // close-up's question ran an event loop of its own: that pick was answered already, and
+        // the text the box took back from the list is the camera's again. A key on the closed
+        // box always steps to another entry than the one last closed up on.
+        if (id == m_closedUp.id && list->GetCurSel() == m_closedUp.index) {
+            OnDeviceUpdate();
+            return TRUE;
+        }
+        // Keys that step a closed list pick an entry as much as a click in the open list does.
+        wParam = MAKEWPARAM(id, CBN_CLOSEUP);
+    }
+    if (list && HIWORD(wParam) == CBN_CLOSEUP)
+        m_closedUp = {id, list->GetCurSel()};
     return CTabDlg::OnCommand(wParam, lParam);
 }
 
@@ -342,7 +394,7 @@ void CRecordControlPage::OnClockSourceCloseUp() {
     DriverRecordParams params;
     driver->GetRecordParams(&params);
     if (selection < 0 || selection >= static_cast<int>(frequencies.size()) ||
-        selection == params.ClockSource() || !MayChange(device))
+        selection == params.ClockSource() || !MayLeaveRecording(device, Leave::kSetting))
         return;
     driver->GetRecordParams(&params);
     const int kept = params.ClockSource();
@@ -411,7 +463,7 @@ void CRecordControlPage::ChangeCounter(int counter, int step) {
         value = dialog.GetValue();
     }
     // The question comes once the new value is known, and only for a change.
-    if (value == params.Counter(counter) || !MayChange(device))
+    if (value == params.Counter(counter) || !MayLeaveRecording(device, Leave::kSetting))
         return;
     driver->GetRecordParams(&params);
     params.SetCounter(counter, value);
@@ -465,7 +517,7 @@ void CRecordControlPage::ChangeExposureTicks(int step) {
             return;
         ticks = dialog.GetValue();
     }
-    if (ticks == shown || !MayChange(device))
+    if (ticks == shown || !MayLeaveRecording(device, Leave::kSetting))
         return;
     if (driver->SetExposureTicks(ticks) != 0) {
         int64_t minimum = 0;
@@ -533,7 +585,7 @@ void CRecordControlPage::OnFrameRateCloseUp() {
             return;
     }
     // Asked once the rate is known: a cancelled entry erases nothing.
-    if (!MayChange(device))
+    if (!MayLeaveRecording(device, Leave::kSetting))
         return;
     if (driver->SetRecordRate(rate) != 0) {
         OnDeviceUpdate();
@@ -573,7 +625,7 @@ void CRecordControlPage::OnResolutionCloseUp() {
     int oldHeight = 0;
     if ((device->GetResolution(&oldWidth, &oldHeight) == 0 && oldWidth == width &&
          oldHeight == height) ||
-        !MayChange(device))
+        !MayLeaveRecording(device, Leave::kSetting))
         return;
     if (device->SetResolution(width, height) != 0) {
         OnDeviceUpdate();
@@ -588,7 +640,7 @@ void CRecordControlPage::OnResolutionCloseUp() {
 
 void CRecordControlPage::OnCustomResolution() {
     CDevice* device = ActiveCamera();
-    if (!device || !MayChange(device))
+    if (!device || !MayLeaveRecording(device, Leave::kSetting))
         return;
     // The active area is chosen on the live picture; the group opens its dialog.
     if (device->GetMode() != kModeLive)
@@ -655,7 +707,7 @@ void CRecordControlPage::OnShutterCloseUp() {
             return;
         exposureNs = (1000000000.0 / rate) / data;
     }
-    if (!MayChange(device))
+    if (!MayLeaveRecording(device, Leave::kSetting))
         return;
     if (driver->SetExposure(exposureNs * 1e-9) != 0) {
         OnDeviceUpdate();
@@ -698,7 +750,7 @@ void CRecordControlPage::OnMaxFrames() {
     if (dialog.DoModal() != IDOK)
         return;
     const int frames = FramesToRecord(dialog.GetValue(), available);
-    if (frames == current || !MayChange(device))
+    if (frames == current || !MayLeaveRecording(device, Leave::kSetting))
         return;
     if (const int answer = driver->SetMaxFrames(frames); answer != 0) {
         if (answer == kDeviceError)
@@ -751,11 +803,13 @@ void CRecordControlPage::OnPreTrigger() {
     dialog.SetParameters(
         QStringLiteral("Pre-Trigger Frames"),
         QStringLiteral("Enter desired Pre-Trigger Frames (including Trigger Frame)"), 0, m - 1,
-        m - setting.postTriggerFrames + 1, 0);
+        m - setting.postTriggerFrames - 1, 0);
     if (dialog.DoModal() != IDOK)
         return;
-    const int post = m - dialog.GetValue() - 1;
-    if (post == setting.postTriggerFrames || !MayChange(device))
+    // The dialog opens on the frames the page shows before the trigger and writes what it
+    // reads back as the entry, so that OK alone changes nothing.
+    const int post = std::max(1, m - dialog.GetValue() - 1);
+    if (post == setting.postTriggerFrames || !MayLeaveRecording(device, Leave::kSetting))
         return;
     ApplyPostTrigger(device, driver, post);
 }
@@ -798,7 +852,7 @@ void CRecordControlPage::OnSlideMouseUp() {
     DriverTriggerSetting setting;
     driver->GetTriggerSetting(&setting);
     // Read before the question, whose answer may move the slide back.
-    if (post == setting.postTriggerFrames || !MayChange(device))
+    if (post == setting.postTriggerFrames || !MayLeaveRecording(device, Leave::kSetting))
         return;
     ApplyPostTrigger(device, driver, post);
 }
@@ -831,7 +885,7 @@ void CRecordControlPage::OnTriggerTypeCloseUp() {
     const int code = m_triggerCodes[static_cast<size_t>(selection)];
     DriverTriggerSetting setting;
     driver->GetTriggerSetting(&setting);
-    if (code == setting.type || !MayChange(device))
+    if (code == setting.type || !MayLeaveRecording(device, Leave::kSetting))
         return;
     driver->GetTriggerSetting(&setting);
     if (driver->SetTriggerSetting({code, setting.postTriggerFrames, setting.third}) != 0) {
@@ -865,7 +919,7 @@ void CRecordControlPage::OnRecordModeCloseUp() {
 
 void CRecordControlPage::OnLive() {
     CDevice* device = ActiveCamera();
-    if (!device || !CRecordGroup::MayEraseMemory({device}) || !Send(device, kCmdLive))
+    if (!device || !MayLeaveRecording(device, Leave::kMode) || !Send(device, kCmdLive))
         return;
     device->SetMode(kModeIdle);
     device->SetRole(kRoleMaster);
@@ -878,11 +932,18 @@ void CRecordControlPage::OnRecord() {
     if (!device)
         return;
     // The question comes before the page touches the camera: No leaves it as it was.
-    if (!CRecordGroup::MayEraseMemory({device}))
+    if (!MayLeaveRecording(device, Leave::kMode))
         return;
     device->SetRole(kRoleMaster);
-    if (Send(device, kCmdRecord))
-        device->SetMode(kModeArmed);
+    if (Send(device, kCmdRecord) && device->SetMode(kModeArmed) == 0) {
+        // The group sees its device armed now and so hears when the recording ends, as do the
+        // pages that show it.
+        IDeviceCommandTarget* target = m_link.GetCommandTarget();
+        if (!target && m_link.GetCommandTargetProvider())
+            target = m_link.GetCommandTargetProvider()->GetCommandTarget();
+        if (CRecordGroup* group = CRecordGroup::FromCommandTarget(target))
+            group->GetMasterRecordState();
+    }
     NotifyDeviceLinks();
 }
 
@@ -910,7 +971,8 @@ void CRecordControlPage::OnTrig() {
 
 void CRecordControlPage::OnAbortRecord() {
     CDevice* device = ActiveCamera();
-    if (!device)
+    // Live by another name: a recording the camera holds goes only with the user's Yes.
+    if (!device || !MayLeaveRecording(device, Leave::kMode))
         return;
     device->SetRole(kRoleMaster);
     device->SetMode(kModeLive);
@@ -991,6 +1053,10 @@ void CRecordControlPage::Refresh() {
     }
     const int mode = device->GetMode();
     const bool recording = mode == kModeArmed;
+    if (!recording)
+        m_armedWatch.stop();
+    else if (!m_armedWatch.isActive())
+        m_armedWatch.start();
     const bool settable = !recording;
 
     // The clock and its counters.
@@ -1073,6 +1139,15 @@ void CRecordControlPage::Refresh() {
     for (int id : {int(kPostTime), int(kPostFrames), int(kPreTime), int(kPreFrames), int(kPercent),
                    int(kPreTrigger), int(kTriggerType), int(kSlide)})
         EnableItem(this, id, settable);
+
+    // Armed, the camera records with the settings it was armed with: every control of the
+    // page's commands that would change them waits, a control added later as much.
+    if (recording) {
+        for (const PageCommand& command : Commands()) {
+            if (!ActsWhileArmed(command.id))
+                EnableItem(this, command.id, false);
+        }
+    }
 
     // The device's name and the frame time against the exposure.
     CDeviceDescriptor descriptor;

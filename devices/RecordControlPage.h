@@ -7,6 +7,7 @@
 // the camera's record group of every change through its link: a setting change is first
 // offered to the group (which may refuse it), then made on the device, then announced.
 
+#include "devices/PageCommand.h"
 #include "devices/core/DeviceLink.h"
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/ToolTipCtrl.h"
@@ -17,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
 
@@ -91,6 +93,8 @@ public:
         kCmdLive = 21,
         kCmdRenamed = 22,
     };
+    // How often the page looks at an armed camera again.
+    static constexpr int kArmedWatchMs = 250;
     // Item data of the fixed shutter list's "User..." entry.
     static constexpr int kUserShutter = -1;
 
@@ -110,6 +114,12 @@ public:
         double preTime = 0;
         bool operator==(const SlideCounts&) const = default;
     };
+
+    // Every command of the page's message map, in its order.
+    static std::vector<PageCommand> Commands();
+    // Whether the control acts on a recording under way (ends, triggers or aborts it) or on the
+    // page alone: the only commands an armed camera leaves enabled.
+    static bool ActsWhileArmed(int id);
 
     // The frame-rate list: each rate as "%d", then "User..." when user rates are on.
     static QStringList FrameRateTexts(const std::vector<int>& rates, bool userRate);
@@ -219,8 +229,12 @@ private:
     // its status (low 16 bits) and result.
     bool Send(CDevice* device, int code, bool withValue = false, double value = 0,
               int* status = nullptr, VARIANT* result = nullptr);
-    // Offers a setting change to the group; FALSE when it refuses.
-    bool MayChange(CDevice* device);
+    // What a command takes the camera out of: its mode (live, record, abort) or a setting.
+    enum class Leave { kMode, kSetting };
+    // The page's one gate before a command changes the camera: a recording it (or, for a
+    // setting, any device of its group) holds goes only after "Erase device memory?" is
+    // answered Yes. false (the page showing the camera as it is again) when it stays.
+    bool MayLeaveRecording(CDevice* device, Leave leave);
     // The record rate read back and announced, then every window refreshed.
     void AnnounceRate(CDevice* device, IDriverDevice* driver);
     void ChangeCounter(int counter, int step);
@@ -243,6 +257,15 @@ private:
     int m_fromClock = 1;
     int m_recordModeOption = 1;
     int m_slideReleased = 1;
+    // Re-reads the page while the camera in front is armed: the end of its recording gives the
+    // controls back whoever else hears of it.
+    QTimer m_armedWatch;
+    // The list last closed up on and the entry it was closed on (id 0: none yet).
+    struct ClosedUp {
+        int id = 0;
+        int index = -1;
+    };
+    ClosedUp m_closedUp;
     ISettingsStore* m_settings = nullptr;
     CComboBox m_clockSources;
     CComboBox m_frameRates;

@@ -45,6 +45,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CRecordControllerDoc, CDocument)
 
@@ -418,7 +419,17 @@ void CRecordControllerDoc::OnRecordOptions() {
 }
 
 void CRecordControllerDoc::ShowConnections() {
-    if (OpenDevices::GetCount() == 0) {
+    // The devices to cable are those a window or controller uses: a device that stays open
+    // after its window or controller closed is cabled to none of them.
+    std::vector<CDevice*> used;
+    for (int i = 0; i < OpenDevices::GetCount(); ++i) {
+        CDevice* device = OpenDevices::GetAt(i);
+        int handle = -1;
+        if (device && device->GetHandle(&handle) == 0 &&
+            OpenDevices::GetOwnerFlagByHandle(handle) > 0)
+            used.push_back(device);
+    }
+    if (used.empty()) {
         MessageBoxPrompt prompt;
         prompt.text = QStringLiteral(
             "No devices are currently open to show connections.  Please open a device first.");
@@ -430,10 +441,9 @@ void CRecordControllerDoc::ShowConnections() {
     CConnectionAssistantDlg dialog(AfxGetMainWnd());
     // Devices of type 1, then data cards, then cameras.
     for (int type = 1; type <= kDeviceTypeCamera; ++type) {
-        for (int i = 0; i < OpenDevices::GetCount(); ++i) {
-            CDevice* device = OpenDevices::GetAt(i);
+        for (CDevice* device : used) {
             CDeviceDescriptor descriptor;
-            if (!device || device->GetDescriptor(&descriptor) != 0 || descriptor.m_type != type)
+            if (device->GetDescriptor(&descriptor) != 0 || descriptor.m_type != type)
                 continue;
             CConnectionAssistantDlg::Row row;
             row.kind = type - 1;

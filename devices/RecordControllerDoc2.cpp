@@ -13,11 +13,15 @@
 #include "platform/framework/Archive.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "shell/VidraApp.h"
 #include "shell/ViewChildedFrame.h"
+
+#include <QStringList>
+#include <QWidget>
 
 IMPLEMENT_DYNCREATE(CRecordControllerDoc2, CMeasurementFormDoc)
 
@@ -138,6 +142,12 @@ CView* CRecordControllerDoc2::AddDevice(const CDeviceId& id) {
     device->GetDescriptor(&descriptor);
     frame->SetWindowText(descriptor.m_name);
     doc->SetTitle(descriptor.m_name);
+    // Empty no longer: the controller is named after the cameras it records.
+    QStringList names;
+    for (CDevice* member : m_group.GetDevices())
+        if (member)
+            names << member->GetName();
+    SetTitle(QStringLiteral("Record Controller: ") + names.join(QStringLiteral(", ")));
     view->ShowWindow(SW_SHOW);
     frame->ShowWindow(SW_SHOW);
     m_group.NotifyListeners();
@@ -153,13 +163,28 @@ CView* CRecordControllerDoc2::AddDevice(const CDeviceId& id) {
 }
 
 void CRecordControllerDoc2::OnAddDevice() {
-    CDeviceSelectionDlg dialog(AfxGetMainWnd());
+    // Over the controller's own window, which comes back to the front when the dialog ends.
+    POSITION pos = GetFirstViewPosition();
+    CView* view = pos ? GetNextView(pos) : nullptr;
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    CDeviceSelectionDlg dialog(frame ? static_cast<CWnd*>(frame) : AfxGetMainWnd());
     dialog.SetDeviceKind(kDeviceTypeCamera);
     if (dialog.DoModal() != IDOK)
         return;
     CDeviceId id;
     dialog.GetDeviceId(&id);
+    if (id.IsNone())
+        return;
+    // Its panel drives cameras only: a card chosen here would be dropped without a word.
+    if (id.m_type != kDeviceTypeCamera) {
+        AfxMessageBox(QString::fromLatin1(kCamerasOnly), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     AddDevice(id);
+    if (QWidget* window = frame ? frame->GetQWidget() : nullptr; window && window->isWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void CRecordControllerDoc2::OnUpdateAddDevice(CCmdUI* pCmdUI) {

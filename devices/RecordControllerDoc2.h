@@ -51,9 +51,15 @@ public:
     CView* AddDevice(const CDeviceId& id);
 
     static constexpr UINT kAddDeviceCommand = 32801;
+    // What Record/Add Device... says when the device chosen is no camera.
+    static constexpr const char* kCamerasOnly =
+        "This record controller records cameras only.\n"
+        "A data card records with a project's record controller (Record > Add Video or "
+        "Device...) or in its own window (Tools > Data Acquisition...).";
 
 protected:
-    // Record/Add Device...: a camera chosen in Device Selection joins the controller.
+    // Record/Add Device...: a camera chosen in Device Selection joins the controller; any other
+    // device is refused in plain words.
     void OnAddDevice();
     void OnUpdateAddDevice(CCmdUI* pCmdUI);
 

@@ -10,7 +10,11 @@
 #include "platform/framework/MessageMap.h"
 #include "shell/ViewChildedFrame.h"
 
+#include <QRect>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CRecordControllerFrame2, CMeasurementFormFrame)
 IMPLEMENT_DYNCREATE(CRecordControllerView2, CMeasurementView)
@@ -78,6 +82,20 @@ int CRecordControllerFrame2::OnCreate(LPCREATESTRUCT lpCreateStruct) {
             m_recordTab.SetGroupProvider(this);
         }
     }
+    // A window of its own: room for the panel, the cameras beside it and the whole row of
+    // buttons, within the screen.
+    if (QWidget* window = GetQWidget(); window && window->isWindow()) {
+        const QRect room = window->screen()->availableGeometry();
+        window->resize(std::min(room.width() * 9 / 10, kRoomWidth),
+                       std::min(room.height() * 9 / 10, kRoomHeight));
+    }
+    // Centred in a bar not laid out yet, the buttons would start left of it, Live and Record
+    // out of sight: they start at its left edge.
+    CRect buttons;
+    m_recordTab.GetWindowRect(&buttons);
+    m_buttonBar.ScreenToClient(&buttons);
+    if (m_recordTab.GetSafeHwnd() && buttons.left < 0)
+        m_recordTab.MoveWindow(0, buttons.top, buttons.Width(), buttons.Height(), TRUE);
     return 0;
 }
 

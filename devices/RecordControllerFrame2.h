@@ -34,6 +34,9 @@ public:
     static constexpr UINT kRecordTabTemplate = 1598;
     static constexpr UINT kToggleSideBar = 32774;
     static constexpr UINT kToggleButtonBar = 32795;
+    // The size the window opens at where the screen has room for it.
+    static constexpr int kRoomWidth = 1200;
+    static constexpr int kRoomHeight = 860;
 
     CRecordControllerFrame2();
     ~CRecordControllerFrame2() override;

@@ -26,6 +26,10 @@ CRecordTab::CRecordTab(UINT nIDTemplate, CWnd* pParentWnd)
       m_listener(*this),
       m_events(kPollPeriod, [this] { Refresh(); }) {}
 
+std::vector<PageCommand> CRecordTab::Commands() {
+    return PageCommandsOf(GetThisMessageMap());
+}
+
 void CRecordTab::SetGroupProvider(IDeviceCommandTargetProvider* provider) {
     m_listener.SetProvider(provider);
     m_link.SetCommandTargetProvider(provider);

@@ -5,12 +5,14 @@
 // setting (kept, never shown). The page follows its group as a listener and refreshes on
 // every change of it, as its update operation and on every 20th event of its own window.
 
+#include "devices/PageCommand.h"
 #include "devices/PageEventCounter.h"
 #include "devices/core/DeviceLink.h"
 #include "devices/core/RecordGroupListener.h"
 #include "views/panels/TabDlg.h"
 
 #include <functional>
+#include <vector>
 
 class CRecordGroup;
 class IDeviceCommandTargetProvider;
@@ -49,6 +51,8 @@ public:
         bool idle = false;
         bool operator==(const Enabling&) const = default;
     };
+    // Every command of the page's message map, in its order.
+    static std::vector<PageCommand> Commands();
     // For chain setting chain, a device open or not, record state state, answers first and
     // second to the two queries, and mayRecord (the group's manual control).
     static Enabling EnablingFor(int chain, bool deviceOpen, int state, int first, int second,

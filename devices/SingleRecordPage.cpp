@@ -127,7 +127,6 @@ void CSingleRecordPage::LayOut() {
     int kind = IDeviceViewFinder::kOtherView;
     if (IDeviceViewFinder* finder = GetViewFinder())
         finder->GetActiveDeviceView(&kind, nullptr);
-    EnableItem(this, kFrameRate, true);
     const bool on = SingleRecordTabOn();
     Layout layout = LayoutFor(m_places, on);
     // The data card's page acts only on a card in front; before a camera it would stand there

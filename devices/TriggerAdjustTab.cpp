@@ -172,8 +172,10 @@ void CTriggerAdjustTab::Refresh() {
         SetFieldTextIfChanged(this, kTriggerType,
                               TriggerTypeText(reading.trigger.type, reading.subtype, text), true);
     }
+    // Armed, the camera records with the trigger it was armed with: the fields show it, the
+    // controls wait.
     for (int id : controls)
-        EnableItem(this, id, true);
+        EnableItem(this, id, reading.mode == kModeLive);
 }
 
 void CTriggerAdjustTab::OnGroupClosed() {

@@ -2,6 +2,8 @@
 
 #include "platform/framework/ControlWidgets.h"
 
+#include <algorithm>
+
 namespace {
 
 using C = DlgControl;
@@ -156,31 +158,27 @@ DialogTemplate VideoTriggerAdvancedPage() {
 
 // The record buttons; 340 is the control panel's page, the others sit in the record
 // controllers' bars and hold the same buttons.
-DialogTemplate RecordPage(UINT id) {
+// The group's record buttons, each width wide: their icons and names side by side.
+DialogTemplate RecordPage(UINT id, int width = 32) {
     DialogTemplate page = Page(id, "Record", 44);
-    page.items = {
-        {C::Button, 1577, QStringLiteral("Live"), 4, 4, 32, 20, kTab},
-        {C::Button, 1575, QStringLiteral("Record"), 39, 4, 32, 20, kTab},
-        {C::Button, 1576, QStringLiteral("Trigger"), 74, 4, 32, 20, kTab},
-        {C::Button, 1006, QStringLiteral("Stop"), 109, 4, 32, 20, kTab},
-        {C::Button, 1000, QStringLiteral("Idle"), 144, 4, 32, 20, kTab},
-        {C::Button, 1578, QStringLiteral("Chain Recording"), 4, 28, 100, 10, kCheck},
-    };
+    const int step = width + 3;
+    page.cx = std::max(page.cx, 4 + 5 * step);
+    const char* const names[] = {"Live", "Record", "Trigger", "Stop", "Idle"};
+    const int ids[] = {1577, 1575, 1576, 1006, 1000};
+    for (int i = 0; i < 5; ++i)
+        page.items.push_back(
+            {C::Button, ids[i], QString::fromLatin1(names[i]), 4 + i * step, 4, width, 20, kTab});
+    page.items.push_back(
+        {C::Button, 1578, QStringLiteral("Chain Recording"), 4, 28, 100, 10, kCheck});
     return page;
 }
 
 }  // namespace
 
 std::vector<DialogTemplate> RecordPageTemplates() {
-    return {DevicesPage(),
-            AnalysisPage(),
-            TriggerAdjustPage(),
-            DataTriggerPage(),
-            VideoTriggerPage(180, true),
-            VideoTriggerPage(30084, false),
-            VideoTriggerAdvancedPage(),
-            RecordPage(340),
-            RecordPage(30072),
-            RecordPage(30046),
-            RecordPage(1598)};
+    return {DevicesPage(), AnalysisPage(), TriggerAdjustPage(), DataTriggerPage(),
+            VideoTriggerPage(180, true), VideoTriggerPage(30084, false), VideoTriggerAdvancedPage(),
+            RecordPage(340), RecordPage(30072), RecordPage(30046),
+            // The second-generation controller's bar is wide: its buttons read whole.
+            RecordPage(1598, 60)};
 }

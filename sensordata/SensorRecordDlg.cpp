@@ -481,7 +481,9 @@ void CSensorRecordDlg::Refresh() {
     for (int id : kTriggerControls)
         CTabDlg::ShowItem(this, id, SW_HIDE);
     const int state = device ? device->GetRecordState() : 0;
-    const bool settable = device && state != 4;
+    // Armed, the card records with what it was armed with; a recording it holds is left only
+    // after the question each setting asks.
+    const bool settable = device && device->GetMode() != kModeArmed;
     for (int id :
          {int(kRateCombo), int(kFrameRateList), int(kSamplesPerFrameCombo), int(kSettings)})
         CTabDlg::EnableItem(this, id, settable);

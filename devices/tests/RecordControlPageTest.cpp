@@ -3,18 +3,26 @@
 
 #include "devices/CamView.h"
 #include "devices/IDeviceViewFinder.h"
+#include "devices/RecordTab.h"
+#include "devices/SingleRecordPage.h"
 #include "devices/core/Device.h"
 #include "devices/core/IRecordGroupHost.h"
 #include "devices/core/OpenDeviceList.h"
 #include "devices/core/RecordGroup.h"
+#include "devices/core/RecordGroupListener.h"
 #include "devices/sim/SimCamera.h"
+#include "devices/sim/SimCard.h"
+#include "devices/sim/SimSyncLine.h"
 #include "devices/sim/tests/SimHostClock.h"
 #include "platform/com/SafeArray.h"
 #include "platform/controls/SlideWidget.h"
 #include "platform/framework/Button.h"
 #include "platform/framework/ComboBox.h"
+#include "platform/framework/Dialog.h"
+#include "platform/framework/IPrompter.h"
 #include "platform/framework/ResourceChain.h"
 #include "resources/ProgramResources.h"
+#include "sensorres/SondrelModule.h"
 #include "shell/DlgTextInput.h"
 #include "shell/NumberEntryDlg.h"
 #include "shell/SliderLabelsDlg.h"
@@ -32,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The record control page over a simulated camera in a record group: the page's commands go
@@ -316,6 +325,8 @@ TEST(RecordControlPageTables, TriggerTypes) {
     EXPECT_EQ(CRecordControlPage::TriggerTypeText(1, 1), "Rising Edge");
     EXPECT_EQ(CRecordControlPage::TriggerTypeText(3, 2), "Rising Or Falling");
     EXPECT_EQ(CRecordControlPage::TriggerTypeText(5, 14), "Record On Low");
+    // The trigger the program gives, as the camera's settings name it.
+    EXPECT_EQ(CRecordControlPage::TriggerTypeText(0, 1), "Software");
     for (int subtype : {3, 14, 15}) {
         EXPECT_EQ(CRecordControlPage::TriggerTypeText(1, subtype), "TTL Logic - Rising");
         EXPECT_EQ(CRecordControlPage::TriggerTypeText(2, subtype), "Hand Switch - Falling");
@@ -585,7 +596,7 @@ TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
                       "Enter desired Pre-Trigger Frames (including Trigger Frame)");
             EXPECT_EQ(dialog->GetMinimum(), 0);
             EXPECT_EQ(dialog->GetMaximum(), 999);
-            EXPECT_EQ(dialog->GetValue(), 901);  // m - post + 1
+            EXPECT_EQ(dialog->GetValue(), 899);  // m - post - 1, the frames the page shows before
             Answer(dialog, CSliderNumberDlg::kValueId, "799");
         });
         Click(CRecordControlPage::kPreTrigger);
@@ -595,6 +606,19 @@ TEST_F(RecordControlPageTest, FramesToRecordAndTriggerPosition) {
     EXPECT_EQ(Trigger(camera).third, -1);
     expected = {Unnamed(20), Named(5)};
     EXPECT_EQ(m_target.log, expected);
+    // Opened again, it offers what the page shows before the trigger: OK as offered changes
+    // nothing and asks nothing.
+    m_target.log.clear();
+    {
+        WhenModal<CSliderNumberDlg> modal([this](CSliderNumberDlg* dialog) {
+            EXPECT_EQ(dialog->GetValue(),
+                      m_page->GetDlgItemText(CRecordControlPage::kPreFrames).toInt());
+            dialog->SendMessage(WM_COMMAND, IDOK);
+        });
+        Click(CRecordControlPage::kPreTrigger);
+    }
+    EXPECT_EQ(Trigger(camera).postTriggerFrames, 200);
+    EXPECT_TRUE(m_target.log.empty());
 
     // The slide: moving shows m - v and v - 1, releasing writes m - v + 1; only the release
     // asks.
@@ -889,5 +913,400 @@ TEST_F(RecordControlPageTest, TooltipsGaugeAndDisabling) {
                    CRecordControlPage::kLive, CRecordControlPage::kPreTrigger})
         EXPECT_FALSE(m_page->GetDlgItem(id)->IsWindowEnabled()) << id;
 }
+
+// Every command of the page, as its message map holds it, in the record pages that show it (the
+// camera window's and a record controller's Record page, the second-generation controller's
+// panel) over the camera of a group of one camera, two cameras, or a camera and a data card.
+// After a recording, a command either leaves every device as it was without a word, or asks
+// "Erase device memory?" once: No keeps every recording, every setting and the control's value;
+// Yes lets the recording go and the command takes. While the group is armed, no control the
+// page leaves enabled changes a setting the devices record with.
+
+enum class CommandRig { kCamera, kTwoCameras, kCameraAndCard };
+enum class CommandPage { kRecordPage, kControllerPanel };
+using CommandParam = std::tuple<CommandRig, CommandPage>;
+
+// Answers every message box with one answer and writes the erase questions down.
+class CAnsweringPrompter : public IPrompter {
+public:
+    CAnsweringPrompter() : m_previous(AfxSetPrompter(this)) {}
+    ~CAnsweringPrompter() override { AfxSetPrompter(m_previous); }
+    CAnsweringPrompter(const CAnsweringPrompter&) = delete;
+    CAnsweringPrompter& operator=(const CAnsweringPrompter&) = delete;
+    int MessageBox(const MessageBoxPrompt& prompt) override {
+        if (prompt.text == QLatin1String("Erase device memory?")) {
+            ++questions;
+            return answer;
+        }
+        return IDOK;
+    }
+    FileDialogAnswer FileDialog(const FileDialogPrompt&) override { return {}; }
+    std::optional<QString> BrowseForFolder(const FolderPrompt&) override { return std::nullopt; }
+    std::optional<COLORREF> ChooseColor(const ColorPrompt&) override { return std::nullopt; }
+
+    int answer = IDNO;
+    int questions = 0;
+
+private:
+    IPrompter* m_previous;
+};
+
+// Gives every dialog a command opens another value than it offers, and takes it.
+class CDialogAnswerer {
+public:
+    CDialogAnswerer() {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidgetPermanent(widget));
+                if (!dialog || !widget->isVisible())
+                    continue;
+                if (dialog->GetDlgItem(CSliderNumberDlg::kValueId)) {
+                    const int offered = dialog->GetDlgItemText(CSliderNumberDlg::kValueId).toInt();
+                    dialog->SetDlgItemText(
+                        CSliderNumberDlg::kValueId,
+                        QString::number(offered > 4 ? offered - 1 : offered + 1));
+                } else if (dynamic_cast<CDlgTextInput*>(dialog)) {
+                    dialog->SetDlgItemText(CDlgTextInput::kTextId, QStringLiteral("Renamed"));
+                }
+                dialog->SendMessage(WM_COMMAND, IDOK);
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class CGroupProvider : public IDeviceCommandTargetProvider {
+public:
+    IDeviceCommandTarget* GetCommandTarget() override { return group; }
+    CRecordGroup* group = nullptr;
+};
+
+class RecordCommandTableTest : public IsolatedTest,
+                               public testing::WithParamInterface<CommandParam> {
+protected:
+    using Command = PageCommand;
+
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        CProgramResources::Register();
+        CResourceChain::AddModule(RmResourceModule());
+        CRecordGroup::SetHost(&m_host);
+        ASSERT_TRUE(m_window.Create(nullptr, "host", 0, CRect(0, 0, 500, 1400), nullptr, 0));
+    }
+    void TearDown() override {
+        Dismantle();
+        m_window.DestroyWindow();
+        CRecordGroup::SetHost(nullptr);
+        CResourceChain::RemoveModule(RmResourceModule());
+        IsolatedTest::TearDown();
+    }
+    void Dismantle() {
+        if (m_page && m_page->GetSafeHwnd())
+            m_page->DestroyWindow();
+        m_page.reset();
+        m_group.reset();
+        m_view.reset();
+        OpenDevices::DestroyAll();
+        OpenDevices::ResetForTests();
+    }
+
+    // A new group of the rig's devices (1000 frames a second, 100 frames of memory, 50 after
+    // the trigger) with the camera in front, and the page over it.
+    void Build() {
+        Dismantle();
+        CDeviceLinkList::ResetForTests();
+        CRecordGroupListener::ResetForTests();
+        m_group = std::make_unique<CRecordGroup>();
+        m_provider.group = m_group.get();
+        const auto [rig, kind] = GetParam();
+        auto camera =
+            std::make_unique<CSimCamera>(&m_clock.services, 1, 0, false, int64_t(100) * 320 * 240);
+        ASSERT_EQ(camera->SetResolution(320, 240), 0);
+        // Half the frame time, so that the shutter's first entry is another.
+        ASSERT_EQ(camera->SetExposure(0.0005), 0);
+        Add(std::move(camera), kDeviceTypeCamera, 0);
+        if (rig == CommandRig::kTwoCameras) {
+            auto second = std::make_unique<CSimCamera>(&m_clock.services, 1, 1, false,
+                                                       int64_t(100) * 320 * 240);
+            ASSERT_EQ(second->SetResolution(320, 240), 0);
+            Add(std::move(second), kDeviceTypeCamera, 1);
+        } else if (rig == CommandRig::kCameraAndCard) {
+            Add(std::make_unique<CSimCard>(&m_clock.services, 1, 0, 4, 1 << 16, 1u),
+                kDeviceTypeDataCard, 0);
+        }
+        m_view = std::make_unique<CCamView>();
+        m_view->GetLink().SetHandle(Handle(Front()));
+        m_finder.view = m_view.get();
+        m_page = kind == CommandPage::kRecordPage ? std::make_unique<CSingleRecordPage>()
+                                                  : std::make_unique<CRecordControlPage>(1600);
+        m_page->SetDeviceProvider(m_group.get());
+        m_page->SetTargetProvider(&m_provider);
+        m_page->SetViewFinder(&m_finder);
+        ASSERT_TRUE(m_page->Create(&m_window));
+        m_page->UpdatePage();
+    }
+    void Add(std::unique_ptr<CSimDeviceBase> driver, int type, int index) {
+        ASSERT_EQ(driver->SetRecordRate(1000), 0);
+        ASSERT_EQ(driver->SetMaxFrames(100), 0);
+        DriverTriggerSetting setting;
+        setting.type = 1;
+        setting.postTriggerFrames = 50;
+        ASSERT_EQ(driver->SetTriggerSetting(setting), 0);
+        ASSERT_EQ(driver->SetMode(kModeLive), 0);
+        driver->JoinSyncLine(m_sync);
+        CDeviceDescriptor descriptor(CDeviceId(type, 1, index));
+        descriptor.m_name = QStringLiteral("Device %1").arg(m_group->GetDeviceCount() + 1);
+        auto* device = new CDevice(descriptor, std::move(driver));
+        OpenDevices::Add(device);
+        ASSERT_GE(m_group->AddDevice(Handle(device)), 0);
+    }
+    static int Handle(CDevice* device) {
+        int handle = -1;
+        device->GetHandle(&handle);
+        return handle;
+    }
+    CDevice* Front() { return m_group->GetDeviceAt(0); }
+
+    // Record, Trigger after 30 frames, and the recording's end, as the group sees it.
+    void Arm() {
+        m_clock.AtTick(m_clock.nowNs / 1000000 + 10, 1000);
+        ASSERT_EQ(m_group->RecordAllDevices(), 0);
+        m_page->UpdatePage();
+    }
+    void RecordOnce() {
+        ASSERT_NO_FATAL_FAILURE(Arm());
+        m_clock.AtTick(m_clock.nowNs / 1000000 + 30, 1000);
+        ASSERT_EQ(m_group->Trigger(), 0);
+        m_clock.AtTick(m_clock.nowNs / 1000000 + 100, 1000);
+        m_group->GetMasterRecordState();
+        for (CDevice* device : m_group->GetDevices())
+            ASSERT_EQ(device->HoldsUnsavedRecording(), 1);
+        m_page->UpdatePage();
+    }
+
+    // What a device holds and records with.
+    static QString Settings(CDevice* device) {
+        IDriverDevice* driver = device->Driver();
+        double rate = 0;
+        int width = 0, height = 0, frames = 0;
+        double exposure = 0;
+        int64_t ticks = 0;
+        DriverTriggerSetting trigger;
+        DriverRecordParams params;
+        driver->GetRecordRate(&rate);
+        driver->GetResolution(&width, &height);
+        driver->GetMaxFrames(&frames);
+        driver->GetExposure(&exposure);
+        driver->GetExposureTicks(&ticks);
+        driver->GetTriggerSetting(&trigger);
+        driver->GetRecordParams(&params);
+        return QStringLiteral("%1 fps %2x%3 %4 frames %5 s %6 ticks trigger %7/%8 clock %9 %10+%11")
+            .arg(rate)
+            .arg(width)
+            .arg(height)
+            .arg(frames)
+            .arg(exposure)
+            .arg(ticks)
+            .arg(trigger.type)
+            .arg(trigger.postTriggerFrames)
+            .arg(params.ClockSource())
+            .arg(params.Counter(1))
+            .arg(params.Counter(2));
+    }
+    static QString Held(CDevice* device) {
+        int frames = 0, pre = 0;
+        device->Driver()->GetRecordedFrames(&frames);
+        device->Driver()->GetPreTriggerFrames(&pre);
+        return QStringLiteral("mode %1 unsaved %2 frames %3 pre %4")
+            .arg(device->GetMode())
+            .arg(device->HoldsUnsavedRecording())
+            .arg(frames)
+            .arg(pre);
+    }
+    QStringList State() {
+        QStringList state;
+        for (CDevice* device : m_group->GetDevices())
+            state << Held(device) + QLatin1Char(' ') + Settings(device);
+        return state;
+    }
+
+    // The user's use of the control: a list opened and another entry picked, a button clicked
+    // (its dialog given another value).
+    void Run(const Command& command) {
+        if (command.code == CBN_CLOSEUP) {
+            m_page->SendMessage(WM_COMMAND, MAKEWPARAM(command.id, CBN_DROPDOWN), 0);
+            auto* combo = dynamic_cast<CComboBox*>(m_page->GetDlgItem(command.id));
+            ASSERT_NE(combo, nullptr);
+            const QString shown = combo->GetWindowText();
+            int pick = -1;
+            for (int i = 0; i < combo->GetCount() && pick < 0; ++i) {
+                if (combo->GetLBText(i) != shown && combo->GetLBText(i) != "User...")
+                    pick = i;
+            }
+            ASSERT_GE(pick, 0) << "no other entry";
+            combo->SetCurSel(pick);
+        }
+        CDialogAnswerer dialogs;
+        m_page->SendMessage(WM_COMMAND, MAKEWPARAM(command.id, command.code), 0);
+    }
+    // The commands a user reaches on this page.
+    std::vector<Command> Reachable() {
+        std::vector<Command> commands;
+        for (const Command& command : CRecordControlPage::Commands()) {
+            if (m_page->GetDlgItem(command.id))
+                commands.push_back(command);
+        }
+        return commands;
+    }
+
+    SimHostClock m_clock;
+    CNoWaitHost m_host;
+    std::shared_ptr<CSimSyncLine> m_sync = std::make_shared<CSimSyncLine>();
+    CGroupProvider m_provider;
+    CFinder m_finder;
+    CWnd m_window;
+    std::unique_ptr<CRecordGroup> m_group;
+    std::unique_ptr<CCamView> m_view;
+    std::unique_ptr<CRecordControlPage> m_page;
+};
+
+// Commands that leave what a device holds alone: they act on a recording under way, name the
+// camera, or choose what the page hands to later writes. Opening a list only fills it.
+bool LeavesRecordingAlone(const PageCommand& command) {
+    if (command.code == CBN_DROPDOWN)
+        return true;
+    switch (command.id) {
+        case CRecordControlPage::kTrig:
+        case CRecordControlPage::kTriggerStop:
+        case CRecordControlPage::kStop:
+        case CRecordControlPage::kDeviceName:
+        case CRecordControlPage::kRecordMode:
+            return true;
+        default:
+            return false;
+    }
+}
+
+TEST_P(RecordCommandTableTest, AfterARecordingEveryCommandAsksOnceAndNoKeepsEverything) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const std::vector<Command> commands = Reachable();
+    ASSERT_GT(commands.size(), 20u);
+    for (const Command& command : commands) {
+        SCOPED_TRACE(testing::Message() << "control " << command.id << " code " << command.code);
+        ASSERT_NO_FATAL_FAILURE(Build());
+        ASSERT_NO_FATAL_FAILURE(RecordOnce());
+        const QStringList before = State();
+        const QString shown = m_page->GetDlgItemText(command.id);
+        const QString recorded = m_page->GetDlgItemText(CRecordControlPage::kRecordedFrames);
+        const bool asks = !LeavesRecordingAlone(command);
+
+        CAnsweringPrompter prompter;
+        prompter.answer = IDNO;
+        ASSERT_NO_FATAL_FAILURE(Run(command));
+        EXPECT_EQ(prompter.questions, asks ? 1 : 0);
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(m_page->GetDlgItemText(CRecordControlPage::kRecordedFrames), recorded);
+        if (!asks)
+            continue;
+        EXPECT_EQ(m_page->GetDlgItemText(command.id), shown);
+
+        prompter.answer = IDYES;
+        prompter.questions = 0;
+        const int activeAreas = m_host.activeAreas;
+        const QString settings = Settings(Front());
+        ASSERT_NO_FATAL_FAILURE(Run(command));
+        EXPECT_EQ(prompter.questions, 1);
+        EXPECT_EQ(Front()->HoldsUnsavedRecording(), 0);
+        switch (command.id) {
+            case CRecordControlPage::kLive:
+            case CRecordControlPage::kAbortRecord:
+                EXPECT_EQ(Front()->GetMode(), kModeLive);
+                break;
+            case CRecordControlPage::kRecord:
+                EXPECT_EQ(Front()->GetMode(), kModeArmed);
+                break;
+            case CRecordControlPage::kCustomResolution:
+                EXPECT_EQ(m_host.activeAreas, activeAreas + 1);
+                break;
+            default:
+                EXPECT_NE(Settings(Front()), settings) << "the setting did not take";
+        }
+    }
+}
+
+TEST_P(RecordCommandTableTest, WhileArmedNoEnabledControlChangesWhatTheDevicesRecordWith) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    for (const Command& command : Reachable()) {
+        SCOPED_TRACE(testing::Message() << "control " << command.id << " code " << command.code);
+        ASSERT_NO_FATAL_FAILURE(Build());
+        ASSERT_NO_FATAL_FAILURE(Arm());
+        CWnd* control = m_page->GetDlgItem(command.id);
+        ASSERT_NE(control, nullptr);
+        if (!control->IsWindowEnabled())
+            continue;
+        QStringList before;
+        for (CDevice* device : m_group->GetDevices())
+            before << Settings(device);
+        CAnsweringPrompter prompter;
+        ASSERT_NO_FATAL_FAILURE(Run(command));
+        EXPECT_EQ(prompter.questions, 0);
+        QStringList after;
+        for (CDevice* device : m_group->GetDevices())
+            after << Settings(device);
+        EXPECT_EQ(after, before) << "an enabled control changed an armed device";
+    }
+}
+
+// The group's own buttons (the record tab of every record page and controller) after a
+// recording: Live, Record and Idle ask once, No keeping every device as it was and Yes letting
+// the recordings go; every other button leaves them alone.
+TEST_P(RecordCommandTableTest, AfterARecordingTheGroupButtonsThatLeaveItAskOnce) {
+    if (std::get<1>(GetParam()) != CommandPage::kRecordPage)
+        GTEST_SKIP() << "the buttons are the group's, whatever the page";
+    std::vector<int> asked;
+    for (const PageCommand& command : CRecordTab::Commands()) {
+        SCOPED_TRACE(testing::Message() << "button " << command.id << " code " << command.code);
+        ASSERT_NO_FATAL_FAILURE(Build());
+        ASSERT_NO_FATAL_FAILURE(RecordOnce());
+        CRecordTab buttons;
+        buttons.SetGroupProvider(&m_provider);
+        ASSERT_TRUE(buttons.Create(&m_window));
+        const QStringList before = State();
+        CAnsweringPrompter prompter;
+        prompter.answer = IDNO;
+        buttons.SendMessage(WM_COMMAND, MAKEWPARAM(command.id, command.code), 0);
+        EXPECT_LE(prompter.questions, 1);
+        EXPECT_EQ(State(), before);
+        if (prompter.questions == 1) {
+            asked.push_back(command.id);
+            prompter.answer = IDYES;
+            prompter.questions = 0;
+            buttons.SendMessage(WM_COMMAND, MAKEWPARAM(command.id, command.code), 0);
+            EXPECT_EQ(prompter.questions, 1);
+            for (CDevice* device : m_group->GetDevices())
+                EXPECT_EQ(device->HoldsUnsavedRecording(), 0);
+        }
+        buttons.DestroyWindow();
+    }
+    EXPECT_EQ(asked, (std::vector<int>{CRecordTab::kLive, CRecordTab::kRecord, CRecordTab::kIdle}));
+}
+
+std::string CommandRigName(const testing::TestParamInfo<CommandParam>& info) {
+    const char* rigs[] = {"Camera", "TwoCameras", "CameraAndCard"};
+    const char* pages[] = {"RecordPage", "ControllerPanel"};
+    return std::string(rigs[static_cast<int>(std::get<0>(info.param))]) +
+           pages[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RigsAndPages, RecordCommandTableTest,
+    testing::Combine(testing::Values(CommandRig::kCamera, CommandRig::kTwoCameras,
+                                     CommandRig::kCameraAndCard),
+                     testing::Values(CommandPage::kRecordPage, CommandPage::kControllerPanel)),
+    CommandRigName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "devices/CamFrmSimple.h"
 #include "devices/CamView.h"
 #include "devices/DataSetLink.h"
+#include "devices/DeviceSelectionDlg.h"
 #include "devices/DeviceSetFiles.h"
 #include "devices/DlgCameraOptions.h"
 #include "devices/RecordControllerDoc.h"
@@ -45,6 +46,7 @@
 #include "platform/framework/ComboBox.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameworkIds.h"
+#include "platform/framework/ListBox.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/MessageQueue.h"
@@ -374,6 +376,40 @@ TEST_F(RecordControllerTest, SecondGenerationSavesCamerasFromZeroBesideItsFile) 
     EXPECT_EQ(CameraIndexOfFile(WorkPath("run_cam1.camset")), 0);
     EXPECT_FALSE(QFileInfo::exists(WorkPath("run_cam2.camset")));
     EXPECT_EQ(Bytes(path), QByteArray::fromHex("cc1601009c1e0000"));
+}
+
+// Record/Add Device... in the second-generation controller: a data card chosen is refused in
+// plain words and nothing joins; a camera joins, and the controller is named after it.
+TEST_F(RecordControllerTest, SecondGenerationSaysPlainlyThatItTakesCamerasOnly) {
+    auto* doc = Open<CRecordControllerDoc2>("DT:Rec2");
+    ASSERT_NE(doc, nullptr);
+    const auto choose = [](const QString& family) {
+        return [family](CDeviceSelectionDlg* dialog) {
+            auto* families =
+                dynamic_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kFamilyList));
+            for (int i = 0; i < families->GetCount(); ++i)
+                if (families->GetText(i) == family)
+                    families->SetCurSel(i);
+            dialog->OnScan();
+            dynamic_cast<CListBox*>(dialog->GetDlgItem(CDeviceSelectionDlg::kDeviceList))
+                ->SetCurSel(0);
+            dialog->OnOK();
+        };
+    };
+    {
+        WhenModal<CDeviceSelectionDlg> modal(choose(QStringLiteral("Simulated data card")));
+        Prompter().ExpectMessageBox(QString::fromLatin1(CRecordControllerDoc2::kCamerasOnly), IDOK);
+        doc->OnCmdMsg(CRecordControllerDoc2::kAddDeviceCommand, CN_COMMAND, nullptr, nullptr);
+    }
+    EXPECT_EQ(doc->GetRecordGroup()->GetDeviceCount(), 0);
+    EXPECT_EQ(doc->GetTitle(), "Empty Record Controller");
+    {
+        WhenModal<CDeviceSelectionDlg> modal(choose(QStringLiteral("Simulated camera")));
+        doc->OnCmdMsg(CRecordControllerDoc2::kAddDeviceCommand, CN_COMMAND, nullptr, nullptr);
+    }
+    ASSERT_EQ(doc->GetRecordGroup()->GetDeviceCount(), 1);
+    EXPECT_EQ(doc->GetTitle(),
+              "Record Controller: " + doc->GetRecordGroup()->GetDeviceAt(0)->GetName());
 }
 
 // A launch path opens no file: the controller holds the one device it names.
@@ -1039,12 +1075,17 @@ TEST_F(RecordControllerFrameTest, ADataPlaybackFindsTheCameraHoldingItsData) {
 }
 
 TEST_F(RecordControllerFrameTest, ConnectionsNeedAnOpenDevice) {
-    Prompter().ExpectMessageBox(QStringLiteral("No devices are currently open to show "
-                                               "connections.  Please open a device first."),
-                                IDOK);
+    const QString none = QStringLiteral(
+        "No devices are currently open to show connections.  Please open a device first.");
+    Prompter().ExpectMessageBox(none, IDOK);
     m_doc->ShowConnections();
     ASSERT_EQ(Prompter().Prompts().size(), 1u);
     EXPECT_EQ(Prompter().Prompts().front().caption, "Vidra Player");
+    // A device left open by a window or controller that closed is in use by none.
+    ASSERT_NE(DriverLoader::OpenById(Camera(1)), nullptr);
+    Prompter().ExpectMessageBox(none, IDOK);
+    m_doc->ShowConnections();
+    EXPECT_EQ(Prompter().Prompts().size(), 2u);
 }
 
 // The controller's windows that are no device's, in window order, by title.

@@ -567,12 +567,20 @@ TEST_F(RecordPagesTest, TriggerAdjustFieldsForRatesDataDevicesAndIdleDevices) {
     for (int id : {CTriggerAdjustTab::kTriggerType, CTriggerAdjustTab::kPreTriggerButton,
                    CTriggerAdjustTab::kSlide})
         EXPECT_FALSE(Enabled(page, id)) << id;
-    // Recording again: the 50th event of the page shows the new setting.
+    // Recording again: the 50th event of the page shows the new setting, which the controls
+    // leave as it is while the device records with it.
     ASSERT_EQ(camera->SetMode(kModeArmed), 0);
     NudgeToTheEdge(page, page.GetEventCounter());
     EXPECT_EQ(Text(page, CTriggerAdjustTab::kPreFrames), "90");
     Nudge(page);
     EXPECT_EQ(Text(page, CTriggerAdjustTab::kPreFrames), "50");
+    for (int id : {CTriggerAdjustTab::kTriggerType, CTriggerAdjustTab::kPreTriggerButton,
+                   CTriggerAdjustTab::kSlide})
+        EXPECT_FALSE(Enabled(page, id)) << id;
+    // Live: they take a new one.
+    ASSERT_EQ(camera->SetMode(kModeLive), 0);
+    NudgeToTheEdge(page, page.GetEventCounter());
+    Nudge(page);
     EXPECT_TRUE(Enabled(page, CTriggerAdjustTab::kSlide));
 }
 

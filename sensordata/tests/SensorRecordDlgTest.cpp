@@ -446,6 +446,13 @@ TEST_F(SensorRecordDlgTest, ARecordingMadeFromTheWindowCopiesIntoANewDataSet) {
     m_card->Tick();
     page->OnRecord();
     ASSERT_EQ(m_card->GetMode(), kModeArmed) << "outside a record controller nothing objects";
+    // Armed, the card's settings wait; once it holds the recording they come back, each to ask
+    // before the recording goes.
+    page->Refresh();
+    const int settings[] = {Page::kRateCombo, Page::kFrameRateList, Page::kSamplesPerFrameCombo,
+                            Page::kSettings};
+    for (int id : settings)
+        EXPECT_FALSE(page->GetDlgItem(id)->IsWindowEnabled()) << id;
     ASSERT_EQ(m_card->ShowTestTrigger(), 1);
     CTestTriggerDlg* trigger = m_card->GetTestTrigger();
     ASSERT_NE(trigger, nullptr);
@@ -459,6 +466,9 @@ TEST_F(SensorRecordDlgTest, ARecordingMadeFromTheWindowCopiesIntoANewDataSet) {
     m_card->Tick();
     EXPECT_EQ(m_card->GetMode(), kModeStopped);
     EXPECT_EQ(m_card->GetRecordState(), 4);
+    page->Refresh();
+    for (int id : settings)
+        EXPECT_TRUE(page->GetDlgItem(id)->IsWindowEnabled()) << id;
 
     CSharedRef<CSensorDataSet> set = m_card->CopyMemory();
     ASSERT_FALSE(set.IsEmpty());

@@ -107,8 +107,9 @@ TEST_F(RecordControlFlow, TheRecordPageSetsUpTheCameraAndRecords) {
     EXPECT_EQ(device->GetMode(), kModeLive);
     Click(&page, CRecordControlPage::kRecord);
     EXPECT_EQ(device->GetMode(), kModeArmed);
-    // Armed, the camera takes no other resolution (the frame rate stays open on this page).
+    // Armed, the camera takes no other resolution, nor another rate than it records at.
     EXPECT_FALSE(page.GetDlgItem(CRecordControlPage::kResolution)->IsWindowEnabled());
+    EXPECT_FALSE(page.GetDlgItem(CRecordControlPage::kFrameRate)->IsWindowEnabled());
     Click(&page, CRecordControlPage::kTriggerStop);
     EXPECT_NE(device->IsTriggered(), 0);
     ASSERT_TRUE(WaitFor([&] { return device->GetMode() != kModeArmed; }, 20000))
@@ -126,7 +127,10 @@ TEST_F(RecordControlFlow, TheRecordPageSetsUpTheCameraAndRecords) {
     off.vt = VT_I4;
     off.lVal = 0;
     ASSERT_EQ(store->SetSetting(QStringLiteral("ReccCP:SingleRecordTab"), off, -1), S_OK);
-    // The new rate takes the camera out of the recording it holds, which the user lets go.
+    // Once the page has seen the recording end, a new rate takes the camera out of the
+    // recording it holds, which the user lets go.
+    ASSERT_TRUE(WaitFor(
+        [&] { return page.GetDlgItem(CRecordControlPage::kFrameRate)->IsWindowEnabled(); }));
     Prompter().ExpectMessageBox(QStringLiteral("Erase device memory?"), IDYES);
     ChooseFromDropDown(&page, CRecordControlPage::kFrameRate, QStringLiteral("1000"));
     EXPECT_FALSE(page.GetDlgItem(CRecordControlPage::kFrameRate)->GetQWidget()->isVisible());

@@ -39,29 +39,16 @@ namespace {
 
 const QString kErase = QStringLiteral("Erase device memory?");
 
+// What a question's own event loop does while it is up: the events waiting run, as they do
+// behind a real box, so that what the user's action does after its answer happens as it does
+// in the program (a second question then fails the test as one the script does not expect).
+const std::function<void()> kModalLoop = [] { QCoreApplication::processEvents(); };
+
 QString UnsavedQuestion(CDevice* device) {
     return QStringLiteral(
                "The memory of %1 holds a recording that has not been saved.\n"
                "Save it before it is lost?")
         .arg(device->GetName());
-}
-
-// What a device's memory holds: a camera's frame numbers in order, a card's scan count.
-std::vector<uint32_t> HeldFrames(CDevice* device) {
-    std::vector<uint32_t> frames;
-    int type = 0;
-    device->GetType(&type);
-    if (type == kDeviceTypeDataCard) {
-        const CSharedRef<CSensorDataSet> data = DeviceDataSets::CopyMemory(device);
-        if (!data.IsEmpty())
-            frames.push_back(static_cast<uint32_t>(data->GetScanCount()));
-        return frames;
-    }
-    const CFrameSourcePtr video = DeviceFrameSources::GetLatestRecording(device);
-    CFrameImage image;
-    for (int k = 0; !video.IsEmpty() && k < video->GetFrameCount(); ++k)
-        frames.push_back(video->GetFrame(k, &image, 0) == 1 ? FrameNumberOf(image) : ~0u);
-    return frames;
 }
 
 // A click on a button of the page (which may stand scrolled in its window).
@@ -335,7 +322,7 @@ TEST_P(RecordSettingAsksFlow, EachSettingAsksBeforeItErasesARecordingAndNoKeepsI
 
         // No: nothing changes.
         size_t prompts = Prompter().Prompts().size();
-        Prompter().ExpectMessageBox(kErase, IDNO);
+        Prompter().ExpectMessageBox(kErase, IDNO, kModalLoop);
         ASSERT_NO_FATAL_FAILURE(setting.change(page, camera, false));
         // A pick from a list reaches the page as the list closes.
         ASSERT_TRUE(WaitFor([&] { return Prompter().Prompts().size() == prompts + 1; }))
@@ -350,7 +337,7 @@ TEST_P(RecordSettingAsksFlow, EachSettingAsksBeforeItErasesARecordingAndNoKeepsI
 
         // Yes: the recording goes and the setting takes.
         prompts = Prompter().Prompts().size();
-        Prompter().ExpectMessageBox(kErase, IDYES);
+        Prompter().ExpectMessageBox(kErase, IDYES, kModalLoop);
         ASSERT_NO_FATAL_FAILURE(setting.change(page, camera, true));
         ASSERT_TRUE(WaitFor([&] { return Prompter().Prompts().size() == prompts + 1; }))
             << "not asked";
@@ -407,7 +394,7 @@ TEST_F(OneCameraFlow, NoKeepsTheRecordingThatThenSavesWholeAndTheProgramEndsClea
     const QString shown = page->GetDlgItemText(CRecordControlPage::kFrameRate);
 
     const size_t before = Prompter().Prompts().size();
-    Prompter().ExpectMessageBox(kErase, IDNO);
+    Prompter().ExpectMessageBox(kErase, IDNO, kModalLoop);
     ASSERT_NO_FATAL_FAILURE(
         ChooseFromDropDown(page, CRecordControlPage::kFrameRate,
                            shown == "250" ? QStringLiteral("500") : QStringLiteral("250")));

@@ -10,11 +10,15 @@
 #include "devices/core/Device.h"
 #include "devices/core/DriverLoader.h"
 #include "devices/core/RecordGroup.h"
+#include "devices/sources/DeviceDataSets.h"
+#include "devices/sources/DeviceFrameSources.h"
 #include "frames/AviSaveAssistantDlg.h"
 #include "frames/FrameImage.h"
+#include "frames/FrameSource.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/ListBox.h"
 #include "platform/framework/View.h"
+#include "sensordata/model/SensorDataSet.h"
 #include "shell/RadioChoiceDlg.h"
 #include "shell/SliderNumberDlg.h"
 #include "shell/ViewChildedFrame.h"
@@ -45,6 +49,24 @@ inline uint32_t FrameNumberOf(const CFrameImage& frame) {
                 static_cast<const BYTE*>(data.Scan0) + int64_t{data.Stride} * (data.Height - 1), 4);
     image.UnlockBits(&data);
     return number;
+}
+
+// What a device's memory holds: a camera's frame numbers in order, a card's scan count.
+inline std::vector<uint32_t> HeldFrames(CDevice* device) {
+    std::vector<uint32_t> frames;
+    int type = 0;
+    device->GetType(&type);
+    if (type == kDeviceTypeDataCard) {
+        const CSharedRef<CSensorDataSet> data = DeviceDataSets::CopyMemory(device);
+        if (!data.IsEmpty())
+            frames.push_back(static_cast<uint32_t>(data->GetScanCount()));
+        return frames;
+    }
+    const CFrameSourcePtr video = DeviceFrameSources::GetLatestRecording(device);
+    CFrameImage image;
+    for (int k = 0; !video.IsEmpty() && k < video->GetFrameCount(); ++k)
+        frames.push_back(video->GetFrame(k, &image, 0) == 1 ? FrameNumberOf(image) : ~0u);
+    return frames;
 }
 
 // The playback of a device's memory among the shown windows, or null.
