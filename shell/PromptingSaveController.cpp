@@ -307,8 +307,10 @@ bool CPromptingSaveController::WriteConfigFile(const CSaveVideoParams& params,
     m_source->GetCfgFileInfo(&info);
     RebaseRecordingInfo(&info, params.m_firstFrame, params.Step());
     // A side file without an exposure is not read back, and the copy would lose its rate and
-    // numbering with it: a source that never knew its exposure gives the copy's frame period.
-    if (info.m_exposureNs == -1 && info.m_rateHz > 0)
-        info.m_exposureNs = static_cast<int>(std::lround(1e9 / info.m_rateHz));
+    // numbering with it: a source that never knew its exposure gives the copy's frame period,
+    // or 0 (no time known) when it knows no rate either.
+    if (info.m_exposureNs == -1)
+        info.m_exposureNs =
+            info.m_rateHz > 0 ? static_cast<int>(std::lround(1e9 / info.m_rateHz)) : 0;
     return info.Save(path) == 1;
 }
