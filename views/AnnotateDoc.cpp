@@ -293,9 +293,9 @@ int CAnnotateDoc::PromptSaveModified() {
         return 0;
     if (answer == IDNO)
         return 1;
-    // A save that fails still lets the window go; one the user cancels at the question about
-    // the file's own annotations keeps it.
-    return SaveToDefaultFile() == kSaveCancelled ? 0 : 1;
+    // A save that fails or that the user cancels at the question about the file's own
+    // annotations keeps the window.
+    return SaveToDefaultFile();
 }
 
 QString CAnnotateDoc::DefaultFile() const {
@@ -310,19 +310,16 @@ int CAnnotateDoc::SaveToDefaultFile(bool* loaded) {
     if (path.isEmpty())
         return 0;
     if (QFileInfo::exists(path) && !KnowsFile(path)) {
-        const int answer = AfxMessageBox(
-            QStringLiteral("%1 holds annotations that this window has not loaded.
-
-"
-                           "Yes: replace them with the annotations of this window.
-"
-                           "No: load them into this window first, then save them all.
-"
-                           "Cancel: do not save.")
-                .arg(path),
-            MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        const int answer =
+            AfxMessageBox(QStringLiteral("%1 holds annotations that this window has not loaded.\n\n"
+                                         "Yes: replace them with the annotations of this window.\n"
+                                         "No: load them into this window first, then save them "
+                                         "all.\n"
+                                         "Cancel: do not save.")
+                              .arg(path),
+                          MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         if (answer == IDCANCEL)
-            return kSaveCancelled;
+            return 0;
         if (answer == IDNO) {
             // Read whole or not at all: a file that does not read is not replaced.
             const size_t before = m_objects.size();
@@ -330,7 +327,7 @@ int CAnnotateDoc::SaveToDefaultFile(bool* loaded) {
             if (loaded)
                 *loaded = m_objects.size() > before;
             if (read != 1)
-                return kSaveCancelled;
+                return 0;
             SetModifiedFlag();
         }
     }

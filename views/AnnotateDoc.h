@@ -84,9 +84,8 @@ public:
     QString DefaultFile() const;
     // Saves to the default file. When that file exists and this document neither read nor
     // wrote it, the user chooses first: replace it, load its annotations into the list and
-    // save them all (*loaded tells whether objects were added), or cancel. 1 when saved,
-    // 0 when the save failed, kSaveCancelled when the user cancelled or the file did not read.
-    static constexpr int kSaveCancelled = -1;
+    // save them all (*loaded tells whether objects were added), or cancel. 1 when saved; 0
+    // when cancelled, when the file did not read whole or when the save failed.
     int SaveToDefaultFile(bool* loaded = nullptr);
     // Reads the default file, when it exists, into a document that holds nothing yet, without
     // marking anything modified; true when objects were added.
