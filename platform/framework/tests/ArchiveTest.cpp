@@ -304,10 +304,10 @@ TEST_F(ArchiveTest, TextOutsideTheCodePageIsWrittenWide) {
         {"C1 control", QString(QChar(0x85)),
          QByteArray("\xFF") + Le16(0xFFFE) + QByteArray("\x01\x85\x00", 3)},
         {"scripts and a surrogate pair", mixed,
-         QByteArray("\xFF") + Le16(0xFFFE) +
-             QByteArray(1, static_cast<char>(mixed.size())) + mixedUtf16},
-        {"long", longText, QByteArray("\xFF") + Le16(0xFFFE) + QByteArray("\xFF") + Le16(300) +
-                               longUtf16},
+         QByteArray("\xFF") + Le16(0xFFFE) + QByteArray(1, static_cast<char>(mixed.size())) +
+             mixedUtf16},
+        {"long", longText,
+         QByteArray("\xFF") + Le16(0xFFFE) + QByteArray("\xFF") + Le16(300) + longUtf16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
