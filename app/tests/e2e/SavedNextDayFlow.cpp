@@ -1,6 +1,7 @@
 #include "app/tests/e2e/ChildProgram.h"
 #include "frames/FrameImage.h"
 #include "frames/FrameSource.h"
+#include "frames/SampleRecording.h"
 #include "platform/imaging/Bitmap.h"
 #include "platform/media/tests/TestAviWriter.h"
 #include "testsupport/IsolatedTest.h"
@@ -72,9 +73,10 @@ protected:
     }
 
     // Starts the program in folder with the recording named relative to it.
-    void Start(ChildProgram& program, const QString& folder) {
+    void Start(ChildProgram& program, const QString& folder,
+               const QString& recording = QStringLiteral("clip.avi")) {
         ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(program.Start({QStringLiteral("../media/clip.avi")}, folder))
+        ASSERT_TRUE(program.Start({QStringLiteral("../media/") + recording}, folder))
             << "the main window did not show\n"
             << program.StandardError().toStdString();
         ASSERT_TRUE(program.FocusMainWindow());
@@ -116,18 +118,20 @@ protected:
     }
 };
 
+// A RAW recording: the name proposed is its stem, without extension.
 TEST_F(SavedNextDayFlow, EnterOnTheProposedNameSavesTheShownAvi) {
+    ASSERT_TRUE(CSampleRecording::Write(WorkPath("media/run.raw")));
     ChildProgram program(QStringLiteral(REELMARK_BINARY),
                          ChildProgram::SimulatedDevicesEnvironment(WorkDir()));
-    ASSERT_NO_FATAL_FAILURE(Start(program, WorkPath("start")));
+    ASSERT_NO_FATAL_FAILURE(Start(program, WorkPath("start"), QStringLiteral("run.raw")));
     // Playback > Save Active Playback As..., the fourth item; Enter on the name proposed.
     ASSERT_TRUE(program.Keys(Keys({"alt+p", "Down", "Down", "Down", "Return"})));
     ASSERT_NO_FATAL_FAILURE(Answer(program, QStringLiteral("^Save Video"), Keys({"Return"})));
     ASSERT_NO_FATAL_FAILURE(
         Answer(program, QStringLiteral("^Video Compression Assistant$"), Keys({"Return"})));
     ASSERT_TRUE(program.WaitForNoWindow(QStringLiteral("^Video Compression Assistant$")));
-    const QString saved = WorkPath("start/clip.avi");
-    for (int tries = 0; tries < 600 && !QFile::exists(WorkPath("start/clip.cfg")); ++tries)
+    const QString saved = WorkPath("start/run.avi");
+    for (int tries = 0; tries < 600 && !QFile::exists(WorkPath("start/run.cfg")); ++tries)
         program.WaitForNoWindow(QStringLiteral("^Saving in Progress$"), 100);
     EXPECT_TRUE(QDir(WorkPath("start")).entryList({QStringLiteral("*.jpg")}).isEmpty())
         << "a JPEG sequence was written";
@@ -137,7 +141,7 @@ TEST_F(SavedNextDayFlow, EnterOnTheProposedNameSavesTheShownAvi) {
     CFrameSource copy;
     ASSERT_EQ(copy.Open(saved), 1) << "no AVI under the proposed name";
     CFrameSource original;
-    ASSERT_EQ(original.Open(WorkPath("media/clip.avi")), 1);
+    ASSERT_EQ(original.Open(WorkPath("media/run.raw")), 1);
     ASSERT_EQ(copy.GetFrameCount(), original.GetFrameCount());
     EXPECT_EQ(copy.GetRecordedRate(), original.GetRecordedRate());
     EXPECT_EQ(copy.GetFirstFrameNumber(), original.GetFirstFrameNumber());
