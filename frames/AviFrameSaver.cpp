@@ -82,10 +82,13 @@ HRESULT CAviFrameSaver::Save(CSaveVideoParams* params) {
             provider.Abort();
     } while (!graph.IsDone());
     // A stream that ended early replaces nothing: an unreadable frame fails the save, and a
-    // cancel over an existing file keeps that file (a new name keeps the part written).
+    // cancel over an existing file keeps that file (a new name keeps the part written, unless
+    // a close ended the save: the user asked for no part then).
     const int failedFrame = provider.FailedFrame();
     const bool cancelled = failedFrame < 0 && !provider.EndReached() && provider.Aborted();
-    const bool discard = failedFrame >= 0 || (cancelled && QFileInfo::exists(params->m_outputPath));
+    const bool discard =
+        failedFrame >= 0 ||
+        (cancelled && (params->m_endedByClose || QFileInfo::exists(params->m_outputPath)));
     if (discard)
         graph.Discard();
     else

@@ -42,11 +42,14 @@ CSaveVideoDlg::CSaveVideoDlg(BOOL bOpenFileDialog, int frameCount, int zeroOffse
                              const QString& defaultExt, const QString& fileName, DWORD flags,
                              const QString& filter, CWnd* pParentWnd, BOOL showEncrypt,
                              BOOL enableBayer)
-    : CFileDialog(bOpenFileDialog, defaultExt, fileName, flags, filter, pParentWnd),
+    // The framework would give a bare name the one default extension whatever type shows;
+    // here it takes the shown type's (OnFileNameOK).
+    : CFileDialog(bOpenFileDialog, QString(), fileName, flags, filter, pParentWnd),
       m_showEncrypt(showEncrypt),
       m_enableBayer(enableBayer),
       m_frameCount(frameCount),
-      m_zeroOffset(zeroOffset) {
+      m_zeroOffset(zeroOffset),
+      m_defaultExtension(defaultExt.startsWith('.') ? defaultExt.mid(1) : defaultExt) {
     const QStringList parts = filter.split('|');
     for (qsizetype i = 1; i < parts.size(); i += 2)
         m_patterns.append(parts[i]);
@@ -151,11 +154,17 @@ BOOL CSaveVideoDlg::OnFileNameOK() {
                                      "saved.\nContinue with save?"),
                       MB_YESNO | MB_ICONINFORMATION) == IDNO)
         return TRUE;
-    // A typed extension of another entry makes that entry the type.
+    // A typed extension of another entry makes that entry the type; a name without one of
+    // the entries' extensions is of the type the dialog shows, and takes its extension.
     const int typed = FilterIndexOf(GetFileExtension(m_savePath).toLower());
     if (typed > 0 && typed != m_ofn.nFilterIndex)
         m_ofn.nFilterIndex = typed;
     const QString extension = EntryExtension(m_ofn.nFilterIndex);
+    if (typed <= 0) {
+        const QString added = extension.isEmpty() ? m_defaultExtension : extension;
+        if (!added.isEmpty())
+            m_savePath += QLatin1Char('.') + added;
+    }
     if (IsSequenceExtension(extension) || extension == QLatin1String("pvi"))
         return CheckSet(extension);
     return CheckAvi(extension);

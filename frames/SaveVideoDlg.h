@@ -100,7 +100,8 @@ private:
     BOOL CheckAvi(const QString& extension);
     BOOL CheckSet(const QString& extension);
 
-    QStringList m_patterns;  // "*.avi" ... in filter order
+    QStringList m_patterns;      // "*.avi" ... in filter order
+    QString m_defaultExtension;  // for a name typed without one when the shown type has none
     QString m_savePath;
     // The panels live in a hidden window of their own between the times the dialog shows them.
     CWnd m_panelHome;

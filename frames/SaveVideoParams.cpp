@@ -42,6 +42,7 @@ void CSaveVideoParams::SetDefaults() {
     m_progressCookie = nullptr;
     m_notify = 1;
     m_notifyTag = 0;
+    m_endedByClose = 0;
 }
 
 QString CSaveVideoParams::ImageExtension(int imageType) {

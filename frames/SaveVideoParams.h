@@ -72,4 +72,7 @@ public:
     void* m_progressCookie;
     int m_notify;
     int m_notifyTag;
+    // 1 once a close (of a window, a document or the program) has ended the running save:
+    // then nothing is kept under the chosen names, not even the part a Cancel would keep.
+    int m_endedByClose;
 };

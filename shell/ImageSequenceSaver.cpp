@@ -111,11 +111,12 @@ HRESULT CImageSequenceSaver::Save(CSaveVideoParams* params) {
     // Whether the save replaces files that exist: then an unfinished save keeps none of its own.
     bool overwrites = !m_replaced.isEmpty();
     m_replaced.clear();
-    // Only a cancel of a set under new names keeps what was written, as far as it got; a
-    // failure removes every frame of its own.
+    // Only the user's Cancel of a set under new names keeps what was written, as far as it
+    // got; a failure, or a cancel a close made, removes every frame of its own.
     enum class End { Complete, Cancelled, Failed };
     const auto finish = [&](End end) {
-        if (end == End::Complete || (end == End::Cancelled && !overwrites))
+        if (end == End::Complete ||
+            (end == End::Cancelled && !overwrites && !params->m_endedByClose))
             return TakeNames(temporaries, names, existing) && end == End::Complete;
         for (const QString& temporary : temporaries)
             QFile::remove(temporary);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -197,6 +198,8 @@ HRESULT CPromptingSaveController::Prompt(CSaveVideoParams* params) {
 }
 
 void CPromptingSaveController::CancelSave() {
+    if (m_running)
+        m_running->m_endedByClose = 1;
     if (m_progress && m_progress->GetSafeHwnd())
         m_progress->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
 }
@@ -241,6 +244,8 @@ HRESULT CPromptingSaveController::Save(CSaveVideoParams* params) {
     params->m_progress = &StepProgress;
     params->m_progressCookie = m_progress.get();
     m_doneCallback = params->m_doneCallback;
+    params->m_endedByClose = 0;
+    m_running = params;
     m_source->SetSaving(1);
 
     auto* sequence = dynamic_cast<CImageSequenceSaver*>(m_sequenceSaver.get());
@@ -271,6 +276,7 @@ HRESULT CPromptingSaveController::Save(CSaveVideoParams* params) {
     }
     if (!succeeded)
         QFile::remove(sideTemporary);
+    m_running = nullptr;
     m_staleFiles.clear();
     m_source->SetSaving(0);
     params->m_progress = nullptr;
@@ -301,5 +307,11 @@ bool CPromptingSaveController::WriteConfigFile(const CSaveVideoParams& params,
     CCfgFileInfo info;
     m_source->GetCfgFileInfo(&info);
     RebaseRecordingInfo(&info, params.m_firstFrame, params.Step());
+    // A side file without an exposure is not read back, and the copy would lose its rate and
+    // numbering with it: a source that never knew its exposure gives the copy's frame period,
+    // or 0 (no time known) when it knows no rate either.
+    if (info.m_exposureNs == -1)
+        info.m_exposureNs =
+            info.m_rateHz > 0 ? static_cast<int>(std::lround(1e9 / info.m_rateHz)) : 0;
     return info.Save(path) == 1;
 }

@@ -27,7 +27,8 @@ public:
     HRESULT Prompt(CSaveVideoParams* params) override;
     HRESULT Save(CSaveVideoParams* params) override;
 
-    // Presses the progress window's Cancel.
+    // Presses the progress window's Cancel for a close: the save then keeps nothing under the
+    // chosen names.
     void CancelSave() override;
     // True while a save runs.
     bool IsBusy() const { return m_progress != nullptr; }
@@ -50,5 +51,6 @@ private:
     bool WriteConfigFile(const CSaveVideoParams& params, const QString& path) const;
 
     std::unique_ptr<CProgressDlg> m_progress;
+    CSaveVideoParams* m_running = nullptr;  // the request of the running save
     QStringList m_staleFiles;  // of the set being replaced, deleted once the save succeeded
 };

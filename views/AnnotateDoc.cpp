@@ -249,6 +249,7 @@ int CAnnotateDoc::SaveAnnotations(const QString& path, BOOL quiet) {
     }
     // What the file holds now is no change any more.
     ClearAllModified();
+    RememberFile(path);
     if (!quiet)
         AfxMessageBox(QStringLiteral("Annotations successfully saved to file %1.").arg(path),
                       MB_OK | MB_ICONINFORMATION);
@@ -276,6 +277,7 @@ int CAnnotateDoc::LoadAnnotations(const QString& path, BOOL quiet) {
         return 0;
     }
     file.Abort();
+    RememberFile(path);
     return 1;
 }
 
@@ -291,7 +293,64 @@ int CAnnotateDoc::PromptSaveModified() {
         return 0;
     if (answer == IDNO)
         return 1;
-    return SaveAnnotations(DefaultAnnotationPath(name), FALSE);
+    // A save that fails or that the user cancels at the question about the file's own
+    // annotations keeps the window.
+    return SaveToDefaultFile();
+}
+
+QString CAnnotateDoc::DefaultFile() const {
+    const QString name = m_name.isEmpty() ? GetPathName() : m_name;
+    return name.isEmpty() ? QString() : DefaultAnnotationPath(name);
+}
+
+int CAnnotateDoc::SaveToDefaultFile(bool* loaded) {
+    if (loaded)
+        *loaded = false;
+    const QString path = DefaultFile();
+    if (path.isEmpty())
+        return 0;
+    if (QFileInfo::exists(path) && !KnowsFile(path)) {
+        const int answer =
+            AfxMessageBox(QStringLiteral("%1 holds annotations that this window has not loaded.\n\n"
+                                         "Yes: replace them with the annotations of this window.\n"
+                                         "No: load them into this window first, then save them "
+                                         "all.\n"
+                                         "Cancel: do not save.")
+                              .arg(path),
+                          MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        if (answer == IDCANCEL)
+            return 0;
+        if (answer == IDNO) {
+            // Read whole or not at all: a file that does not read is not replaced.
+            const size_t before = m_objects.size();
+            const int read = LoadAnnotations(path, FALSE);
+            if (loaded)
+                *loaded = m_objects.size() > before;
+            if (read != 1)
+                return 0;
+            SetModifiedFlag();
+        }
+    }
+    return SaveAnnotations(path, FALSE);
+}
+
+bool CAnnotateDoc::LoadDefaultFile() {
+    const QString path = DefaultFile();
+    if (!m_objects.empty() || path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    LoadAnnotations(path, TRUE);
+    ClearAllModified();
+    return !m_objects.empty();
+}
+
+bool CAnnotateDoc::KnowsFile(const QString& path) const {
+    return m_knownFiles.contains(QFileInfo(path).absoluteFilePath());
+}
+
+void CAnnotateDoc::RememberFile(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!m_knownFiles.contains(absolute))
+        m_knownFiles.append(absolute);
 }
 
 QString CAnnotateDoc::DefaultAnnotationPath(const QString& name) {

@@ -13,6 +13,7 @@
 #include "platform/wintypes/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -79,11 +80,25 @@ public:
 
     // The name with its extension (of the last path component) replaced by ".ant".
     static QString DefaultAnnotationPath(const QString& name);
+    // The default annotation file of the name, "" when there is no name.
+    QString DefaultFile() const;
+    // Saves to the default file. When that file exists and this document neither read nor
+    // wrote it, the user chooses first: replace it, load its annotations into the list and
+    // save them all (*loaded tells whether objects were added), or cancel. 1 when saved; 0
+    // when cancelled, when the file did not read whole or when the save failed.
+    int SaveToDefaultFile(bool* loaded = nullptr);
+    // Reads the default file, when it exists, into a document that holds nothing yet, without
+    // marking anything modified; true when objects were added.
+    bool LoadDefaultFile();
+    // Whether this document read path whole or wrote it.
+    bool KnowsFile(const QString& path) const;
 
 private:
     void DeleteWhere(bool (*doomed)(const CDrawObject&, int), int frame);
     void ReadObjects(CArchive& ar);
+    void RememberFile(const QString& path);
 
     CDrawObjectList m_objects;
     QString m_name;
+    QStringList m_knownFiles;  // absolute paths read whole or written here
 };

@@ -969,9 +969,7 @@ void CAnnotateView::OnOpenAnnotations() {
         return;
     const size_t kept = m_list->size();
     m_annotateDoc->LoadAnnotations(dialog.GetPathName(), FALSE);
-    CalibrateLoaded(kept);
-    SetOwnerOfAll();
-    Redraw();
+    ShowLoaded(kept);
 }
 
 void CAnnotateView::CalibrateLoaded(size_t first) {
@@ -1018,8 +1016,22 @@ void CAnnotateView::OnSaveAnnotations() {
             OnSaveAnnotationsAs();
         return;
     }
-    m_annotateDoc->SaveAnnotations(CAnnotateDoc::DefaultAnnotationPath(m_annotateDoc->GetName()),
-                                   FALSE);
+    const size_t kept = m_list->size();
+    bool loaded = false;
+    m_annotateDoc->SaveToDefaultFile(&loaded);
+    if (loaded)
+        ShowLoaded(kept);
+}
+
+void CAnnotateView::LoadDefaultAnnotations() {
+    if (m_annotateDoc && m_annotateDoc->LoadDefaultFile())
+        ShowLoaded(0);
+}
+
+void CAnnotateView::ShowLoaded(size_t first) {
+    CalibrateLoaded(first);
+    SetOwnerOfAll();
+    Redraw();
 }
 
 void CAnnotateView::OnDeleteFrameAnnotations() {

@@ -164,6 +164,10 @@ public:
     // Every object of type 15 in list order (the array is emptied first).
     void GetMeasurePoints(std::vector<CDrawObject*>* points) const;
 
+    // Shows the annotations saved beside the recording, when the list is still empty: a
+    // recording opened again comes with them.
+    void LoadDefaultAnnotations();
+
     // The mouse and keys, called by the owner for the companion (window pixels).
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
@@ -234,6 +238,8 @@ private:
     CDrawObject* HitVisible(CDoublePoint window, CDoublePoint image, int* part, BOOL dblClick,
                             BOOL select);
     void SetOwnerOfAll();
+    // Calibrates, owns and shows the objects from position first on, just read from a file.
+    void ShowLoaded(size_t first);
     // The length calibrations from index `first` on were read from a file: they take the
     // distance and units of the recording's calibration when it has one.
     void CalibrateLoaded(size_t first);

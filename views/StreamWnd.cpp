@@ -216,8 +216,10 @@ void CStreamWnd::SetFrameSource(const CFrameSourcePtr& source) {
     m_annotateView->SetMovieAdapter(
         m_source.IsEmpty() ? nullptr
                            : std::make_unique<CMovieAdapter>(m_source, m_movieView, true, false));
-    if (!m_source.IsEmpty())
+    if (!m_source.IsEmpty()) {
+        m_annotateView->LoadDefaultAnnotations();
         ShowFrame(m_currentFrame);
+    }
 }
 
 void CStreamWnd::SetReticlePosition(int x, int y) {

@@ -313,9 +313,24 @@ uint64_t CArchive::ReadStringLength(bool& wide) {
 }
 
 CArchive& CArchive::operator<<(const QString& text) {
+    // Text the 8-bit code page holds keeps the narrow form, so such files stay as they were;
+    // any other is stored in the wide form, which every reader of the format takes, rather
+    // than with its characters lost.
     const QByteArray bytes = UnicodeToCp1252(text);
-    WriteStringLength(static_cast<uint64_t>(bytes.size()));
-    Write(bytes.constData(), static_cast<UINT>(bytes.size()));
+    if (Cp1252ToUnicode(bytes) == text) {
+        WriteStringLength(static_cast<uint64_t>(bytes.size()));
+        Write(bytes.constData(), static_cast<UINT>(bytes.size()));
+        return *this;
+    }
+    *this << kLengthByteEscape << kUnicodeMarker;
+    WriteStringLength(static_cast<uint64_t>(text.size()));
+    QByteArray wide(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        wide[2 * i] = static_cast<char>(unit & 0xFF);
+        wide[2 * i + 1] = static_cast<char>(unit >> 8);
+    }
+    Write(wide.constData(), static_cast<UINT>(wide.size()));
     return *this;
 }
 

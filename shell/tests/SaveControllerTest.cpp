@@ -15,6 +15,7 @@
 #include "platform/media/VideoCompressors.h"
 #include "resources/ProgramResources.h"
 #include "shell/ImageSequenceSaver.h"
+#include "shell/PromptingSaveController.h"
 #include "shell/SaveController.h"
 #include "testsupport/IsolatedTest.h"
 
@@ -36,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -303,6 +305,113 @@ TEST_F(SaveControllerTest, CancelInTheProgressWindowKeepsTheFilesWritten) {
     EXPECT_GE(written, 1);
     EXPECT_LT(written, 200);
     EXPECT_FALSE(QFile::exists(WorkPath("k.cfg"))) << "a cancelled save has no side file";
+}
+
+// A close that cancels the save (CancelSave) keeps nothing under the chosen names, where the
+// user's own Cancel keeps what was written: an AVI under a new name and a new numbered set.
+TEST_F(SaveControllerTest, ASaveEndedByACloseKeepsNothingUnderTheChosenName) {
+    for (const int kind : {CSaveVideoParams::kAvi, CSaveVideoParams::kSequence}) {
+        SCOPED_TRACE(kind);
+        // The AVI's frames are read on the save's own thread: it waits at frame 5 until the
+        // close came. A set is written on this thread, between the progress window's turns.
+        GatedSource source;
+        ASSERT_EQ(source.Open(WorkPath("sample.raw")), 1);
+        const bool avi = kind == CSaveVideoParams::kAvi;
+        if (!avi)
+            source.OpenGate();
+        CSaveController controller(&source);
+        CSaveVideoParams params = Sequence("closed", CSaveVideoParams::kBmp, 0, 199);
+        params.m_quiet = 0;
+        if (avi) {
+            params.m_outputKind = CSaveVideoParams::kAvi;
+            params.m_outputPath = WorkPath("closed.avi");
+            Prompter().ExpectMessageBox("File save operation cancelled.", IDOK);
+        }
+        WhenWindowShows("Saving in Progress", [&source, &controller, avi](QWidget*) {
+            if (avi)
+                source.reached.wait(false);
+            controller.CancelSave();
+            source.OpenGate();
+        });
+        EXPECT_EQ(controller.Save(&params), E_FAIL);
+        EXPECT_FALSE(QFile::exists(WorkPath("closed.avi")));
+        EXPECT_TRUE(Files("closed_*.bmp").isEmpty());
+        EXPECT_FALSE(QFile::exists(WorkPath("closed.cfg")));
+        EXPECT_TRUE(Files(".*").isEmpty()) << "a temporary file stayed";
+    }
+}
+
+// A name typed without extension is of the type the dialog shows; only a shown sequence type
+// or a typed sequence extension makes a sequence.
+TEST_F(SaveControllerTest, ANameWithoutExtensionTakesTheShownType) {
+    struct Case {
+        const char* typed;
+        int shown;  // 1 AVI, 2 BMP, 3 JPEG, 4 TIFF
+        int kind;
+        int imageType;
+        const char* output;
+        const char* sequenceQuestion;  // "" for none
+    };
+    const Case cases[] = {
+        {"clip", 1, CSaveVideoParams::kAvi, CSaveVideoParams::kBmp, "clip.avi", ""},
+        {"clip.v2", 1, CSaveVideoParams::kAvi, CSaveVideoParams::kBmp, "clip.v2.avi", ""},
+        {"clip", 2, CSaveVideoParams::kSequence, CSaveVideoParams::kBmp, "clip.bmp", "clip_*.bmp"},
+        {"clip", 4, CSaveVideoParams::kSequence, CSaveVideoParams::kTiff, "clip.tif", "clip_*.tif"},
+        {"clip.jpg", 1, CSaveVideoParams::kSequence, CSaveVideoParams::kJpeg, "clip.jpg",
+         "clip_*.jpg"},
+        {"clip.avi", 3, CSaveVideoParams::kAvi, CSaveVideoParams::kBmp, "clip.avi", ""},
+    };
+    CPromptingSaveController controller(&m_source);
+    controller.SetAviSaver(new CAviFrameSaver(&m_source));
+    controller.SetSequenceSaver(new CImageSequenceSaver(&m_source));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " shown " + std::to_string(c.shown));
+        Prompter().AnswerFileDialog({WorkPath(QString::fromLatin1(c.typed))}, c.shown);
+        if (*c.sequenceQuestion)
+            Prompter().ExpectMessageBox(
+                "Save as sequence " + WorkPath(QString::fromLatin1(c.sequenceQuestion)) + "?",
+                IDOK);
+        CSaveVideoParams params;
+        params.m_sourcePath = m_source.GetFilePath();
+        ASSERT_EQ(controller.Prompt(&params), S_OK);
+        EXPECT_EQ(params.m_outputKind, c.kind);
+        if (c.kind == CSaveVideoParams::kSequence) {
+            EXPECT_EQ(params.m_imageType, c.imageType);
+        }
+        EXPECT_EQ(params.m_outputPath, WorkPath(QString::fromLatin1(c.output)));
+    }
+}
+
+// A copy of a recording that never knew its exposure (an AVI without side file) keeps its
+// rate and frame numbers: its side file gives the frame period as the exposure, so that the
+// program reads it back.
+TEST_F(SaveControllerTest, ACopyOfASourceWithoutExposureOpensWithItsRateAndNumbers) {
+    struct Case {
+        int sourceRate;  // -1: unknown, as a picture set without side file has it
+        int first, last, skip;
+        int rate, firstNumber, exposureNs;
+    };
+    const Case cases[] = {{100, 10, 29, 0, 100, 10, 10000000},
+                          {100, 10, 29, 1, 50, 5, 20000000},
+                          {-1, 10, 29, 0, -1, 10, 0}};
+    CSaveController controller(&m_source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sourceRate) + " skip " + std::to_string(c.skip));
+        CCfgFileInfo unknown;
+        m_source.GetCfgFileInfo(&unknown);
+        unknown.m_exposureNs = -1;
+        unknown.m_firstFrame = 0;
+        unknown.m_rate = c.sourceRate;
+        unknown.m_rateHz = c.sourceRate;
+        m_source.SetCfgFileInfo(unknown);
+        CSaveVideoParams params = Sequence("copy", CSaveVideoParams::kBmp, c.first, c.last, c.skip);
+        ASSERT_EQ(controller.Save(&params), S_OK);
+        CFrameSource copy;
+        ASSERT_EQ(copy.Open(WorkPath("copy_00.bmp")), 1);
+        EXPECT_EQ(copy.GetRecordedRate(), c.rate);
+        EXPECT_EQ(copy.GetFirstFrameNumber(), c.firstNumber);
+        EXPECT_EQ(copy.GetExposure(), c.exposureNs);
+    }
 }
 
 TEST_F(SaveControllerTest, DoneCallbackHearsOfTheSaveItCameWithOnly) {

@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -373,6 +376,112 @@ TEST_F(AnnotateDocTest, PromptBeforeClosing) {
     Prompter().ExpectMessageBox(
         QStringLiteral("Unable to open file for writing: %1.").arg(WorkPath("named.v1.ant")), IDOK);
     EXPECT_EQ(doc.PromptSaveModified(), 0);
+}
+
+// Annotations saved beside a recording on another day (or by another window) are never
+// replaced unseen: saving to the default file asks first, from the menu and from the close
+// question alike, and a document that read or wrote the file does not ask again.
+TEST_F(AnnotateDocTest, SavingOverAnnotationsThisDocumentDidNotLoadAsksFirst) {
+    const QString question = QStringLiteral(
+                                 "%1 holds annotations that this window has not loaded.\n\n"
+                                 "Yes: replace them with the annotations of this window.\n"
+                                 "No: load them into this window first, then save them all.\n"
+                                 "Cancel: do not save.")
+                                 .arg(AntPath());
+    const QString saved =
+        QStringLiteral("Annotations successfully saved to file %1.").arg(AntPath());
+    const QString closing = QStringLiteral(
+        "Annotations have been modified for %1.\nWould you like to save your changes before "
+        "closing?");
+    struct Case {
+        const char* name;
+        bool fromClose;
+        int answer;
+        int result;
+        std::vector<int> typesInFile;  // after the save
+        size_t objectsAfter;           // in the document
+    };
+    constexpr int kRect = CDrawRect::kType;        // yesterday's
+    constexpr int kEllipse = CDrawEllipse::kType;  // today's
+    const Case cases[] = {
+        {"cancel", false, IDCANCEL, 0, {kRect}, 1},
+        {"replace", false, IDYES, 1, {kEllipse}, 1},
+        {"load first", false, IDNO, 1, {kEllipse, kRect}, 2},
+        {"cancel at close", true, IDCANCEL, 0, {kRect}, 1},
+        {"load first at close", true, IDNO, 1, {kEllipse, kRect}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t promptsBefore = Prompter().Prompts().size();
+        {
+            CAnnotateDoc yesterday;
+            Add(yesterday, new CDrawRect, -1, {{5, 6}, {70, 80}});
+            ASSERT_EQ(yesterday.SaveAnnotations(AntPath(), TRUE), 1);
+        }
+        CAnnotateDoc today;
+        today.SetName(WorkPath("clip.avi"));
+        Add(today, new CDrawEllipse, -1, {{9, 10}, {11, 12}});
+        today.SetModifiedFlag();
+        if (c.fromClose)
+            Prompter().ExpectMessageBox(closing.arg(WorkPath("clip.avi")), IDYES);
+        Prompter().ExpectMessageBox(question, c.answer);
+        if (c.result == 1)
+            Prompter().ExpectMessageBox(saved, IDOK);
+        bool loaded = false;
+        EXPECT_EQ(c.fromClose ? today.PromptSaveModified() : today.SaveToDefaultFile(&loaded),
+                  c.result);
+        EXPECT_EQ(today.GetObjectList()->size(), c.objectsAfter);
+        if (!c.fromClose) {
+            EXPECT_EQ(loaded, c.objectsAfter == 2);
+        }
+        CAnnotateDoc back;
+        ASSERT_EQ(back.LoadAnnotations(AntPath(), TRUE), 1);
+        std::vector<int> types;
+        for (const CDrawObject* o : *back.GetObjectList())
+            types.push_back(o->GetType());
+        // The file's own objects come first when they were loaded in before the save.
+        std::sort(types.begin(), types.end(), std::greater<>());
+        EXPECT_EQ(types, c.typesInFile);
+        EXPECT_EQ(Prompter().Prompts().size() - promptsBefore,
+                  (c.fromClose ? 2u : 1u) + (c.result == 1 ? 1u : 0u));
+        // Once written or read here, the file is this document's: no question again.
+        if (c.result == 1) {
+            Add(today, new CDrawLine, -1, {{1, 2}, {3, 4}});
+            Prompter().ExpectMessageBox(saved, IDOK);
+            EXPECT_EQ(today.SaveToDefaultFile(), 1);
+        }
+        today.ClearAllModified();
+    }
+}
+
+// The annotations saved beside a recording come back with it, unmodified, and are saved over
+// without a question; a document that already holds objects, or whose file is missing, reads
+// nothing.
+TEST_F(AnnotateDocTest, TheDefaultFileLoadsWithTheRecording) {
+    {
+        CAnnotateDoc yesterday;
+        FillMixed(yesterday);
+        ASSERT_EQ(yesterday.SaveAnnotations(AntPath(), TRUE), 1);
+    }
+    CAnnotateDoc missing;
+    missing.SetName(WorkPath("other.avi"));
+    EXPECT_FALSE(missing.LoadDefaultFile());
+
+    CAnnotateDoc today;
+    today.SetName(WorkPath("clip.avi"));
+    ASSERT_TRUE(today.LoadDefaultFile());
+    EXPECT_EQ(today.GetObjectList()->size(), 7u);
+    EXPECT_FALSE(today.IsModified());
+    EXPECT_TRUE(today.KnowsFile(AntPath()));
+    EXPECT_FALSE(today.LoadDefaultFile()) << "read twice";
+    EXPECT_EQ(today.GetObjectList()->size(), 7u);
+    Add(today, new CDrawLine, -1, {{1, 2}, {3, 4}});
+    Prompter().ExpectMessageBox(
+        QStringLiteral("Annotations successfully saved to file %1.").arg(AntPath()), IDOK);
+    EXPECT_EQ(today.SaveToDefaultFile(), 1);
+    CAnnotateDoc back;
+    ASSERT_EQ(back.LoadAnnotations(AntPath(), TRUE), 1);
+    EXPECT_EQ(back.GetObjectList()->size(), 8u);
 }
 
 TEST_F(AnnotateDocTest, DefaultAnnotationPath) {

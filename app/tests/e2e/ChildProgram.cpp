@@ -241,6 +241,18 @@ bool ChildProgram::ClickAt(QPoint point) {
         .has_value();
 }
 
+bool ChildProgram::DragAt(QPoint from, QPoint to) {
+    const QPoint middle = (from + to) / 2;
+    const auto move = [](QPoint at) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                           QString::number(at.x()), QString::number(at.y())};
+    };
+    return Xdo(move(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+               move(middle) + move(to) +
+               QStringList{QStringLiteral("mouseup"), QStringLiteral("1")})
+        .has_value();
+}
+
 bool ChildProgram::ClickOnPicture(const QImage& picture, int milliseconds, int tolerance) {
     const std::optional<QPoint> middle = WaitForPicture(picture, milliseconds, tolerance);
     return middle && ClickAt(*middle);

@@ -55,6 +55,9 @@ public:
     QRect MainWindowRect() const;
     // Clicks the left button at point of the screen.
     bool ClickAt(QPoint point);
+    // Drags with the left button from one point of the screen to another, by way of the
+    // middle between them.
+    bool DragAt(QPoint from, QPoint to);
     // Waits for picture and clicks its middle with the left button.
     bool ClickOnPicture(const QImage& picture, int milliseconds = 30000, int tolerance = 0);
     // Asks the main window to close, as the close button of its title bar does.

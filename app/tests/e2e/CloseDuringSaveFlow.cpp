@@ -1,6 +1,5 @@
 #include "app/tests/e2e/E2eSupport.h"
 #include "frames/AviSaveAssistantDlg.h"
-#include "frames/FrameSource.h"
 #include "groups/GeneralFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/ProgressDlg.h"
@@ -16,8 +15,9 @@
 #include <QMainWindow>
 
 // Starts an AVI save of a recording from Playback/Save Active Playback As... and closes the
-// project window while "Saving in Progress" shows: the save ends as its Cancel ends it, the
-// project closes after it, the program keeps running and the recording is unchanged.
+// project window while "Saving in Progress" shows: the save ends as cancelled, keeping nothing
+// under the chosen name, the project closes after it, the program keeps running and the
+// recording is unchanged.
 
 namespace {
 
@@ -107,12 +107,10 @@ protected:
         EXPECT_TRUE(assistant) << "no compression assistant";
         ASSERT_TRUE(closed) << "the save ended before its progress window let messages through";
 
-        // The save stopped as cancelled: a valid part of the recording, not all of it.
-        {
-            CFrameSource part;
-            ASSERT_EQ(part.Open(avi), 1);
-            EXPECT_LT(part.GetFrameCount(), 120);
-        }
+        // The save stopped as cancelled by the close: nothing under the chosen name, and no
+        // side file either.
+        EXPECT_FALSE(QFile::exists(avi)) << "a part of the save was kept";
+        EXPECT_FALSE(QFile::exists(WorkPath("saved.cfg")));
         // Then the project closed, and the program goes on.
         EXPECT_TRUE(WaitFor([] { return FindWindowOf<CGeneralFrame>() == nullptr; }, 5000));
         EXPECT_EQ(FindWindowOf<CVidView>(), nullptr);

@@ -276,6 +276,53 @@ TEST_F(ArchiveTest, ReadsUtf16Strings) {
     }
 }
 
+// Text the 8-bit code page cannot hold is written in the wide form instead of losing
+// characters; text it holds keeps the narrow form byte for byte.
+TEST_F(ArchiveTest, TextOutsideTheCodePageIsWrittenWide) {
+    QString longText;
+    for (int i = 0; i < 300; ++i)
+        longText += QChar(0x3A9);  // Ω
+    QByteArray longUtf16;
+    for (int i = 0; i < 300; ++i)
+        longUtf16 += QByteArray("\xA9\x03", 2);
+    const QString mixed = QString::fromUtf8("R=5 \u03A9, \u0394t \u6E29\u5EA6 \u00B0") +
+                          QChar(0x85) + QString::fromUtf8("\U0001F600");
+    QByteArray mixedUtf16;
+    for (const QChar c : mixed)
+        mixedUtf16 += QByteArray(1, static_cast<char>(c.unicode() & 0xFF)) +
+                      QByteArray(1, static_cast<char>(c.unicode() >> 8));
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        // U+0081 is one of the five bytes the code page leaves undefined and maps to itself.
+        {"code page", QString::fromUtf8("a\u00B0\u20AC") + QChar(0x81),
+         QByteArray("\x04"
+                    "a\xB0\x80\x81")},
+        {"C1 control", QString(QChar(0x85)),
+         QByteArray("\xFF") + Le16(0xFFFE) + QByteArray("\x01\x85\x00", 3)},
+        {"scripts and a surrogate pair", mixed,
+         QByteArray("\xFF") + Le16(0xFFFE) + QByteArray(1, static_cast<char>(mixed.size())) +
+             mixedUtf16},
+        {"long", longText,
+         QByteArray("\xFF") + Le16(0xFFFE) + QByteArray("\xFF") + Le16(300) + longUtf16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = Store([&](CArchive& ar) { ar << c.text << c.text; });
+        EXPECT_EQ(bytes, c.bytes + c.bytes);
+        Load(bytes, [&](CArchive& ar) {
+            QString first;
+            QString second;
+            ar >> first >> second;
+            EXPECT_EQ(first, c.text);
+            EXPECT_EQ(second, c.text);
+        });
+    }
+}
+
 TEST_F(ArchiveTest, CountsEscapeToThirtyTwoBits) {
     struct Case {
         DWORD count;
