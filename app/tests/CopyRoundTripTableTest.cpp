@@ -1,18 +1,28 @@
 // A copy saved from any kind of recording opens the next day as what was saved: every kind of
 // output the save dialog offers (every AVI compressor the build has, and each image set) from
-// a plain AVI without side file, an AVI series, BMP, TIFF and JPEG sets and a RAW recording with
-// its side file. The recording is opened by a name relative to one folder, the copy saved while
-// the program's folder is another, everything closed, and the copy opened as a new document
-// from a third: its frames, rate, first frame number and the time of a frame are the source's.
+// a plain AVI without side file, an AVI series, BMP, TIFF and JPEG sets, a RAW recording with
+// its side file and a recording held in a camera's memory. A file is opened by a name relative
+// to one folder (the camera's recording is played from its memory), the copy saved while the
+// program's folder is another, everything closed, and the copy opened as a new document from a
+// third: its frames, rate, first frame number and the time of a frame are the source's.
 
 #include "app/tests/ProgramFolderTest.h"
+#include "devices/core/Device.h"
+#include "devices/core/DriverLoader.h"
+#include "devices/core/OpenDeviceList.h"
+#include "devices/sim/SimDriver.h"
+#include "devices/sim/tests/SimHostClock.h"
+#include "devices/sources/DeviceFrameSources.h"
 #include "frames/AviFrameSaver.h"
 #include "frames/CfgFileInfo.h"
 #include "frames/FrameImage.h"
 #include "frames/FrameSource.h"
+#include "frames/FrameSourcePtr.h"
 #include "frames/SampleRecording.h"
 #include "frames/SaveVideoParams.h"
+#include "groups/GeneralDoc.h"
 #include "groups/MeasurementFormDoc.h"
+#include "platform/framework/View.h"
 #include "platform/imaging/Bitmap.h"
 #include "platform/media/VideoCompressors.h"
 #include "platform/media/tests/TestAviWriter.h"
@@ -35,9 +45,17 @@ namespace {
 
 constexpr int kAviRate = 250;
 
+// The simulated camera's recording: 24 frames of 320 x 240 at 500 frames per second, the last
+// 10 of them from the trigger on, so that they are numbered -14 to 9.
+constexpr int kCameraRate = 500;
+constexpr int kCameraWidth = 320;
+constexpr int kCameraHeight = 240;
+constexpr int kCameraFrames = 24;
+constexpr int kPostTriggerFrames = 10;
+
 struct Source {
     const char* name;
-    const char* opened;  // inside media/
+    const char* opened;  // inside media/; null for the camera's recording
     std::function<bool(const QString& media)> write;
 };
 
@@ -91,6 +109,7 @@ const Source kSources[] = {
     {"TiffSet", "shot_00.tif", [](const QString& m) { return WriteImageSet(m, "tif"); }},
     {"JpegSet", "shot_00.jpg", [](const QString& m) { return WriteImageSet(m, "jpg"); }},
     {"RawWithSideFile", "run.raw", WriteRawWithSideFile},
+    {"DeviceRecording", nullptr, [](const QString&) { return true; }},
 };
 
 // One kind of output the save dialog offers.
@@ -155,8 +174,74 @@ FrameFacts FactsOf(const CFrameSource& source, int n) {
 class CopyRoundTripTableTest : public ProgramFolderTest,
                                public ::testing::WithParamInterface<Source> {
 protected:
+    void TearDown() override {
+        ProgramFolderTest::TearDown();
+        if (m_usesDriver) {
+            OpenDevices::DestroyAll();
+            OpenDevices::ResetForTests();
+            DriverLoader::ResetForTests();
+        }
+    }
+
     QString Media(const QString& name) const { return WorkPath("media/" + name); }
     bool MoveTo(const QString& folder) const { return EnterFolder(WorkPath(folder)); }
+
+    // Opens the simulated camera as the program's driver gives it, with memory for exactly
+    // kCameraFrames frames, and records once at a clock the test moves.
+    void RecordWithTheCamera() {
+        SimDriverConfig config;
+        config.cameras = 1;
+        config.colourCameras = 0;
+        config.cards = 0;
+        config.cameraMemoryBytes =
+            int64_t{DriverRowBytes(kCameraWidth, 8)} * kCameraHeight * kCameraFrames;
+        m_usesDriver = true;
+        DriverLoader::RegisterDriver("sim", MakeSimFamilies(config, &m_clock.services));
+        m_camera = DriverLoader::OpenById(CDeviceId(kDeviceTypeCamera, 1, 0));
+        ASSERT_NE(m_camera, nullptr);
+        ASSERT_EQ(m_camera->SetResolution(kCameraWidth, kCameraHeight), 0);
+        ASSERT_EQ(m_camera->Driver()->SetRecordRate(kCameraRate), 0);
+        DriverTriggerSetting trigger;
+        ASSERT_EQ(m_camera->Driver()->GetTriggerSetting(&trigger), 0);
+        trigger.postTriggerFrames = kPostTriggerFrames;
+        ASSERT_EQ(m_camera->Driver()->SetTriggerSetting(trigger), 0);
+        ASSERT_EQ(m_camera->SetMode(kModeArmed), 0);
+        const int64_t triggerFrame = 100;
+        m_clock.AtTick(triggerFrame, kCameraRate);
+        ASSERT_EQ(m_camera->Trigger(), 0);
+        m_clock.AtTick(triggerFrame + kPostTriggerFrames - 1, kCameraRate);
+        m_camera->Driver()->Poll();
+        ASSERT_EQ(m_camera->GetMode(), kModeStopped);
+    }
+
+    // The source as the user plays it: a file opened by a relative name into a new project, or
+    // the camera's recording added to a new project's play group, as a recording that ended does.
+    CMeasurementFormDoc* OpenSource(const Source& source) {
+        if (source.opened)
+            return OpenProject(QStringLiteral("../media/") + QString::fromLatin1(source.opened));
+        auto* project = dynamic_cast<CGeneralDoc*>(m_app.CreateDocumentByKey(
+            QStringLiteral("DT:Gen"),
+            QStringLiteral("__") + QString::fromLatin1(kEmptyPlayGroupPlaceholder), TRUE));
+        if (!project) {
+            ADD_FAILURE() << "no project";
+            return nullptr;
+        }
+        int handle = -1;
+        m_camera->GetHandle(&handle);
+        EXPECT_EQ(project->AddPlayback(handle), S_OK);
+        Pump();
+        CView* groupView = project->FindPlayGroupView();
+        return groupView ? dynamic_cast<CMeasurementFormDoc*>(groupView->GetDocument()) : nullptr;
+    }
+
+    // The source as a fresh document reads it, or the recording the camera holds.
+    CFrameSourcePtr Reference(const Source& source) {
+        if (!source.opened)
+            return DeviceFrameSources::GetLatestRecording(m_camera);
+        CFrameSourcePtr fresh(new CFrameSource);
+        EXPECT_EQ(fresh->Open(Media(QString::fromLatin1(source.opened))), 1);
+        return fresh;
+    }
 
     void CloseEverything() {
         m_app.m_pMainWnd->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_ALL, 0);
@@ -164,6 +249,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(OnlyVideoView(), nullptr) << "a video window stayed open";
     }
+
+    SimHostClock m_clock;
+    bool m_usesDriver = false;
+    CDevice* m_camera = nullptr;
 };
 
 TEST_P(CopyRoundTripTableTest, ACopyOpensWithTheFramesRateAndNumbersItWasSavedWith) {
@@ -171,6 +260,9 @@ TEST_P(CopyRoundTripTableTest, ACopyOpensWithTheFramesRateAndNumbersItWasSavedWi
     ASSERT_TRUE(m_app.InitInstance());
     ASSERT_TRUE(QDir().mkpath(WorkPath("media")));
     ASSERT_TRUE(source.write(WorkPath("media")));
+    if (!source.opened) {
+        ASSERT_NO_FATAL_FAILURE(RecordWithTheCamera());
+    }
     const std::vector<Writer> writers = WritersOfTheSaveDialog();
     ASSERT_GE(writers.size(), 4u);
 
@@ -180,13 +272,19 @@ TEST_P(CopyRoundTripTableTest, ACopyOpensWithTheFramesRateAndNumbersItWasSavedWi
         const QString saved = WorkPath(QStringLiteral("saved/%1").arg(w));
         ASSERT_TRUE(QDir().mkpath(saved));
         ASSERT_TRUE(MoveTo("start"));
-        CMeasurementFormDoc* group =
-            OpenProject(QStringLiteral("../media/") + QString::fromLatin1(source.opened));
+        CMeasurementFormDoc* group = OpenSource(source);
         ASSERT_NE(group, nullptr);
         CFrameSource* original = group->GetVideoSource(0);
         ASSERT_NE(original, nullptr);
         const int count = original->GetFrameCount();
         ASSERT_GE(count, 20);
+        if (!source.opened) {
+            // The program plays what the camera recorded, numbered from its trigger.
+            ASSERT_EQ(original->IsFromDevice(), 1);
+            ASSERT_EQ(count, kCameraFrames);
+            ASSERT_EQ(original->GetRecordedRate(), kCameraRate);
+            ASSERT_EQ(original->GetFirstFrameNumber(), kPostTriggerFrames - kCameraFrames);
+        }
         // A range from inside the recording: the copy starts at a frame number of its own.
         const int first = 3;
         const int last = count - 4;
@@ -213,8 +311,9 @@ TEST_P(CopyRoundTripTableTest, ACopyOpensWithTheFramesRateAndNumbersItWasSavedWi
         ASSERT_NE(copyGroup, nullptr);
         CFrameSource* copy = copyGroup->GetVideoSource(0);
         ASSERT_NE(copy, nullptr);
-        CFrameSource again;  // the source, as a fresh document reads it
-        ASSERT_EQ(again.Open(Media(QString::fromLatin1(source.opened))), 1);
+        const CFrameSourcePtr reference = Reference(source);
+        ASSERT_FALSE(reference.IsEmpty());
+        CFrameSource& again = *reference;
 
         ASSERT_EQ(copy->GetFrameCount(), last - first + 1);
         // A picture set without side file knows no rate: an AVI copy of it then has the rate
