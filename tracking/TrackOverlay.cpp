@@ -156,6 +156,8 @@ HRESULT CTrackOverlay::SetShowWholeTrail(BYTE on) {
     m_wholeTrail = on;
     if (on)
         m_trailUpToCurrent = 0;
+    else
+        m_trailLayers.clear();
     return S_OK;
 }
 HRESULT CTrackOverlay::GetShowWholeTrail(BYTE* out) const {
@@ -179,8 +181,10 @@ HRESULT CTrackOverlay::GetSwitchP1(BYTE* out) const {
 }
 HRESULT CTrackOverlay::SetShowTrailUpToCurrent(BYTE on) {
     m_trailUpToCurrent = on;
-    if (on)
+    if (on) {
         m_wholeTrail = 0;
+        m_trailLayers.clear();
+    }
     return S_OK;
 }
 HRESULT CTrackOverlay::GetShowTrailUpToCurrent(BYTE* out) const {
