@@ -151,6 +151,8 @@ public:
     // The auto-tracked feature: the first defined one with Flag3 set; -1 for none.
     int AutoTrackedFeature() const;
     int GetFrameListCount() const { return m_frameCount; }
+    // Changes with every change of the tracked points.
+    uint64_t GetPointsRevision() const { return m_fc.GetRevision(); }
     // The frames first..last (inclusive) at which feature (every feature when negative) may hold
     // a point, with regions also those at which it may hold a region, in frame order. A walk
     // over the tracking data visits these: it costs what the lists hold, however many frames

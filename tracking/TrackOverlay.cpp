@@ -156,6 +156,8 @@ HRESULT CTrackOverlay::SetShowWholeTrail(BYTE on) {
     m_wholeTrail = on;
     if (on)
         m_trailUpToCurrent = 0;
+    else
+        m_trailLayers.clear();
     return S_OK;
 }
 HRESULT CTrackOverlay::GetShowWholeTrail(BYTE* out) const {
@@ -179,8 +181,10 @@ HRESULT CTrackOverlay::GetSwitchP1(BYTE* out) const {
 }
 HRESULT CTrackOverlay::SetShowTrailUpToCurrent(BYTE on) {
     m_trailUpToCurrent = on;
-    if (on)
+    if (on) {
         m_wholeTrail = 0;
+        m_trailLayers.clear();
+    }
     return S_OK;
 }
 HRESULT CTrackOverlay::GetShowTrailUpToCurrent(BYTE* out) const {
@@ -439,7 +443,10 @@ void CTrackOverlay::DrawTrail(CDC* dc, const CZoomTransform& t, int current) {
         if (!defined || !LookOf(record).shown)
             continue;
         const int last = m_wholeTrail ? frames - 1 : (m_trailUpToCurrent ? current : -1);
-        if (last >= 0)
+        // A trail up to the current frame changes with every step; the whole trail does not.
+        if (last >= 0 && m_wholeTrail && dc->GetROP2() == R2_COPYPEN)
+            DrawKeptTrail(dc, t, i, record, last);
+        else if (last >= 0)
             DrawTrailMarkers(dc, t, i, record, last);
         if (m_currentMarkers) {
             DrawFeatureMarker(dc, t, current, i, false);
@@ -449,24 +456,44 @@ void CTrackOverlay::DrawTrail(CDC* dc, const CZoomTransform& t, int current) {
     }
 }
 
-void CTrackOverlay::DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int feature,
-                                     const CTrackFeature& record, int last) {
-    const MarkerLook look = LookOf(record);
-    QString name;
-    record.GetName(&name);
-    // A marker reaches its half size and pen beyond its pixel; the name starts at it and
-    // stands 20 pixels above it.
-    const CSize text = name.isEmpty() ? CSize(0, 0) : dc->GetTextExtent(name);
-    const int reach = std::abs(look.halfSize) + std::abs(look.penWidth) + 2;
-    CRect box;
-    dc->GetClipBox(&box);
-    box.InflateRect(reach + text.cx, reach + 20 + text.cy);
-    PixelsDrawn drawn(box);
+namespace {
 
+// Where a feature's trail markers reach beyond their pixels: the marker's half size and pen,
+// and the name, which starts at the pixel and stands 20 pixels above it.
+struct TrailReach {
+    int marker = 0;
+    CSize text;
+};
+
+TrailReach ReachOf(CDC* dc, const MarkerLook& look, const QString& name) {
+    return {std::abs(look.halfSize) + std::abs(look.penWidth) + 2,
+            name.isEmpty() ? CSize(0, 0) : dc->GetTextExtent(name)};
+}
+
+// Draws the markers (and names) at the pixels, moved by shift.
+void PaintTrail(CDC* dc, const MarkerLook& look, const QString& name,
+                const std::vector<CPoint>& pixels, const CPoint& shift) {
     CPen pen(PS_SOLID, std::min(look.penWidth, kMaxMarkerSize), look.colour);
     CPen* previous = dc->SelectObject(&pen);
     const int mode = dc->SetBkMode(TRANSPARENT);
     const COLORREF colour = dc->SetTextColor(look.colour);
+    for (const CPoint& at : pixels) {
+        const CPoint p(at.x + shift.x, at.y + shift.y);
+        DrawMarkerStrokes(dc, p.x, p.y, look.shape, look.halfSize);
+        if (!name.isEmpty())
+            dc->TextOut(p.x, p.y - 20, name);
+    }
+    dc->SetTextColor(colour);
+    dc->SetBkMode(mode);
+    dc->SelectObject(previous);
+}
+
+}  // namespace
+
+std::vector<CPoint> CTrackOverlay::TrailPixels(const CZoomTransform& t, int feature, int last,
+                                               const CRect& box) const {
+    PixelsDrawn drawn(box);
+    std::vector<CPoint> pixels;
     for (const int f : m_featureSet->FramesWithEntries(feature, 0, last, false)) {
         bool found = false;
         CTrackPoint point;
@@ -477,15 +504,98 @@ void CTrackOverlay::DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int featu
         double y10 = 0;
         point.GetPosition(&x10, &y10);
         const CPoint p = t.ImageToWindowPixel(x10 * 0.1, y10 * 0.1);
-        if (!drawn.First(p))
-            continue;
-        DrawMarkerStrokes(dc, p.x, p.y, look.shape, look.halfSize);
-        if (!name.isEmpty())
-            dc->TextOut(p.x, p.y - 20, name);
+        if (drawn.First(p))
+            pixels.push_back(p);
     }
-    dc->SetTextColor(colour);
-    dc->SetBkMode(mode);
-    dc->SelectObject(previous);
+    return pixels;
+}
+
+void CTrackOverlay::DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int feature,
+                                     const CTrackFeature& record, int last) {
+    const MarkerLook look = LookOf(record);
+    QString name;
+    record.GetName(&name);
+    const TrailReach reach = ReachOf(dc, look, name);
+    CRect box;
+    dc->GetClipBox(&box);
+    box.InflateRect(reach.marker + reach.text.cx, reach.marker + 20 + reach.text.cy);
+    PaintTrail(dc, look, name, TrailPixels(t, feature, last, box), CPoint(0, 0));
+}
+
+void CTrackOverlay::DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature,
+                                  const CTrackFeature& record, int last) {
+    const MarkerLook look = LookOf(record);
+    QString name;
+    record.GetName(&name);
+    CRect clip;
+    dc->GetClipBox(&clip);
+    double offsetX = 0, offsetY = 0, scale = 0, windowW = 0, windowH = 0, imageW = 0, imageH = 0;
+    t.GetOffset(&offsetX, &offsetY);
+    t.GetScale(&scale);
+    t.GetWindowSize(&windowW, &windowH);
+    t.GetImageSize(&imageW, &imageH);
+    const LOGFONT& font = dc->GetCurrentFont()->GetLogFontRef();
+    QString key;
+    for (const double v : {double(m_featureSet->GetPointsRevision()),
+                           double(last),
+                           double(m_featureSet->GetFrameListCount()),
+                           offsetX,
+                           offsetY,
+                           scale,
+                           windowW,
+                           windowH,
+                           imageW,
+                           imageH,
+                           double(clip.left),
+                           double(clip.top),
+                           double(clip.right),
+                           double(clip.bottom),
+                           double(look.shape),
+                           double(look.halfSize),
+                           double(look.penWidth),
+                           double(look.colour),
+                           double(font.lfHeight),
+                           double(font.lfWidth),
+                           double(font.lfEscapement),
+                           double(font.lfWeight),
+                           double(font.lfItalic),
+                           double(font.lfUnderline),
+                           double(font.lfStrikeOut),
+                           double(font.lfQuality)})
+        key += QString::number(v, 'g', 17) + QLatin1Char(' ');
+    key += font.lfFaceName + QLatin1Char('/') + name;
+    if (m_trailLayers.size() <= static_cast<size_t>(feature))
+        m_trailLayers.resize(static_cast<size_t>(feature) + 1);
+    TrailLayer& layer = m_trailLayers[static_cast<size_t>(feature)];
+    if (layer.key != key) {
+        const TrailReach reach = ReachOf(dc, look, name);
+        CRect box = clip;
+        box.InflateRect(reach.marker + reach.text.cx, reach.marker + 20 + reach.text.cy);
+        const std::vector<CPoint> pixels = TrailPixels(t, feature, last, box);
+        // The layer covers what the markers and names reach inside the clip, with a margin.
+        CRect reached;
+        for (const CPoint& p : pixels) {
+            const CRect around(p.x - reach.marker - 2, p.y - reach.marker - 22,
+                               p.x + reach.marker + reach.text.cx + 3,
+                               p.y + reach.marker + reach.text.cy + 3);
+            reached.UnionRect(reached, around);
+        }
+        CRect area;
+        area.IntersectRect(reached, clip);
+        layer.key = key;
+        layer.origin = area.TopLeft();
+        layer.image = QImage();
+        if (!area.IsRectEmpty()) {
+            layer.image = QImage(area.Width(), area.Height(), QImage::Format_ARGB32_Premultiplied);
+            layer.image.fill(Qt::transparent);
+            CDC layerDc(&layer.image);
+            CFont selected = *dc->GetCurrentFont();
+            layerDc.SelectObject(&selected);
+            PaintTrail(&layerDc, look, name, pixels, CPoint(-area.left, -area.top));
+        }
+    }
+    if (!layer.image.isNull())
+        dc->DrawIcon(layer.origin.x, layer.origin.y, layer.image);
 }
 
 void CTrackOverlay::DrawLines(CDC* dc, const CZoomTransform& t, int current) {

@@ -12,6 +12,7 @@
 #include "tracking/sectioned/SectionedList.h"
 #include "views/DrawingOverlayListener.h"
 
+#include <QImage>
 #include <QString>
 
 #include <vector>
@@ -107,6 +108,13 @@ private:
     // The markers of one feature at its points of frames 0..last.
     void DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int feature,
                           const CTrackFeature& record, int last);
+    // The same through the feature's kept layer, drawn again only when what it shows changed.
+    void DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature, const CTrackFeature& record,
+                       int last);
+    // The window pixels within box that the feature's points of frames 0..last fall on, each
+    // once, in frame order.
+    std::vector<CPoint> TrailPixels(const CZoomTransform& t, int feature, int last,
+                                    const CRect& box) const;
     void DrawLines(CDC* dc, const CZoomTransform& t, int current);
     void DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int current);
     void DrawLegend(CDC* dc);
@@ -134,5 +142,13 @@ private:
     CSectionedList<CFeatureStyle> m_lines;
     CSectionedList<int32_t> m_members;
     int m_readoutUnits = -1;
+    // Each feature's whole trail as last drawn, with what it was drawn from: a trail of a long
+    // track is many points, and a step that moves only the frame shows it unchanged.
+    struct TrailLayer {
+        QString key;
+        QImage image;
+        CPoint origin;
+    };
+    std::vector<TrailLayer> m_trailLayers;
     CDrawingOverlayListener m_listener;
 };

@@ -743,22 +743,46 @@ void CDC::DrawFocusRect(const CRect& rect) {
         true);
 }
 
+namespace {
+
+bool SameFont(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight &&
+           a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
+           a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           a.lfFaceName == b.lfFaceName;
+}
+
+}  // namespace
+
+const CDC::MeasuredFont& CDC::SelectedFont() const {
+    const LOGFONT& selected = m_state.font.GetLogFontRef();
+    if (!m_measuredFont || !SameFont(m_measuredFont->logFont, selected)) {
+        m_measuredFont.emplace();
+        m_measuredFont->logFont = selected;
+        m_measuredFont->font = m_state.font.GetQFont();
+        m_measuredFont->metrics.emplace(m_measuredFont->font);
+        m_state.font.GetTextMetrics(&m_measuredFont->textMetrics);
+    }
+    return *m_measuredFont;
+}
+
 int CDC::TextWidth(const QString& text) const {
-    const QFontMetricsF fm(m_state.font.GetQFont());
-    return static_cast<int>(std::lround(fm.horizontalAdvance(text)));
+    return static_cast<int>(std::lround(SelectedFont().metrics->horizontalAdvance(text)));
 }
 
 void CDC::DrawTextRun(QPointF origin, const QString& text, int underlineIndex) {
-    TEXTMETRIC tm;
-    m_state.font.GetTextMetrics(&tm);
-    const int width = TextWidth(text);
+    const MeasuredFont& measured = SelectedFont();
+    const TEXTMETRIC& tm = measured.textMetrics;
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter.translate(origin);
     m_painter.rotate(-m_state.font.GetLogFontRef().lfEscapement / 10.0);
     if (m_state.bkMode == OPAQUE)
-        m_painter.fillRect(QRectF(0, 0, width, tm.tmHeight), ToQColor(m_state.bkColor));
-    m_painter.setFont(m_state.font.GetQFont());
+        m_painter.fillRect(QRectF(0, 0, TextWidth(text), tm.tmHeight), ToQColor(m_state.bkColor));
+    m_painter.setFont(measured.font);
     m_painter.setPen(ToQColor(m_state.textColor));
     m_painter.drawText(QPointF(0, tm.tmAscent), text);
     if (underlineIndex >= 0 && underlineIndex < text.size()) {
@@ -780,9 +804,10 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const CRect* rect, const QStrin
     const bool updateCp = (align & TA_UPDATECP) != 0;
     const QPointF reference =
         updateCp ? QPointF(m_state.position.x, m_state.position.y) : QPointF(x, y);
-    TEXTMETRIC tm;
-    m_state.font.GetTextMetrics(&tm);
-    const int width = TextWidth(text);
+    const TEXTMETRIC& tm = SelectedFont().textMetrics;
+    // Only an alignment or a moving current position needs the width: measuring is shaping.
+    const bool measured = updateCp || (align & (TA_CENTER | TA_RIGHT)) != 0;
+    const int width = measured ? TextWidth(text) : 0;
     const double angle =
         m_state.font.GetLogFontRef().lfEscapement / 10.0 * std::numbers::pi / 180.0;
     // Along the text line and down across it, in device pixels.
@@ -825,9 +850,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const CRect* rect, const QStrin
 int CDC::DrawText(const QString& text, CRect* rect, UINT format) {
     if (rect == nullptr)
         return 0;
-    TEXTMETRIC tm;
-    m_state.font.GetTextMetrics(&tm);
-    const int lineHeight = tm.tmHeight;
+    const int lineHeight = SelectedFont().textMetrics.tmHeight;
     struct Line {
         QString text;
         int underline = -1;
@@ -921,15 +944,13 @@ int CDC::DrawText(const QString& text, CRect* rect, UINT format) {
 }
 
 CSize CDC::GetTextExtent(const QString& text) const {
-    TEXTMETRIC tm;
-    m_state.font.GetTextMetrics(&tm);
-    return CSize(TextWidth(text), tm.tmHeight);
+    return CSize(TextWidth(text), SelectedFont().textMetrics.tmHeight);
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
     if (metrics == nullptr)
         return FALSE;
-    m_state.font.GetTextMetrics(metrics);
+    *metrics = SelectedFont().textMetrics;
     return TRUE;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/wintypes/Rect.h"
 #include "platform/wintypes/Size.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -232,6 +234,15 @@ private:
     QBrush QtBrush(const CBrush& brush) const;
     void DrawTextRun(QPointF origin, const QString& text, int underlineIndex);
     int TextWidth(const QString& text) const;
+    // The selected font as Qt draws and measures it, made again only when another font is
+    // selected: making a font and its metrics costs more than drawing a short label.
+    struct MeasuredFont {
+        LOGFONT logFont;
+        QFont font;
+        std::optional<QFontMetricsF> metrics;
+        TEXTMETRIC textMetrics{};
+    };
+    const MeasuredFont& SelectedFont() const;
     // Draws pixels of an image with the composition; the image is already cut and scaled.
     void Blit(const QPoint& at, const QImage& piece, QPainter::CompositionMode mode);
     QImage SourcePiece(CDC* src, int xSrc, int ySrc, int width, int height, int dstWidth,
@@ -246,6 +257,7 @@ private:
     CBitmap m_bitmap;
     State m_state;
     std::vector<State> m_saved;
+    mutable std::optional<MeasuredFont> m_measuredFont;
     // What SelectObject handed back stays where it is while more is selected; lists, as most
     // paints select nothing and an empty list takes no memory.
     std::list<CPen> m_oldPens;

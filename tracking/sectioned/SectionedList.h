@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -116,6 +117,9 @@ public:
     void SetHeaderValue(int32_t value) { m_headerValue = value; }
     int GetNumLists() const { return m_numLists; }
     int GetNumFrames() const { return m_numFrames; }
+    // Changes with every change of the items or counts, and no two lists share one while they
+    // hold different items: what is drawn from a list can be kept while its revision stays.
+    uint64_t GetRevision() const { return m_revision; }
     // One past the last frame that holds an entry of its own in any list (all frames of a flat
     // list); every later frame holds the default item.
     int GetUsedFrames() const;
@@ -192,6 +196,11 @@ private:
                 MakeEntry(entries, f);
     }
 
+    void Touch() {
+        static std::atomic<uint64_t> s_revisions{0};
+        m_revision = ++s_revisions;
+    }
+
     void WriteEntries(CFile& file, const char* suffix, const std::vector<Item>& items) const;
     bool ReadEntries(CFile& file, std::vector<Item>& items) const;
     void WriteRecord(CFile& file, const Item& item) const;
@@ -206,10 +215,12 @@ private:
     int32_t m_mode = kNotInitialised;
     Item m_defaultItem{};
     QString m_name;
+    uint64_t m_revision = 0;
 };
 
 template <class Item>
 void CSectionedList<Item>::Init(int mode, int frames, int lists, const Item& defaultItem) {
+    Touch();
     if (frames < 0 || lists < 0)
         AfxThrowInvalidArgException();
     const Item fill = defaultItem;
@@ -251,6 +262,7 @@ std::vector<int32_t> CSectionedList<Item>::FramesWithEntries(int list, int first
 
 template <class Item>
 void CSectionedList<Item>::Resize(int mode, int frames, int lists, const Item& defaultItem) {
+    Touch();
     if (frames < 0 || lists < 0)
         AfxThrowInvalidArgException();
     const Item fill = defaultItem;
@@ -306,6 +318,7 @@ Item CSectionedList<Item>::GetItem(int frame, int list) const {
 
 template <class Item>
 void CSectionedList<Item>::SetItem(int frame, int list, const Item& item) {
+    Touch();
     using sectioned_detail::At;
     if (frame == 0) {
         if (list >= static_cast<int64_t>(m_singleItems.size()))
@@ -326,6 +339,7 @@ void CSectionedList<Item>::SetItem(int frame, int list, const Item& item) {
 
 template <class Item>
 int CSectionedList<Item>::SetRange(int first, int last, int list, const Item& item) {
+    Touch();
     first = std::max(first, 0);
     last = std::max(last, 0);
     list = std::max(list, 0);
@@ -347,6 +361,7 @@ int CSectionedList<Item>::SetRange(int first, int last, int list, const Item& it
 
 template <class Item>
 void CSectionedList<Item>::FillAll(const Item& item) {
+    Touch();
     if (m_mode != kPerFrame)
         return;
     const Item fill = item;
@@ -361,6 +376,7 @@ void CSectionedList<Item>::FillAll(const Item& item) {
 
 template <class Item>
 void CSectionedList<Item>::ResetAllButFirst(const Item& item) {
+    Touch();
     if (m_mode != kPerFrame)
         return;
     const Item reset = item;
@@ -381,6 +397,7 @@ void CSectionedList<Item>::ResetAllButFirst(const Item& item) {
 
 template <class Item>
 void CSectionedList<Item>::RemoveList(int index) {
+    Touch();
     if (m_numLists <= 0)
         return;
     const auto at = static_cast<size_t>(std::clamp(index, 0, m_numLists - 1));
@@ -542,6 +559,7 @@ void CSectionedList<Item>::WriteToFile(CFile& file, int first, int last, int ste
 
 template <class Item>
 DWORD CSectionedList<Item>::ReadFromFile(CFile& file) {
+    Touch();
     using namespace sectioned_detail;
     constexpr DWORD kSingleFailed = kSectionSingleItemsRead | kSectionFailed;
     constexpr DWORD kSecondaryFailed =

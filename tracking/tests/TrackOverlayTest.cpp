@@ -284,6 +284,36 @@ TEST_F(TrackOverlayTest, PlainLinesCarryTheirArrowHeadAndTail) {
     }
 }
 
+// The whole trail is kept between repaints: it comes out as the trail drawn point by point (the
+// trail up to the last frame that holds points), and follows a moved point and a new colour.
+TEST_F(TrackOverlayTest, AKeptWholeTrailFollowsItsPointsAndLook) {
+    overlay.SetShowCurrentMarkers(0);
+    const auto trail = [&](bool whole) {
+        overlay.SetShowWholeTrail(whole ? 1 : 0);
+        overlay.SetShowTrailUpToCurrent(whole ? 0 : 1);
+        return Paint(4).image;
+    };
+    const QImage first = trail(true);
+    EXPECT_EQ(first, trail(false));
+    EXPECT_EQ(trail(true), first) << "drawn again from what was kept";
+
+    SetPoint(3, 0, 110, 120);
+    const QImage moved = trail(true);
+    EXPECT_EQ(moved.pixel(110, 120), qRgb(255, 0, 0));
+    EXPECT_EQ(moved.pixel(20 + 30 * 3, 50), kBlack) << "the point's old place";
+    EXPECT_EQ(moved, trail(false));
+
+    bool defined = false;
+    CTrackFeature record;
+    set.GetFeature(0, &defined, &record);
+    record.SetParam4(static_cast<LONG>(RGB(0, 0, 255)));
+    bool stored = false;
+    ASSERT_EQ(set.SetFeature(0, &stored, &record), S_OK);
+    const QImage recoloured = trail(true);
+    EXPECT_EQ(recoloured.pixel(110, 120), qRgb(0, 0, 255));
+    EXPECT_EQ(recoloured, trail(false));
+}
+
 // A recording may claim 2^31 - 1 frames while its lists hold a handful: painting the trail and
 // a line on every frame, and every kind of clearing, visit the frames that hold points, so each
 // ends at once (a walk over every claimed frame takes minutes).
