@@ -2122,3 +2122,45 @@ TEST_F(RecordControllerFrameTest, TheRecordPagesControlsDoWhatTheySayOnTheCamera
     m_view->ActivateDeviceFrame(first);
     EXPECT_TRUE(settingsShown());
 }
+
+// The Record page shows the parts of the devices still in the group: the card's page comes
+// with a card and goes with it, the camera's settings with the camera, whichever window stays.
+TEST_F(RecordControllerFrameTest, TheRecordPageShowsThePartsOfTheDevicesInTheGroup) {
+    CControlPanelBar bar;
+    ASSERT_TRUE(bar.Create(m_main, kControlPanelBarTemplate, WS_CHILD | WS_VISIBLE, 0xE811));
+    bar.AttachTabControl(TRUE);
+    m_frame->AttachToControlPanel(&bar);
+    CSingleRecordPage& page = m_frame->GetRecordPage();
+    const auto shown = [&page](int id) {
+        return page.GetDlgItem(id)->GetQWidget()->isVisibleTo(page.GetQWidget());
+    };
+    CViewChildedFrame* camera = nullptr;
+    CWnd* card = nullptr;
+    const auto addCard = [&] {
+        CView* view = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+        card = view ? view->GetParentFrame() : nullptr;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool cameraSettings;
+        bool cardPage;
+    } steps[] = {
+        {"camera joins", [&] { camera = AddCamera(0); }, true, false},
+        {"card joins", addCard, false, true},
+        {"card leaves", [&] { card->SendMessage(WM_CLOSE, 0, 0); }, true, false},
+        {"card joins again", addCard, false, true},
+        {"camera leaves", [&] { camera->SendMessage(WM_CLOSE, 0, 0); }, false, true},
+        {"card leaves last", [&] { card->SendMessage(WM_CLOSE, 0, 0); }, false, false},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(shown(CRecordControlPage::kMaxFrames), s.cameraSettings) << s.step;
+        EXPECT_EQ(shown(CRecordControlPageEx::kSubPageHost), s.cardPage) << s.step;
+        if (CSensorPage* part = page.GetSubPage(); part && part->GetQWidget()) {
+            EXPECT_EQ(part->GetQWidget()->isVisibleTo(page.GetQWidget()), s.cardPage) << s.step;
+        }
+    }
+    EXPECT_EQ(m_doc->GetRecordGroup()->GetDeviceCount(), 0);
+    m_frame->AttachToControlPanel(nullptr);
+}
