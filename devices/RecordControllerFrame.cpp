@@ -293,14 +293,33 @@ CCamView* CRecordControllerFrame::FindCameraViewForDataView(CView* dataView) {
     return nullptr;
 }
 
+bool CRecordControllerFrame::IsLeaving(CView* view) {
+    CDevice* device = CRecordControllerDoc::DeviceOfView(view);
+    CRecordGroup* group = GetRecordGroup();
+    int handle = -1;
+    return device && group && device->GetHandle(&handle) == 0 && group->FindDevice(handle) < 0;
+}
+
 CView* CRecordControllerFrame::GetActiveDeviceView(int* kind, CDevice** device) {
     if (kind)
         *kind = 0;
     if (device)
         *device = nullptr;
     CRecordControllerView* host = GetControllerView();
-    CWnd* first = host ? host->GetFirstChildView() : nullptr;
-    auto* view = dynamic_cast<CView*>(first);
+    CView* view = host ? dynamic_cast<CView*>(host->GetFirstChildView()) : nullptr;
+    // A device that has left the group keeps its window until the close ends: the pages go
+    // by the window under it.
+    if (host && IsLeaving(view)) {
+        CFrameWnd* saved = host->SetChildFrameCursor(nullptr);
+        view = nullptr;
+        while (CFrameWnd* frame = host->GetNextChildFrame()) {
+            view = frame->GetActiveView();
+            if (!IsLeaving(view))
+                break;
+            view = nullptr;
+        }
+        host->SetChildFrameCursor(saved);
+    }
     const int found = CRecordControllerDoc::DeviceKindOfView(view);
     if (!view || found == 0)
         return nullptr;

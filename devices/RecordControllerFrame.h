@@ -147,6 +147,8 @@ protected:
     void OnUpdateStatePane(CCmdUI* pCmdUI);
 
 private:
+    // Whether the view shows a device that has left the group (its window closing).
+    bool IsLeaving(CView* view);
     CRecordControllerView* GetControllerView();
     CWnd* FindDockSite();
     // Makes tab inside the bar's page item, bound to the frame's group.

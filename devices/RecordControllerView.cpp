@@ -312,6 +312,10 @@ BOOL CRecordControllerView::CanCloseChildFrame(CWnd* pFrame) {
         group->RemoveDevice(handle);
     }
     RefreshGroup();
+    // No other window need come to the front: the Record page drops the leaving device's part
+    // now.
+    if (auto* controller = dynamic_cast<CRecordControllerFrame*>(GetParentFrame()))
+        controller->GetRecordPage().OnDeviceUpdate();
     return TRUE;
 }
 

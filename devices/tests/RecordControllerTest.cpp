@@ -2122,3 +2122,112 @@ TEST_F(RecordControllerFrameTest, TheRecordPagesControlsDoWhatTheySayOnTheCamera
     m_view->ActivateDeviceFrame(first);
     EXPECT_TRUE(settingsShown());
 }
+
+// The Record page shows the parts of the devices still in the group: the card's page comes
+// with a card and goes with it, the camera's settings with the camera, whichever window stays.
+TEST_F(RecordControllerFrameTest, TheRecordPageShowsThePartsOfTheDevicesInTheGroup) {
+    CControlPanelBar bar;
+    ASSERT_TRUE(bar.Create(m_main, kControlPanelBarTemplate, WS_CHILD | WS_VISIBLE, 0xE811));
+    bar.AttachTabControl(TRUE);
+    m_frame->AttachToControlPanel(&bar);
+    CSingleRecordPage& page = m_frame->GetRecordPage();
+    const auto shown = [&page](int id) {
+        return page.GetDlgItem(id)->GetQWidget()->isVisibleTo(page.GetQWidget());
+    };
+    CViewChildedFrame* camera = nullptr;
+    CWnd* card = nullptr;
+    const auto addCard = [&] {
+        CView* view = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+        card = view ? view->GetParentFrame() : nullptr;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool cameraSettings;
+        bool cardPage;
+    } steps[] = {
+        {"camera joins", [&] { camera = AddCamera(0); }, true, false},
+        {"card joins", addCard, false, true},
+        {"card leaves", [&] { card->SendMessage(WM_CLOSE, 0, 0); }, true, false},
+        {"card joins again", addCard, false, true},
+        {"camera leaves", [&] { camera->SendMessage(WM_CLOSE, 0, 0); }, false, true},
+        {"card leaves last", [&] { card->SendMessage(WM_CLOSE, 0, 0); }, false, false},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(shown(CRecordControlPage::kMaxFrames), s.cameraSettings) << s.step;
+        EXPECT_EQ(shown(CRecordControlPageEx::kSubPageHost), s.cardPage) << s.step;
+        if (CSensorPage* part = page.GetSubPage(); part && part->GetQWidget()) {
+            EXPECT_EQ(part->GetQWidget()->isVisibleTo(page.GetQWidget()), s.cardPage) << s.step;
+        }
+    }
+    EXPECT_EQ(m_doc->GetRecordGroup()->GetDeviceCount(), 0);
+    m_frame->AttachToControlPanel(nullptr);
+}
+
+// A device leaves the group with its window. Holding a recording not yet saved, it asks once,
+// about itself alone: Cancel keeps it in the group with its recording, No lets it go and leaves
+// the other device's recording as it was.
+TEST_F(RecordControllerFrameTest, ADeviceLeavingWithItsRecordingAsksOnceAboutItself) {
+    CViewChildedFrame* cameraFrame = AddCamera(0);
+    CView* cardView = m_doc->AddDevice(CDeviceId(kDeviceTypeDataCard, 1, 0));
+    ASSERT_TRUE(cameraFrame && cardView);
+    CWnd* cardFrame = cardView->GetParentFrame();
+    CDevice* camera = CRecordControllerDoc::DeviceOfView(cameraFrame->GetActiveView());
+    CDevice* card = CRecordControllerDoc::DeviceOfView(cardView);
+    ASSERT_TRUE(camera && card);
+    double rate = 0;
+    ASSERT_EQ(camera->GetRecordRate(&rate), 0);
+    ASSERT_EQ(card->Driver()->SetPointsPerFrame(1), 0);
+    ASSERT_EQ(card->Driver()->SetRecordRate(rate), 0);
+    CRecordGroup* group = m_doc->GetRecordGroup();
+    m_clock.AtTick(1000, rate);
+    for (CDevice* device : {camera, card}) {
+        ASSERT_EQ(device->SetMode(kModeLive), 0);
+        ASSERT_EQ(device->SetMode(kModeArmed), 0);
+    }
+    m_clock.AtTick(1050, rate);
+    for (CDevice* device : {camera, card})
+        ASSERT_EQ(device->Trigger(), 0);
+    // Long enough for both memories to fill after the trigger.
+    m_clock.AtTick(1050 + 20 * int64_t(rate), rate);
+    for (CDevice* device : {camera, card})
+        device->Driver()->Poll();
+    ASSERT_EQ(camera->HoldsUnsavedRecording(), 1);
+    ASSERT_EQ(card->HoldsUnsavedRecording(), 1);
+
+    const auto question = [](CDevice* device) {
+        return QStringLiteral(
+                   "The memory of %1 holds a recording that has not been saved.\n"
+                   "Save it before it is lost?")
+            .arg(device->GetName());
+    };
+    const struct {
+        const char* step;
+        CWnd* window;
+        CDevice* device;
+        int answer;
+        int members;
+    } steps[] = {
+        {"card, Cancel", cardFrame, card, IDCANCEL, 2},
+        {"camera, Cancel", cameraFrame, camera, IDCANCEL, 2},
+        {"card, No", cardFrame, card, IDNO, 1},
+        {"camera, No", cameraFrame, camera, IDNO, 0},
+    };
+    for (const auto& s : steps) {
+        const size_t asked = Prompter().Prompts().size();
+        int handle = -1;
+        s.device->GetHandle(&handle);
+        Prompter().ExpectMessageBox(question(s.device), s.answer);
+        s.window->SendMessage(WM_CLOSE, 0, 0);
+        EXPECT_EQ(Prompter().Prompts().size(), asked + 1) << s.step;
+        EXPECT_EQ(group->GetDeviceCount(), s.members) << s.step;
+        if (s.answer == IDCANCEL) {
+            EXPECT_GE(group->FindDevice(handle), 0) << s.step;
+            EXPECT_EQ(s.device->HoldsUnsavedRecording(), 1) << s.step;
+        }
+        if (s.members == 1) {
+            EXPECT_EQ(camera->HoldsUnsavedRecording(), 1) << s.step;
+        }
+    }
+}
