@@ -268,6 +268,18 @@ bool ChildProgram::WaitForEnd(int milliseconds) {
     return ended;
 }
 
+bool ChildProgram::QuitAnsweringNo(const QStringList& keys, const QString& questionPattern) {
+    if (!FocusMainWindow() || !Keys(keys))
+        return false;
+    for (int answered = 0; !WaitForEnd(1000); ++answered) {
+        if (answered == 5)
+            return false;
+        if (WaitForWindow(questionPattern, 5000) && !Keys({QStringLiteral("alt+n")}))
+            return false;
+    }
+    return true;
+}
+
 QString ChildProgram::StandardError() {
     m_error += m_process.readAllStandardError();
     return QString::fromLocal8Bit(m_error);

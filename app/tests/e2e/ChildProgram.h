@@ -64,6 +64,10 @@ public:
     bool CloseMainWindow();
     // Waits for the program to end by itself; false when it still runs after milliseconds.
     bool WaitForEnd(int milliseconds = 60000);
+    // Gives the main window the keyboard, presses keys (a quit: "ctrl+q", or "alt+f", "x") and
+    // answers No to each question titled as questionPattern until the program ends; false when
+    // it still runs after five questions.
+    bool QuitAnsweringNo(const QStringList& keys, const QString& questionPattern);
 
     bool EndedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
     int ExitCode() const { return m_process.exitCode(); }

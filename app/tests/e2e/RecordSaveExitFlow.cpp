@@ -158,14 +158,8 @@ protected:
     // Ctrl+Q; the recording is saved, so the user keeps nothing else the program offers to
     // save. The program ends by itself, cleanly.
     void QuitKeepingNothingElse() {
-        ASSERT_TRUE(m_program->FocusMainWindow());
-        ASSERT_TRUE(m_program->Keys(Keys({"ctrl+q"})));
-        for (int answered = 0; !m_program->WaitForEnd(1000); ++answered) {
-            ASSERT_LT(answered, 5) << "the program does not end";
-            if (m_program->WaitForWindow(kQuestion, 5000)) {
-                ASSERT_TRUE(m_program->Keys(Keys({"alt+n"})));
-            }
-        }
+        ASSERT_TRUE(m_program->QuitAnsweringNo(Keys({"ctrl+q"}), kQuestion))
+            << "the program does not end";
         EXPECT_TRUE(m_program->EndedNormally()) << m_program->StandardError().toStdString();
         EXPECT_EQ(m_program->ExitCode(), 0) << m_program->StandardError().toStdString();
         EXPECT_FALSE(m_program->HasSanitizerReport()) << m_program->StandardError().toStdString();

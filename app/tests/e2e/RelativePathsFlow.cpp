@@ -73,14 +73,8 @@ protected:
         ASSERT_TRUE(program.Keys(Keys({"Return"})));
         ASSERT_TRUE(program.WaitForNoWindow(QStringLiteral("^Save Play Group File As$")));
 
-        ASSERT_TRUE(program.FocusMainWindow());
-        ASSERT_TRUE(program.Keys(Keys({"ctrl+q"})));
-        for (int answered = 0; !program.WaitForEnd(1000); ++answered) {
-            ASSERT_LT(answered, 5) << "the program does not end";
-            if (program.WaitForWindow(kQuestion, 5000)) {
-                ASSERT_TRUE(program.Keys(Keys({"alt+n"})));
-            }
-        }
+        ASSERT_TRUE(program.QuitAnsweringNo(Keys({"ctrl+q"}), kQuestion))
+            << "the program does not end";
         EXPECT_TRUE(program.EndedNormally()) << program.StandardError().toStdString();
         EXPECT_EQ(program.ExitCode(), 0) << program.StandardError().toStdString();
         EXPECT_FALSE(program.HasSanitizerReport()) << program.StandardError().toStdString();

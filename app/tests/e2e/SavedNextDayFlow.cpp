@@ -104,14 +104,8 @@ protected:
 
     // File > Exit, answering No to any question left; the program ends with exit code 0.
     static void Exit(ChildProgram& program) {
-        ASSERT_TRUE(program.FocusMainWindow());
-        ASSERT_TRUE(program.Keys(Keys({"alt+f", "x"})));
-        for (int answered = 0; !program.WaitForEnd(1000); ++answered) {
-            ASSERT_LT(answered, 5) << "the program does not end";
-            if (program.WaitForWindow(kQuestion, 5000)) {
-                ASSERT_TRUE(program.Keys(Keys({"alt+n"})));
-            }
-        }
+        ASSERT_TRUE(program.QuitAnsweringNo(Keys({"alt+f", "x"}), kQuestion))
+            << "the program does not end";
         EXPECT_TRUE(program.EndedNormally()) << program.StandardError().toStdString();
         EXPECT_EQ(program.ExitCode(), 0) << program.StandardError().toStdString();
         EXPECT_FALSE(program.HasSanitizerReport()) << program.StandardError().toStdString();
