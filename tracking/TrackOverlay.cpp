@@ -79,8 +79,15 @@ private:
     std::vector<bool> m_bits;
 };
 
-// Draws the polyline segments between the window points.
+// Draws the polyline segments between the window points. A thin solid pen sets the same
+// pixels either way and strokes them at once; a wide pen's segments each keep their own ends,
+// and a dashed one starts its dashes again on each.
 void Segments(CDC* dc, const std::vector<CPoint>& points) {
+    const CPen& pen = *dc->GetCurrentPen();
+    if (pen.GetWidth() <= 1 && (pen.GetStyle() & PS_STYLE_MASK) == PS_SOLID) {
+        dc->Polyline(points.data(), static_cast<int>(points.size()));
+        return;
+    }
     for (size_t i = 1; i < points.size(); ++i) {
         dc->MoveTo(points[i - 1]);
         dc->LineTo(points[i]);
@@ -535,39 +542,36 @@ void CTrackOverlay::DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature,
     t.GetWindowSize(&windowW, &windowH);
     t.GetImageSize(&imageW, &imageH);
     const LOGFONT& font = dc->GetCurrentFont()->GetLogFontRef();
-    QString key;
-    for (const double v : {double(m_featureSet->GetPointsRevision()),
-                           double(last),
-                           double(m_featureSet->GetFrameListCount()),
-                           offsetX,
-                           offsetY,
-                           scale,
-                           windowW,
-                           windowH,
-                           imageW,
-                           imageH,
-                           double(clip.left),
-                           double(clip.top),
-                           double(clip.right),
-                           double(clip.bottom),
-                           double(look.shape),
-                           double(look.halfSize),
-                           double(look.penWidth),
-                           double(look.colour),
-                           double(font.lfHeight),
-                           double(font.lfWidth),
-                           double(font.lfEscapement),
-                           double(font.lfWeight),
-                           double(font.lfItalic),
-                           double(font.lfUnderline),
-                           double(font.lfStrikeOut),
-                           double(font.lfQuality)})
-        key += QString::number(v, 'g', 17) + QLatin1Char(' ');
-    key += font.lfFaceName + QLatin1Char('/') + name;
+    const std::vector<double> numbers{double(m_featureSet->GetPointsRevision()),
+                                      double(last),
+                                      double(m_featureSet->GetFrameListCount()),
+                                      offsetX,
+                                      offsetY,
+                                      scale,
+                                      windowW,
+                                      windowH,
+                                      imageW,
+                                      imageH,
+                                      double(clip.left),
+                                      double(clip.top),
+                                      double(clip.right),
+                                      double(clip.bottom),
+                                      double(look.shape),
+                                      double(look.halfSize),
+                                      double(look.penWidth),
+                                      double(look.colour),
+                                      double(font.lfHeight),
+                                      double(font.lfWidth),
+                                      double(font.lfEscapement),
+                                      double(font.lfWeight),
+                                      double(font.lfItalic),
+                                      double(font.lfUnderline),
+                                      double(font.lfStrikeOut),
+                                      double(font.lfQuality)};
     if (m_trailLayers.size() <= static_cast<size_t>(feature))
         m_trailLayers.resize(static_cast<size_t>(feature) + 1);
     TrailLayer& layer = m_trailLayers[static_cast<size_t>(feature)];
-    if (layer.key != key) {
+    if (layer.numbers != numbers || layer.face != font.lfFaceName || layer.name != name) {
         const TrailReach reach = ReachOf(dc, look, name);
         CRect box = clip;
         box.InflateRect(reach.marker + reach.text.cx, reach.marker + 20 + reach.text.cy);
@@ -582,7 +586,9 @@ void CTrackOverlay::DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature,
         }
         CRect area;
         area.IntersectRect(reached, clip);
-        layer.key = key;
+        layer.numbers = numbers;
+        layer.face = font.lfFaceName;
+        layer.name = name;
         layer.origin = area.TopLeft();
         layer.image = QImage();
         if (!area.IsRectEmpty()) {
@@ -675,7 +681,7 @@ void CTrackOverlay::DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int
             double degrees = std::fabs(a1 - a2) * 180.0 / std::numbers::pi;
             if (degrees > 180.0)
                 degrees = 360.0 - degrees;
-            label = QString::asprintf("%.4g", degrees) + QChar(0xB0);
+            label = QString::number(degrees, 'g', 4) + QChar(0xB0);
         } else if (length) {
             Segments(dc, {points.front(), points.back()});
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -691,7 +697,7 @@ void CTrackOverlay::DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int
                 units = -1;
             QString unitsName;
             m_calibration->GetUnitsName(units, &unitsName, false);
-            label = QString::asprintf("%.4g %s", value, unitsName.toLatin1().constData());
+            label = QString::number(value, 'g', 4) + QLatin1Char(' ') + unitsName;
         } else {
             // A polyline: the arrow head at its first member, the tail at its last.
             LONG head = 0, tail = 0;

@@ -145,7 +145,10 @@ private:
     // Each feature's whole trail as last drawn, with what it was drawn from: a trail of a long
     // track is many points, and a step that moves only the frame shows it unchanged.
     struct TrailLayer {
-        QString key;
+        // The numbers and texts the picture was drawn from.
+        std::vector<double> numbers;
+        QString face;
+        QString name;
         QImage image;
         CPoint origin;
     };

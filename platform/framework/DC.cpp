@@ -55,8 +55,9 @@ std::vector<int> ThinPattern(int style) {
 __extension__ using Wide = __int128;
 
 // floor(a / b) for b > 0.
-long long FloorDiv(Wide a, Wide b) {
-    Wide q = a / b;
+template <typename Int>
+long long FloorDiv(Int a, Int b) {
+    Int q = a / b;
     if ((a % b != 0) && (a < 0))
         --q;
     return static_cast<long long>(q);
@@ -96,9 +97,16 @@ void StepLine(QPoint a, QPoint b, const QRect& visible, const std::vector<int>& 
     if (hi >= lo) {
         const long long first = std::max(0LL, static_cast<long long>(std::floor(lo)) - 1);
         const long long last = std::min(n, static_cast<long long>(std::ceil(hi)) + 2);
+        on.reserve(on.size() + (last - first));
+        // Lines shorter than 2^30 pixels keep their products within 64 bits.
+        const bool narrow = n < (1LL << 30);
+        const auto along = [&](long long delta, long long i) {
+            return narrow ? FloorDiv(2 * delta * i + n, 2 * n)
+                          : FloorDiv(Wide(2) * delta * i + n, Wide(2) * n);
+        };
         for (long long i = first; i < last; ++i) {
-            const QPoint p(static_cast<int>(a.x() + FloorDiv(Wide(2) * dx * i + n, Wide(2) * n)),
-                           static_cast<int>(a.y() + FloorDiv(Wide(2) * dy * i + n, Wide(2) * n)));
+            const QPoint p(static_cast<int>(a.x() + along(dx, i)),
+                           static_cast<int>(a.y() + along(dy, i)));
             bool dash = true;
             if (period > 0) {
                 long long pos = (step + i) % period;
@@ -425,6 +433,13 @@ void CDC::StrokeThin(const std::vector<QPoint>& vertices, bool closed) {
         StepLine(vertices[i], vertices[i + 1], visible, pattern, step, on, off);
     if (closed)
         StepLine(vertices.back(), vertices.front(), visible, pattern, step, on, off);
+    // Qt sets points in runs along rows and starts a new run for each point that goes back up
+    // or left; in row order an outline's points make few runs instead of one per point.
+    const auto rowOrder = [](const QPoint& a, const QPoint& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    };
+    std::sort(on.begin(), on.end(), rowOrder);
+    std::sort(off.begin(), off.end(), rowOrder);
     const QColor color = ToQColor(pen.GetColor());
     const bool gaps = m_state.bkMode == OPAQUE && !off.isEmpty();
     const QColor gapColor = ToQColor(m_state.bkColor);

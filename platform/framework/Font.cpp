@@ -64,8 +64,7 @@ struct Heights {
     int descent;
 };
 
-Heights HeightsOf(const LOGFONT& lf) {
-    const DesignMetrics m = MetricsOf(BaseFont(lf));
+Heights HeightsFrom(const LOGFONT& lf, const DesignMetrics& m) {
     const int asked = lf.lfHeight == 0 ? CFont::kDefaultCellHeight : lf.lfHeight;
     if (asked < 0) {
         const int em = -asked;
@@ -76,6 +75,58 @@ Heights HeightsOf(const LOGFONT& lf) {
     const int em = std::max(1, static_cast<int>(std::lround(asked / cellPerEm)));
     const int ascent = static_cast<int>(std::lround(asked * m.ascent / cellPerEm));
     return {em, ascent, asked - ascent};
+}
+
+// What a font measures at its size: the heights and the widths of its text metrics.
+struct Measured {
+    Heights heights;
+    LONG averageCharWidth;
+    LONG maxCharWidth;
+};
+
+// The fields of a font that its measures follow.
+struct MeasureKey {
+    QString face;
+    LONG height;
+    LONG weight;
+    BYTE italic;
+    BYTE underline;
+    BYTE strikeOut;
+    BYTE quality;
+    bool operator==(const MeasureKey&) const = default;
+};
+
+size_t qHash(const MeasureKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.face, key.height, key.weight, key.italic, key.underline,
+                      key.strikeOut, key.quality);
+}
+
+// Every label drawn asks for its font's measures, and asking Qt for them costs more than
+// drawing a short label: each font is measured once.
+Measured MeasuredOf(const LOGFONT& lf) {
+    static QMutex mutex;
+    static QHash<MeasureKey, Measured> cache;
+    const MeasureKey key{lf.lfFaceName,  lf.lfHeight,    lf.lfWeight, lf.lfItalic,
+                         lf.lfUnderline, lf.lfStrikeOut, lf.lfQuality};
+    {
+        const QMutexLocker lock(&mutex);
+        auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    QFont font = BaseFont(lf);
+    const Heights heights = HeightsFrom(lf, MetricsOf(font));
+    font.setPixelSize(heights.em);
+    const QFontMetricsF fm(font);
+    const Measured measured{heights, static_cast<LONG>(std::lround(fm.averageCharWidth())),
+                            static_cast<LONG>(std::lround(fm.maxWidth()))};
+    const QMutexLocker lock(&mutex);
+    cache.insert(key, measured);
+    return measured;
+}
+
+Heights HeightsOf(const LOGFONT& lf) {
+    return MeasuredOf(lf).heights;
 }
 
 }  // namespace
@@ -131,15 +182,15 @@ int CFont::GetEmHeight() const {
 void CFont::GetTextMetrics(TEXTMETRIC* metrics) const {
     if (metrics == nullptr)
         return;
-    const Heights h = HeightsOf(m_logFont);
-    const QFontMetricsF fm(GetQFont());
+    const Measured measured = MeasuredOf(m_logFont);
+    const Heights& h = measured.heights;
     *metrics = {};
     metrics->tmAscent = h.ascent;
     metrics->tmDescent = h.descent;
     metrics->tmHeight = h.ascent + h.descent;
     metrics->tmInternalLeading = metrics->tmHeight - h.em;
-    metrics->tmAveCharWidth = static_cast<LONG>(std::lround(fm.averageCharWidth()));
-    metrics->tmMaxCharWidth = static_cast<LONG>(std::lround(fm.maxWidth()));
+    metrics->tmAveCharWidth = measured.averageCharWidth;
+    metrics->tmMaxCharWidth = measured.maxCharWidth;
     metrics->tmWeight = m_logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : m_logFont.lfWeight;
     metrics->tmItalic = m_logFont.lfItalic;
     metrics->tmUnderlined = m_logFont.lfUnderline;
