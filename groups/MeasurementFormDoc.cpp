@@ -640,9 +640,17 @@ void CMeasurementFormDoc::SetUpMember(CView* view, int viewFlag) {
 void CMeasurementFormDoc::UpdateMembersAndArrange() {
     for (int i = 0; i < GetVideoCount(); ++i)
         UpdateAllViews(nullptr, i, nullptr);
+    // Members added together (a group file's) ask for one layout, made as soon as the first
+    // request reaches the view: the windows have their places before the user looks at them.
     constexpr UINT kArrangeMembers = 32952;
+    if (m_arrangePosted)
+        return;
     if (CView* view = FirstViewOf(this))
-        view->PostMessage(WM_COMMAND, kArrangeMembers, 0);
+        m_arrangePosted = view->PostMessage(WM_COMMAND, kArrangeMembers, 0) != FALSE;
+}
+
+void CMeasurementFormDoc::ArrangeRequestHandled() {
+    m_arrangePosted = false;
 }
 
 BOOL CMeasurementFormDoc::OpenFileWithSimilarlyNamed(const QString& path) {

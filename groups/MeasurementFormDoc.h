@@ -332,6 +332,9 @@ public:
     // (".avi;.raw"); a whole entry must match, never a part of one.
     static bool FilterContainsExtension(const QString& filter, const QString& extension);
 
+    // The group's view has taken the layout request posted last.
+    void ArrangeRequestHandled();
+
 protected:
     // Appends the video's analysis objects (none without an analysis factory).
     virtual void AttachAnalysisObjects(const CFrameSourcePtr& source, CView* view);
@@ -399,6 +402,8 @@ private:
     QString m_lastPlaybackPath;
     // The file members as the group file last held them (or as the group was opened).
     QStringList m_settledMembers;
+    // A layout request is on its way to the group's view.
+    bool m_arrangePosted = false;
 
     // The paths of the file members in the order the group file lists them.
     QStringList FileMembers() const;

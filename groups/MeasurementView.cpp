@@ -1056,19 +1056,10 @@ void CMeasurementView::OnUpdateAutoArrange(CCmdUI* pCmdUI) {
 }
 
 void CMeasurementView::OnArrangeIfAuto() {
-    // Each member added asks for a layout: members added together (a group file's) are laid
-    // out once, after the last of them has asked.
-    QWidget* widget = GetQWidget();
-    if (!m_autoArrange || m_arrangePending || !widget)
-        return;
-    m_arrangePending = true;
-    QTimer::singleShot(0, widget, [this, alive = std::weak_ptr<bool>(m_alive)] {
-        if (alive.expired())
-            return;
-        m_arrangePending = false;
-        if (m_autoArrange)
-            ArrangeMembers();
-    });
+    if (CMeasurementFormDoc* doc = GetGroupDoc())
+        doc->ArrangeRequestHandled();
+    if (m_autoArrange)
+        ArrangeMembers();
 }
 
 void CMeasurementView::OnCascade() {

@@ -234,8 +234,6 @@ private:
     // follows once it is done.
     bool m_synchronizing = false;
     bool m_memberMovedMeanwhile = false;
-    // A layout of the members waits for the event loop's next turn.
-    bool m_arrangePending = false;
     BOOL m_initialized = FALSE;
     BOOL m_autoArrange = TRUE;
     CPlayControlWnd m_playControl;
