@@ -111,8 +111,11 @@ CSharedRef<CSensorDataSet> DataSetOf(CPlaybackView* playback) {
 }
 
 // Past the int range the frame stands at the range's end; an undefined time gives -1 (none).
+// The time is a frame count divided by a rate: multiplied by a rate again it may fall a rounding
+// error short of a whole frame (29 / 30 * 30), which must not truncate to the frame before.
 int TimedFrame(double rate, double seconds, int origin) {
-    const double frame = std::trunc(rate * seconds) + origin;
+    const double frames = rate * seconds;
+    const double frame = std::trunc(frames + frames * 1e-12) + origin;
     if (std::isnan(frame))
         return -1;
     return static_cast<int>(
