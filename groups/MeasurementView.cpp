@@ -21,6 +21,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
+#include "platform/framework/RedrawBatch.h"
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/WinApp.h"
 #include "sensordata/model/VidraData.h"
@@ -645,6 +646,9 @@ int CMeasurementView::ZeroFrameOf(const CPlaybackView* playback) {
 void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propagate) {
     if (g_synchronizing)
         return;
+    // Every member moved paints at the end, together with the others: the step reaches the
+    // screen once, not once per member.
+    const CRedrawBatch redraw;
     g_synchronizing = true;
     m_synchronizing = true;
     if (frame < 0)
