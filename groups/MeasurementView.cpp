@@ -21,6 +21,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageMap.h"
+#include "platform/framework/RedrawBatch.h"
 #include "platform/framework/ResourceChain.h"
 #include "platform/framework/WinApp.h"
 #include "sensordata/model/VidraData.h"
@@ -111,8 +112,11 @@ CSharedRef<CSensorDataSet> DataSetOf(CPlaybackView* playback) {
 }
 
 // Past the int range the frame stands at the range's end; an undefined time gives -1 (none).
+// The time is a frame count divided by a rate: multiplied by a rate again it may fall a rounding
+// error short of a whole frame (29 / 30 * 30), which must not truncate to the frame before.
 int TimedFrame(double rate, double seconds, int origin) {
-    const double frame = std::trunc(rate * seconds) + origin;
+    const double frames = rate * seconds;
+    const double frame = std::trunc(frames + frames * 1e-12) + origin;
     if (std::isnan(frame))
         return -1;
     return static_cast<int>(
@@ -642,6 +646,9 @@ int CMeasurementView::ZeroFrameOf(const CPlaybackView* playback) {
 void CMeasurementView::SynchronizeToFrame(int frame, int type, int id, int propagate) {
     if (g_synchronizing)
         return;
+    // Every member moved paints at the end, together with the others: the step reaches the
+    // screen once, not once per member.
+    const CRedrawBatch redraw;
     g_synchronizing = true;
     m_synchronizing = true;
     if (frame < 0)

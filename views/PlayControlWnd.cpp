@@ -2,6 +2,7 @@
 
 #include "platform/framework/Clock.h"
 #include "platform/framework/IPrompter.h"
+#include "platform/framework/RedrawBatch.h"
 #include "views/IPlayBar.h"
 
 #include <algorithm>
@@ -263,6 +264,8 @@ void CPlayControlWnd::Clear() {
 }
 
 void CPlayControlWnd::ApplyFrame(BOOL notify) {
+    // The bar, the windows the step moves and the measured rate show in one paint.
+    const CRedrawBatch redraw;
     if (m_in.enabled && m_frame < m_in.frame)
         m_frame = m_in.frame;
     if (m_out.enabled && m_frame > m_out.frame)

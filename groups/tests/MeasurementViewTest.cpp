@@ -229,6 +229,38 @@ TEST_F(MeasurementViewTest, MembersFollowByTimeSinceZeroOrSynchronisationMark) {
     }
 }
 
+// A member of the reference's rate shows each frame the reference shows, shifted by the
+// difference of their zeros or marks: a time computed from one frame and rate never lands a
+// rounding error short of the frame it stands for.
+TEST_F(MeasurementViewTest, AMemberOfTheReferencesRateFollowsItFrameByFrame) {
+    const struct {
+        const char* what;
+        Member other;
+        Member top;
+        int shift;  // the member's frame less the reference's
+    } cases[] = {
+        {"25 fps, one zero", {25, 0}, {25, 0}, 0},
+        {"30 fps, zeros apart", {30, 5}, {30, 20}, -15},
+        {"29.97 fps", {29.97, 0}, {29.97, 0}, 0},
+        {"1000 fps", {1000, 40}, {1000, 100}, -60},
+        {"marks at 30 fps", {30, 0, 1, 50}, {30, 0, 1, 40}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakePlayback* other = Add(c.other);
+        CFakePlayback* top = Add(c.top);
+        int behind = 0;
+        for (int frame = 100; frame < 400; ++frame) {
+            m_view->SynchronizeToFrame(frame, 0, -1, 1);
+            ASSERT_EQ(top->GetCurrentFrame(), frame);
+            behind += other->GetCurrentFrame() != frame + c.shift;
+        }
+        EXPECT_EQ(behind, 0) << "frames the member was not on";
+        FrameOf(top)->DestroyWindow();
+        FrameOf(other)->DestroyWindow();
+    }
+}
+
 // A window that is no member standing in front (a record controller in a project) leaves the
 // member in front of the others the one the group's play control moves.
 TEST_F(MeasurementViewTest, AWindowInFrontThatIsNoMemberLeavesTheTopMemberInCharge) {

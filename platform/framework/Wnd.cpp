@@ -6,6 +6,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/IPrompter.h"
 #include "platform/framework/MessageQueue.h"
+#include "platform/framework/RedrawBatch.h"
 #include "platform/framework/RunningOperation.h"
 #include "platform/framework/WinApp.h"
 
@@ -1147,6 +1148,9 @@ void CWnd::InvalidateRect(const CRect* rect, BOOL bErase) {
 BOOL CWnd::RedrawWindow(const CRect* rectUpdate, const QRegion* rgnUpdate, UINT flags) {
     if (!m_widget)
         return FALSE;
+    // Inside a batch the paint waits for the batch's end, with the other windows marked.
+    if ((flags & RDW_UPDATENOW) && CRedrawBatch::Defer(m_widget))
+        flags &= ~RDW_UPDATENOW;
     // Invalidating and painting at once is Qt's repaint: it marks the area and paints every
     // dirty part of the window before returning, without posting a request that wakes the event
     // loop (one posted before finds nothing left to paint). Inside a paint of the widget, or

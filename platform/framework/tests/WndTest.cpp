@@ -1,5 +1,6 @@
 #include "platform/framework/MessageQueue.h"
 #include "platform/framework/PaintDC.h"
+#include "platform/framework/RedrawBatch.h"
 #include "platform/framework/Wnd.h"
 #include "testsupport/IsolatedTest.h"
 
@@ -699,6 +700,68 @@ TEST_F(WndTest, RedrawWindowPaintsEveryWaitingAreaOnceBeforeReturning) {
         waiting.DestroyWindow();
         top.DestroyWindow();
     }
+}
+
+// Counts the paint passes of a top-level window: each request to update it is one pass, one
+// flush of its picture to the screen.
+class CPassCounter : public QObject {
+public:
+    explicit CPassCounter(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest)
+            ++passes;
+        return false;
+    }
+    int passes = 0;
+};
+
+// Inside a batch, redraws that ask to paint at once wait; the windows marked paint together in
+// one pass when the outermost batch ends, and the event loop paints none of them again.
+TEST_F(WndTest, RedrawsInsideABatchPaintTogetherInOnePassWhenTheOutermostEnds) {
+    CWnd top;
+    ASSERT_TRUE(top.Create(nullptr, "top", WS_VISIBLE, CRect(0, 0, 140, 40), nullptr, 0));
+    CCountingPaintWnd windows[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(windows[i].Create(nullptr, "member", WS_CHILD | WS_VISIBLE,
+                                      CRect(45 * i, 0, 45 * i + 40, 30), &top, i + 1));
+    ASSERT_TRUE(PumpUntil([&] {
+        return windows[0].m_paints > 0 && windows[1].m_paints > 0 && windows[2].m_paints > 0;
+    }));
+    QCoreApplication::processEvents();
+    for (CCountingPaintWnd& window : windows)
+        window.m_paints = 0;
+    CPassCounter counter(top.GetQWidget());
+    const CRect part(5, 6, 15, 16);
+    {
+        CRedrawBatch outer;
+        {
+            CRedrawBatch inner;
+            windows[0].RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            windows[1].RedrawWindow(&part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+        windows[2].InvalidateRect(nullptr);
+        windows[2].RedrawWindow(nullptr, nullptr, RDW_UPDATENOW);
+        EXPECT_EQ(windows[0].m_paints + windows[1].m_paints + windows[2].m_paints, 0)
+            << "a batch paints when the outermost ends";
+        EXPECT_EQ(counter.passes, 0);
+    }
+    for (CCountingPaintWnd& window : windows)
+        EXPECT_EQ(window.m_paints, 1);
+    EXPECT_EQ(windows[1].m_lastPaint, part);
+    EXPECT_EQ(counter.passes, 1);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    for (CCountingPaintWnd& window : windows)
+        EXPECT_EQ(window.m_paints, 1);
+    EXPECT_FALSE(CRedrawBatch::Defer(top.GetQWidget())) << "no batch is open any more";
+
+    // Outside a batch each redraw is a pass of its own.
+    windows[0].RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    windows[1].RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(counter.passes, 3);
+    for (CCountingPaintWnd& window : windows)
+        window.DestroyWindow();
+    top.DestroyWindow();
 }
 
 TEST_F(WndTest, ContextMenuNamesTheWindowAndTheScreenPointOrMinusOneForTheKeyboard) {
