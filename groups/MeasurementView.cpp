@@ -41,6 +41,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -288,6 +290,27 @@ CPlaybackView* CMeasurementView::GetMemberPlayback(int index) {
     if (index - videos < doc->GetDataCount())
         return FindPlayback(CPlaybackView::kDataMember, doc->GetDataSourceId(index - videos));
     return nullptr;
+}
+
+std::vector<CPlaybackView*> CMeasurementView::GetMemberPlaybacks() {
+    const CMeasurementFormDoc* doc = GetGroupDoc();
+    if (!doc)
+        return {};
+    // Each member's window is the first of its source in the walk, as FindPlayback finds it.
+    std::map<std::pair<int, int>, CPlaybackView*> windows;
+    ForEachPlayback([&](CPlaybackView* playback) {
+        windows.try_emplace({playback->GetSourceType(), SourceIdOf(playback)}, playback);
+    });
+    const auto windowOf = [&windows](int type, int id) {
+        const auto found = windows.find({type, id});
+        return found == windows.end() ? nullptr : found->second;
+    };
+    std::vector<CPlaybackView*> members;
+    for (int i = 0; i < doc->GetVideoCount(); ++i)
+        members.push_back(windowOf(CPlaybackView::kVideoMember, doc->GetVideoSourceId(i)));
+    for (int i = 0; i < doc->GetDataCount(); ++i)
+        members.push_back(windowOf(CPlaybackView::kDataMember, doc->GetDataSourceId(i)));
+    return members;
 }
 
 void CMeasurementView::AddMember(int type) {

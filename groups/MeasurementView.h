@@ -80,6 +80,7 @@ public:
     // IPlayGroupMembers.
     int GetMemberCount() override;
     CPlaybackView* GetMemberPlayback(int index) override;
+    std::vector<CPlaybackView*> GetMemberPlaybacks() override;
     void AddMember(int type) override;
     int SetExtraValue(int value) override;
     int GetExtraValue() override;

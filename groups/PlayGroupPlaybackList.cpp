@@ -12,6 +12,10 @@ CPlaybackView* CPlayGroupPlaybackList::GetView(int index) {
     return m_members->GetMemberPlayback(index);
 }
 
+std::vector<CPlaybackView*> CPlayGroupPlaybackList::GetViews() {
+    return m_members->GetMemberPlaybacks();
+}
+
 void CPlayGroupPlaybackList::AddSource(int kind) {
     m_members->AddMember(kind);
 }

@@ -14,6 +14,7 @@ public:
 
     int GetCount() override;
     CPlaybackView* GetView(int index) override;
+    std::vector<CPlaybackView*> GetViews() override;
     void AddSource(int kind) override;
     void SetChanged(int flag) override { m_changed = flag; }
     int IsChanged() override { return m_changed; }

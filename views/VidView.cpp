@@ -470,6 +470,10 @@ HRESULT CVidView::GetZoomTransform(CZoomTransform** out) {
 
 void CVidView::OnInitialUpdate() {
     CPlaybackView::OnInitialUpdate();
+    // A member opened while its project sets itself up hears the project's initial update
+    // too: its stream window, with what the group gave it since, stays the one it has.
+    if (m_pStream)
+        return;
     CRect client;
     GetClientRect(&client);
     auto stream = std::make_unique<CStreamWnd>();

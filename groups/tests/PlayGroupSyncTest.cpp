@@ -40,6 +40,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -146,6 +147,9 @@ TEST_F(PlayGroupSyncTest, MovingOneMemberMovesTheOtherToTheSynchronisedFrame) {
     EXPECT_EQ(data->GetSourceType(), CPlaybackView::kDataMember);
     EXPECT_EQ(view->GetMemberPlayback(3), nullptr);
     EXPECT_EQ(view->GetMemberPlayback(-1), nullptr);
+    // The pages' list finds the same windows in one walk.
+    EXPECT_EQ(view->GetPlaybackSourceList()->GetViews(),
+              (std::vector<CPlaybackView*>{fast, slow, data}));
     EXPECT_EQ(fast->GetFrameRate(), 100.0);
     EXPECT_EQ(slow->GetFrameRate(), 40.0);
     EXPECT_EQ(fast->GetSourceName(), slow->GetSourceName()) << "one key: the group file";

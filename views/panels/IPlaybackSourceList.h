@@ -5,6 +5,8 @@
 // trees, and the request to add a source. IPlaybackSourceOwner is the object the pages are
 // linked to (the play group), which hands out its list.
 
+#include <vector>
+
 class CPlaybackView;
 
 // Kinds of source for AddSource, and the source types of the playback views.
@@ -18,6 +20,15 @@ public:
     virtual int GetCount() = 0;
     // The view at index, or null (also for an index outside the list).
     virtual CPlaybackView* GetView(int index) = 0;
+    // Every view in order (nulls as GetView gives them): a list that has to look each view up
+    // finds them all in one pass.
+    virtual std::vector<CPlaybackView*> GetViews() {
+        std::vector<CPlaybackView*> views;
+        const int count = GetCount();
+        for (int i = 0; i < count; ++i)
+            views.push_back(GetView(i));
+        return views;
+    }
     // Asks the play group to add a source of that kind (kPlaybackSourceData or
     // kPlaybackSourceVideo); the group asks the user for it.
     virtual void AddSource(int kind) = 0;

@@ -79,12 +79,8 @@ void AddFacts(std::vector<Row>& rows, CPlaybackView* view, int* listed) {
 bool IsListed(IPlaybackSourceList* list, const CPlaybackView* view) {
     if (!list || !view)
         return false;
-    const int count = list->GetCount();
-    for (int i = 0; i < count; ++i) {
-        if (list->GetView(i) == view)
-            return true;
-    }
-    return false;
+    const std::vector<CPlaybackView*> views = list->GetViews();
+    return std::find(views.begin(), views.end(), view) != views.end();
 }
 
 // The frame of a playback that has a window, or null.
@@ -219,9 +215,8 @@ HRESULT CPlaybackTree::Rebuild(IPlaybackSourceList* list, int* listed) {
         std::vector<CPlaybackView*> views;
     };
     std::vector<Group> groups;
-    const int count = list->GetCount();
-    for (int i = 0; i < count; ++i) {
-        CPlaybackView* view = list->GetView(i);
+    const std::vector<CPlaybackView*> views = list->GetViews();
+    for (CPlaybackView* view : views) {
         if (!view) {
             m_rebuilding = 0;
             return E_FAIL;
@@ -244,7 +239,7 @@ HRESULT CPlaybackTree::Rebuild(IPlaybackSourceList* list, int* listed) {
 
     HTREEITEM root = InsertItem(QStringLiteral("No Playbacks"));
     SetItemImage(root, kTreeImageSource);
-    if (count > 0) {
+    if (!views.empty()) {
         std::vector<QString> labels;
         for (const Row& row : rows)
             labels.push_back(row.label);
@@ -273,12 +268,9 @@ CPlaybackView* CPlaybackTree::ViewOf(HTREEITEM hItem, IPlaybackSourceList* list)
         return nullptr;
     // The item's view is used only while the list still holds it: the playback may have
     // closed since the tree was built.
-    const int count = list->GetCount();
-    for (int i = 0; i < count; ++i) {
-        CPlaybackView* view = list->GetView(i);
+    for (CPlaybackView* view : list->GetViews())
         if (view && ItemData(view) == data)
             return view;
-    }
     return nullptr;
 }
 
