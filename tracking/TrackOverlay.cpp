@@ -164,7 +164,7 @@ HRESULT CTrackOverlay::SetShowWholeTrail(BYTE on) {
     if (on)
         m_trailUpToCurrent = 0;
     else
-        m_trailLayers.clear();
+        m_trailLayer = {};
     return S_OK;
 }
 HRESULT CTrackOverlay::GetShowWholeTrail(BYTE* out) const {
@@ -190,7 +190,7 @@ HRESULT CTrackOverlay::SetShowTrailUpToCurrent(BYTE on) {
     m_trailUpToCurrent = on;
     if (on) {
         m_wholeTrail = 0;
-        m_trailLayers.clear();
+        m_trailLayer = {};
     }
     return S_OK;
 }
@@ -443,17 +443,22 @@ void CTrackOverlay::DrawTrail(CDC* dc, const CZoomTransform& t, int current) {
     m_featureSet->GetFeatureCount(&features);
     m_featureSet->GetFrameCount(&frames);
     const bool trail = m_wholeTrail || m_trailUpToCurrent;
+    std::vector<std::pair<int, CTrackFeature>> shown;
     for (int i = 0; i < features; ++i) {
         bool defined = false;
         CTrackFeature record;
         m_featureSet->GetFeature(i, &defined, &record);
-        if (!defined || !LookOf(record).shown)
-            continue;
-        const int last = m_wholeTrail ? frames - 1 : (m_trailUpToCurrent ? current : -1);
-        // A trail up to the current frame changes with every step; the whole trail does not.
-        if (last >= 0 && m_wholeTrail && dc->GetROP2() == R2_COPYPEN)
-            DrawKeptTrail(dc, t, i, record, last);
-        else if (last >= 0)
+        if (defined && LookOf(record).shown)
+            shown.emplace_back(i, record);
+    }
+    const int last = m_wholeTrail ? frames - 1 : (m_trailUpToCurrent ? current : -1);
+    // A trail up to the current frame changes with every step; the whole trail does not, and
+    // the features' whole trails are kept together, under the current markers.
+    const bool kept = last >= 0 && m_wholeTrail && dc->GetROP2() == R2_COPYPEN;
+    if (kept)
+        DrawKeptTrails(dc, t, shown, last);
+    for (const auto& [i, record] : shown) {
+        if (!kept && last >= 0)
             DrawTrailMarkers(dc, t, i, record, last);
         if (m_currentMarkers) {
             DrawFeatureMarker(dc, t, current, i, false);
@@ -529,11 +534,9 @@ void CTrackOverlay::DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int featu
     PaintTrail(dc, look, name, TrailPixels(t, feature, last, box), CPoint(0, 0));
 }
 
-void CTrackOverlay::DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature,
-                                  const CTrackFeature& record, int last) {
-    const MarkerLook look = LookOf(record);
-    QString name;
-    record.GetName(&name);
+void CTrackOverlay::DrawKeptTrails(CDC* dc, const CZoomTransform& t,
+                                   const std::vector<std::pair<int, CTrackFeature>>& features,
+                                   int last) {
     CRect clip;
     dc->GetClipBox(&clip);
     double offsetX = 0, offsetY = 0, scale = 0, windowW = 0, windowH = 0, imageW = 0, imageH = 0;
@@ -542,53 +545,66 @@ void CTrackOverlay::DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature,
     t.GetWindowSize(&windowW, &windowH);
     t.GetImageSize(&imageW, &imageH);
     const LOGFONT& font = dc->GetCurrentFont()->GetLogFontRef();
-    const std::vector<double> numbers{double(m_featureSet->GetPointsRevision()),
-                                      double(last),
-                                      double(m_featureSet->GetFrameListCount()),
-                                      offsetX,
-                                      offsetY,
-                                      scale,
-                                      windowW,
-                                      windowH,
-                                      imageW,
-                                      imageH,
-                                      double(clip.left),
-                                      double(clip.top),
-                                      double(clip.right),
-                                      double(clip.bottom),
-                                      double(look.shape),
-                                      double(look.halfSize),
-                                      double(look.penWidth),
-                                      double(look.colour),
-                                      double(font.lfHeight),
-                                      double(font.lfWidth),
-                                      double(font.lfEscapement),
-                                      double(font.lfWeight),
-                                      double(font.lfItalic),
-                                      double(font.lfUnderline),
-                                      double(font.lfStrikeOut),
-                                      double(font.lfQuality)};
-    if (m_trailLayers.size() <= static_cast<size_t>(feature))
-        m_trailLayers.resize(static_cast<size_t>(feature) + 1);
-    TrailLayer& layer = m_trailLayers[static_cast<size_t>(feature)];
-    if (layer.numbers != numbers || layer.face != font.lfFaceName || layer.name != name) {
-        const TrailReach reach = ReachOf(dc, look, name);
-        CRect box = clip;
-        box.InflateRect(reach.marker + reach.text.cx, reach.marker + 20 + reach.text.cy);
-        const std::vector<CPoint> pixels = TrailPixels(t, feature, last, box);
+    std::vector<double> numbers{double(m_featureSet->GetPointsRevision()),
+                                double(last),
+                                double(m_featureSet->GetFrameListCount()),
+                                offsetX,
+                                offsetY,
+                                scale,
+                                windowW,
+                                windowH,
+                                imageW,
+                                imageH,
+                                double(clip.left),
+                                double(clip.top),
+                                double(clip.right),
+                                double(clip.bottom),
+                                double(font.lfHeight),
+                                double(font.lfWidth),
+                                double(font.lfEscapement),
+                                double(font.lfWeight),
+                                double(font.lfItalic),
+                                double(font.lfUnderline),
+                                double(font.lfStrikeOut),
+                                double(font.lfQuality)};
+    QStringList texts{font.lfFaceName};
+    for (const auto& [feature, record] : features) {
+        const MarkerLook look = LookOf(record);
+        numbers.insert(numbers.end(), {double(feature), double(look.shape), double(look.halfSize),
+                                       double(look.penWidth), double(look.colour)});
+        QString name;
+        record.GetName(&name);
+        texts.append(name);
+    }
+    TrailLayer& layer = m_trailLayer;
+    if (layer.numbers != numbers || layer.texts != texts) {
+        struct Drawn {
+            MarkerLook look;
+            QString name;
+            std::vector<CPoint> pixels;
+        };
+        std::vector<Drawn> drawn;
         // The layer covers what the markers and names reach inside the clip, with a margin.
         CRect reached;
-        for (const CPoint& p : pixels) {
-            const CRect around(p.x - reach.marker - 2, p.y - reach.marker - 22,
-                               p.x + reach.marker + reach.text.cx + 3,
-                               p.y + reach.marker + reach.text.cy + 3);
-            reached.UnionRect(reached, around);
+        for (const auto& [feature, record] : features) {
+            Drawn d{LookOf(record), {}, {}};
+            record.GetName(&d.name);
+            const TrailReach reach = ReachOf(dc, d.look, d.name);
+            CRect box = clip;
+            box.InflateRect(reach.marker + reach.text.cx, reach.marker + 20 + reach.text.cy);
+            d.pixels = TrailPixels(t, feature, last, box);
+            for (const CPoint& p : d.pixels) {
+                const CRect around(p.x - reach.marker - 2, p.y - reach.marker - 22,
+                                   p.x + reach.marker + reach.text.cx + 3,
+                                   p.y + reach.marker + reach.text.cy + 3);
+                reached.UnionRect(reached, around);
+            }
+            drawn.push_back(std::move(d));
         }
         CRect area;
         area.IntersectRect(reached, clip);
-        layer.numbers = numbers;
-        layer.face = font.lfFaceName;
-        layer.name = name;
+        layer.numbers = std::move(numbers);
+        layer.texts = texts;
         layer.origin = area.TopLeft();
         layer.image = QImage();
         if (!area.IsRectEmpty()) {
@@ -597,7 +613,8 @@ void CTrackOverlay::DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature,
             CDC layerDc(&layer.image);
             CFont selected = *dc->GetCurrentFont();
             layerDc.SelectObject(&selected);
-            PaintTrail(&layerDc, look, name, pixels, CPoint(-area.left, -area.top));
+            for (const Drawn& d : drawn)
+                PaintTrail(&layerDc, d.look, d.name, d.pixels, CPoint(-area.left, -area.top));
         }
     }
     if (!layer.image.isNull())

@@ -14,7 +14,9 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class CAnalysisSettings;
@@ -108,9 +110,10 @@ private:
     // The markers of one feature at its points of frames 0..last.
     void DrawTrailMarkers(CDC* dc, const CZoomTransform& t, int feature,
                           const CTrackFeature& record, int last);
-    // The same through the feature's kept layer, drawn again only when what it shows changed.
-    void DrawKeptTrail(CDC* dc, const CZoomTransform& t, int feature, const CTrackFeature& record,
-                       int last);
+    // The markers of the features at their points of frames 0..last through one kept layer,
+    // drawn again only when what it shows changed.
+    void DrawKeptTrails(CDC* dc, const CZoomTransform& t,
+                        const std::vector<std::pair<int, CTrackFeature>>& features, int last);
     // The window pixels within box that the feature's points of frames 0..last fall on, each
     // once, in frame order.
     std::vector<CPoint> TrailPixels(const CZoomTransform& t, int feature, int last,
@@ -142,16 +145,15 @@ private:
     CSectionedList<CFeatureStyle> m_lines;
     CSectionedList<int32_t> m_members;
     int m_readoutUnits = -1;
-    // Each feature's whole trail as last drawn, with what it was drawn from: a trail of a long
-    // track is many points, and a step that moves only the frame shows it unchanged.
+    // The features' whole trails as last drawn, with what they were drawn from: a trail of a
+    // long track is many points, and a step that moves only the frame shows it unchanged.
     struct TrailLayer {
         // The numbers and texts the picture was drawn from.
         std::vector<double> numbers;
-        QString face;
-        QString name;
+        QStringList texts;
         QImage image;
         CPoint origin;
     };
-    std::vector<TrailLayer> m_trailLayers;
+    TrailLayer m_trailLayer;
     CDrawingOverlayListener m_listener;
 };
