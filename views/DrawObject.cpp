@@ -10,6 +10,7 @@
 #include "views/ZoomTransform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr double kHandleHitDistanceSq = 16.0;
 constexpr UINT kNoSchema = 0xFFFFFFFF;
 constexpr UINT kLastIntegerPointSchema = 2;
+
+std::atomic<uint64_t> g_placementRevision{0};
 
 void RequireIndex(int index) {
     if (index < 0)
@@ -44,6 +47,14 @@ double CDrawObject::StoredCoordinate(double v) {
 
 int CDrawObject::StoredExtent(int v) {
     return std::clamp(v, -kMaxStoredExtent, kMaxStoredExtent);
+}
+
+uint64_t CDrawObject::PlacementRevision() {
+    return g_placementRevision.load(std::memory_order_relaxed);
+}
+
+void CDrawObject::NotePlacementChange() {
+    g_placementRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CDrawObject::ShowsOnFrame(int frame) const {
@@ -81,6 +92,7 @@ void CDrawObject::Serialize(CArchive& ar) {
     }
 
     DWORD line = 0, fill = 0, text = 0;
+    NotePlacementChange();
     ar >> m_frame >> line >> fill >> text >> m_lineThickness >> m_lineStyle >> m_filled;
     m_lineColor = line;
     m_fillColor = fill;
@@ -107,6 +119,7 @@ void CDrawObject::Serialize(CArchive& ar) {
 
 void CDrawObject::SetFrame(int frame) {
     m_frame = frame;
+    NotePlacementChange();
     SetModified(TRUE);
 }
 
@@ -324,6 +337,7 @@ BOOL CDrawObject::SetDisplayFlag(BOOL display) {
 void CDrawObject::CopyFrom(const CDrawObject& other) {
     m_type = other.m_type;
     m_frame = other.m_frame;
+    NotePlacementChange();
     m_lineColor = other.m_lineColor;
     m_fillColor = other.m_fillColor;
     m_textColor = other.m_textColor;

@@ -14,6 +14,7 @@
 #include "views/DoublePoint.h"
 #include "views/DrawPropertiesHandler.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     // Clears the modified flag either way. A record newer than kSchema is refused: the user
     // is told, then CArchiveException badSchema is thrown.
     void Serialize(CArchive& ar) override;
+
+    // A number that moves on whenever any object's frame rule or kind changes or any list of
+    // objects changes (CDrawObjectList): what was worked out from a list and its objects' frames
+    // still holds while the number is the same. Any thread may read it.
+    static uint64_t PlacementRevision();
+    static void NotePlacementChange();
 
     virtual int GetType() const { return m_type; }
     virtual void SetFrame(int frame);
@@ -223,7 +230,10 @@ protected:
     // Called by a hit test whose click acted on a part of the object (a button, a handle):
     // this double-click opens no properties.
     void SetClickHandled() { m_propertiesSuppressed = 1; }
-    void SetAlwaysDrawn(BOOL always) { m_alwaysDrawn = always; }
+    void SetAlwaysDrawn(BOOL always) {
+        m_alwaysDrawn = always;
+        NotePlacementChange();
+    }
 
     // Sets a drawing attribute, marks the object modified when the value is new, and returns
     // the old value.
