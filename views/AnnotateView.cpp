@@ -439,6 +439,18 @@ std::vector<CDrawObject*> CAnnotateView::ObjectsDrawnOn(int frame) const {
     return shown;
 }
 
+bool CAnnotateView::DrawsOn(int frame) const {
+    return m_list && m_annotationsShown && !ObjectsDrawnOn(frame).empty();
+}
+
+bool CAnnotateView::BlendsOn(int frame) const {
+    if (!m_list || !m_annotationsShown)
+        return false;
+    const std::vector<CDrawObject*> shown = ObjectsDrawnOn(frame);
+    return std::any_of(shown.begin(), shown.end(),
+                       [](const CDrawObject* o) { return o->BlendsWithTarget(); });
+}
+
 void CAnnotateView::ResetMouse() {
     m_current = nullptr;
     m_dragging = FALSE;

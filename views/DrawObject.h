@@ -124,6 +124,9 @@ public:
     // Paints the shape on dc; t maps image points to the window (null maps nothing). The
     // third argument is the view's, unused by the shapes here.
     virtual void Draw(CDC* dc, const CZoomTransform* t, int viewState) = 0;
+    // Whether Draw reads back the pixels under the shape to blend with them (DrawTranslucent):
+    // such a shape needs a target that can be read, which a window being painted is not.
+    virtual BOOL BlendsWithTarget() const { return FALSE; }
 
     virtual void SetPointInSpace(int index, CDoublePoint imagePoint, CDoublePoint windowPoint,
                                  BOOL markModified, BOOL snap);

@@ -164,6 +164,8 @@ private:
         CRect selection;
         BOOL rulersShown = FALSE;
         bool unread = false;
+        // Whether annotation objects were drawn: they may lie beside the picture too.
+        bool annotated = false;
         bool operator==(const LayerState&) const = default;
     };
     LayerState CurrentLayerState(const CRect& client, const CRect& picture) const;
