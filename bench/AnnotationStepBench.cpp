@@ -1,19 +1,19 @@
 // One step of a video window over a RAW recording of 100 000 frames whose annotation file lies
-// beside it, as the program finds it when the recording opens: 100 000 objects (lines,
-// rectangles, ellipses and text boxes in turn), one on each frame. A step shows one of them. The
-// step is printed as a ratio to the same step over the same recording without annotations,
-// measured in the same run: what a step costs follows the objects of the frame shown, not the
-// whole list (testing every object on every paint made a step many times slower). The recording
-// is a sparse file: its frames are all there and read as black.
+// beside it, as the program finds it when the recording opens: 100 000 lines and rectangles in
+// turn, one on each frame, inside the picture. A step shows one of them. The step is printed as
+// a ratio to the same step over the same recording without annotations, measured in the same
+// run: what a step costs follows the objects of the frame shown, not the whole list (testing
+// every object on every paint made a step many times slower). Kinds that cost more to show
+// whatever the list holds are left out: text, whose extent is known only once written, repaints
+// the whole window, and translucent shapes (ellipses among them) blend with the picture off
+// screen. The recording is a sparse file: its frames are all there and read as black.
 
 #include "bench/BenchVideoWindow.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawRecording.h"
 #include "views/AnnotateDoc.h"
-#include "views/DrawEllipse.h"
 #include "views/DrawLine.h"
 #include "views/DrawRect.h"
-#include "views/DrawText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,26 +52,13 @@ const QString& AnnotationFile() {
         CDrawObjectList& list = *doc.GetObjectList();
         for (int frame = 0; frame < kFrames; ++frame) {
             std::unique_ptr<CDrawObject> object;
-            switch (frame % 4) {
-                case 0:
-                    object = std::make_unique<CDrawLine>();
-                    break;
-                case 1:
-                    object = std::make_unique<CDrawRect>();
-                    break;
-                case 2:
-                    object = std::make_unique<CDrawEllipse>();
-                    break;
-                default: {
-                    auto text = std::make_unique<CDrawText>();
-                    text->SetFont(QStringLiteral("Arial"), 18, 0, 0, 0, 0, FALSE);
-                    text->SetText(QStringLiteral("Frame %1").arg(frame));
-                    object = std::move(text);
-                    break;
-                }
-            }
-            const double x = 40 + frame % 300;
-            const double y = 40 + (frame / 300) % 300;
+            if (frame % 2 == 0)
+                object = std::make_unique<CDrawLine>();
+            else
+                object = std::make_unique<CDrawRect>();
+            // At least 64 pixels from the frame's edges.
+            const double x = 64 + frame % 256;
+            const double y = 64 + (frame / 256) % 256;
             object->SetPoint(0, {x, y}, TRUE, FALSE);
             object->SetPoint(1, {x + 120, y + 80}, TRUE, FALSE);
             object->SetFrame(frame);

@@ -439,16 +439,24 @@ std::vector<CDrawObject*> CAnnotateView::ObjectsDrawnOn(int frame) const {
     return shown;
 }
 
-bool CAnnotateView::DrawsOn(int frame) const {
-    return m_list && m_annotationsShown && !ObjectsDrawnOn(frame).empty();
-}
-
 bool CAnnotateView::BlendsOn(int frame) const {
     if (!m_list || !m_annotationsShown)
         return false;
     const std::vector<CDrawObject*> shown = ObjectsDrawnOn(frame);
     return std::any_of(shown.begin(), shown.end(),
                        [](const CDrawObject* o) { return o->BlendsWithTarget(); });
+}
+
+bool CAnnotateView::DrawsOutside(int frame, const CZoomTransform* t, const CRect& area) const {
+    if (!m_list || !m_annotationsShown)
+        return false;
+    const std::vector<CDrawObject*> shown = ObjectsDrawnOn(frame);
+    return std::any_of(shown.begin(), shown.end(), [t, &area](const CDrawObject* o) {
+        CRect bounds;
+        return !o->GetDrawnBounds(t, &bounds) ||
+               !(bounds.left >= area.left && bounds.top >= area.top && bounds.right <= area.right &&
+                 bounds.bottom <= area.bottom);
+    });
 }
 
 void CAnnotateView::ResetMouse() {

@@ -138,10 +138,12 @@ public:
     // What DrawObjects draws on `frame`, in drawing order (whether or not annotations are
     // shown); empty without a list.
     std::vector<CDrawObject*> ObjectsDrawnOn(int frame) const;
-    // Whether DrawObjects draws anything on `frame` now, and whether anything it draws there
-    // blends with the pixels under it, so that it must draw on a target that can be read.
-    bool DrawsOn(int frame) const;
+    // Whether anything DrawObjects draws on `frame` now blends with the pixels under it, so
+    // that it must draw on a target that can be read.
     bool BlendsOn(int frame) const;
+    // Whether anything DrawObjects draws on `frame` through t may touch pixels outside `area`
+    // (window pixels), or may for all it can tell.
+    bool DrawsOutside(int frame, const CZoomTransform* t, const CRect& area) const;
 
     // Chooses a tool and ends what the mouse was doing. The length calibration tool with a
     // calibration present selects that one instead and returns to the select tool.

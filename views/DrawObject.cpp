@@ -430,6 +430,31 @@ double CDrawObject::HandleScale(const CZoomTransform* t) const {
     return m_unitScale ? 1.0 : DrawScale(t);
 }
 
+BOOL CDrawObject::PointDrawnBounds(const CZoomTransform* t, CRect* bounds) const {
+    if (m_points.empty() || !bounds)
+        return FALSE;
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    for (int i = 0; i < GetPointCount(); ++i) {
+        const CDoublePoint p = GetDisplayPoint(i, t, FALSE);
+        if (std::isnan(p.x) || std::isnan(p.y))
+            return FALSE;
+        left = i == 0 ? p.x : std::min(left, p.x);
+        top = i == 0 ? p.y : std::min(top, p.y);
+        right = i == 0 ? p.x : std::max(right, p.x);
+        bottom = i == 0 ? p.y : std::max(bottom, p.y);
+    }
+    // Generous: a handle (half of 2.5 x the thickness) or the halo's pen whole (half its width
+    // and its end), arrow barbs (1.5 x 6 per zoom) and the centre mark (8 and its pen), and
+    // rounding. DrawTranslucent's margin changes no pixel.
+    const double scale = std::max(DrawScale(t), 1.0);
+    const double width = std::abs(static_cast<double>(m_lineThickness)) * scale;
+    const double pad = 1.25 * width + kHaloExtraWidth + 9.0 * scale + 10.0;
+    const auto edge = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    *bounds = CRect(edge(std::floor(left - pad)), edge(std::floor(top - pad)),
+                    edge(std::ceil(right + pad)), edge(std::ceil(bottom + pad)));
+    return TRUE;
+}
+
 void CDrawObject::DrawPointHandle(CDC* dc, int index, int width, const CZoomTransform* t) {
     if (!dc || index < 0 || static_cast<size_t>(index) >= m_points.size())
         return;

@@ -127,6 +127,9 @@ public:
     // Whether Draw reads back the pixels under the shape to blend with them (DrawTranslucent):
     // such a shape needs a target that can be read, which a window being painted is not.
     virtual BOOL BlendsWithTarget() const { return FALSE; }
+    // A window rectangle holding every pixel Draw may touch through t; FALSE when the shape
+    // cannot tell (text, icons, labels): it may touch any.
+    virtual BOOL GetDrawnBounds(const CZoomTransform*, CRect*) const { return FALSE; }
 
     virtual void SetPointInSpace(int index, CDoublePoint imagePoint, CDoublePoint windowPoint,
                                  BOOL markModified, BOOL snap);
@@ -212,6 +215,9 @@ protected:
     // The zoom that handle sizes (and the sizes of objects that keep their size on the screen)
     // follow: DrawScale, but 1.0 with the unit-scale flag.
     double HandleScale(const CZoomTransform* t) const;
+    // GetDrawnBounds of a shape drawn within its display points: their bounds widened by what
+    // its line, halo, arrow heads, handles, centre mark and blending margin may add around them.
+    BOOL PointDrawnBounds(const CZoomTransform* t, CRect* bounds) const;
 
     // The last point, searching from the end, within 4 units of p: its index goes to *hitPart
     // and its mark is set. Searches `points` when given, else the stored points.

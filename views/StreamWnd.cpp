@@ -107,7 +107,10 @@ CStreamWnd::LayerState CStreamWnd::CurrentLayerState(const CRect& client,
     state.selection = m_selection;
     state.rulersShown = m_rulersShown;
     state.unread = m_unread;
-    state.annotated = !m_source.IsEmpty() && m_annotateView->DrawsOn(m_currentFrame);
+    CRect inside;
+    inside.IntersectRect(client, picture);
+    state.annotationsBeside =
+        !m_source.IsEmpty() && m_annotateView->DrawsOutside(m_currentFrame, &m_transform, inside);
     return state;
 }
 
@@ -140,18 +143,19 @@ void CStreamWnd::NotePainted(CDC* pDC, const CRect& client) {
 bool CStreamWnd::RedrawPictureOnly() {
     // The fill around the picture and the overlays are what they were unless their state, the
     // window or the picture's place changed. The information box and the annotations follow
-    // the frame, and so may an owner's drawing that does not say otherwise: annotations drawn
-    // on this frame may lie beside the picture (those of the frame painted last are in its
-    // state).
+    // the frame, and so may an owner's drawing that does not say otherwise. So may annotations
+    // beside the picture: those of the frame painted last are in its state, those of this
+    // frame in the state now.
     if (!m_painted || !GetSafeHwnd() || !IsWindowVisible() || m_infoCorner != kHidden ||
-        m_annotateView->DrawsOn(m_currentFrame) ||
         (m_paintCallback && (!m_stillCheck || !m_paintContext || !m_stillCheck(m_paintContext))))
         return false;
     CRect client;
     GetClientRect(&client);
     const CRect shown = UpdateDisplayRect(client);
+    UpdateTransform();
     CRect picture;
-    if (!picture.IntersectRect(client, shown) || !(CurrentLayerState(client, shown) == *m_painted))
+    const LayerState state = CurrentLayerState(client, shown);
+    if (!picture.IntersectRect(client, shown) || state.annotationsBeside || !(state == *m_painted))
         return false;
     RedrawWindow(&picture, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     return true;

@@ -1006,8 +1006,8 @@ constexpr int kNoAnnotation = 1000;
 // A frame step repaints only the picture when nothing around or over it can have changed, and
 // the window then shows exactly what a whole repaint would; an owner whose drawing follows the
 // frame, the information box, a change to the overlays not yet painted, or annotations drawn on
-// the frame left or the frame shown (they may lie beside the picture) repaint it all.
-// Annotations of other frames change nothing.
+// the frame left or the frame shown that may lie beside the picture repaint it all. Annotations
+// of other frames, or wholly inside the picture, change nothing.
 TEST_F(StreamWndTest, AFrameStepRepaintsOnlyThePictureWhenNothingElseChanges) {
     const struct {
         const char* name;
@@ -1015,17 +1015,22 @@ TEST_F(StreamWndTest, AFrameStepRepaintsOnlyThePictureWhenNothingElseChanges) {
         bool withCheck;
         bool infoBox;
         bool rulersBeforeStep;
-        int annotationFrame;  // The frame value of a line across the margin, or kNoAnnotation.
+        int annotationFrame;  // The frame value of a line, or kNoAnnotation.
+        bool inPicture;       // The line lies in the middle of the picture, else across the margin.
         int wholeSteps;       // Steps that repaint the whole window before the picture alone.
     } cases[] = {
-        {"owner keeps still", true, true, false, false, kNoAnnotation, 0},
-        {"owner's mark follows the frame", false, true, false, false, kNoAnnotation, 2},
-        {"owner says nothing", true, false, false, false, kNoAnnotation, 2},
-        {"information box shown", true, true, true, false, kNoAnnotation, 2},
-        {"rulers turned on since the last paint", true, true, false, true, kNoAnnotation, 1},
-        {"annotation on the frame left", true, true, false, false, 4, 1},
-        {"annotation from the frame shown on", true, true, false, false, -2 - 5, 2},
-        {"annotations of other frames only", true, true, false, false, 9, 0},
+        {"owner keeps still", true, true, false, false, kNoAnnotation, false, 0},
+        {"owner's mark follows the frame", false, true, false, false, kNoAnnotation, false, 2},
+        {"owner says nothing", true, false, false, false, kNoAnnotation, false, 2},
+        {"information box shown", true, true, true, false, kNoAnnotation, false, 2},
+        {"rulers turned on since the last paint", true, true, false, true, kNoAnnotation, false, 1},
+        {"annotation beside the picture on the frame left", true, true, false, false, 4, false, 1},
+        {"annotation beside the picture from the frame shown on", true, true, false, false, -2 - 5,
+         false, 2},
+        {"annotation inside the picture from the frame shown on", true, true, false, false, -2 - 5,
+         true, 0},
+        {"annotation inside the picture on the frame left", true, true, false, false, 4, true, 0},
+        {"annotations of other frames only", true, true, false, false, 9, false, 0},
     };
     // Wider than the frame's shape, so that grey margins lie beside the picture.
     const CRect place(0, 0, kClientWidth, kClientHeight / 2);
@@ -1038,13 +1043,17 @@ TEST_F(StreamWndTest, AFrameStepRepaintsOnlyThePictureWhenNothingElseChanges) {
         wnd.SetPaintCallback(&StepOwner::Paint, &m_host, c.withCheck ? &StepOwner::Still : nullptr);
         wnd.SetInfoCorner(c.infoBox ? CPanZoomView::kLowerRight : CPanZoomView::kHidden);
         if (c.annotationFrame != kNoAnnotation) {
-            // In window pixels, from the left margin across the picture.
+            // In window pixels from the left margin across the picture, or in image pixels
+            // along the middle half of the frame's middle row.
             auto* line = new CDrawLine;
-            line->SetImageSpace(FALSE);
+            line->SetImageSpace(c.inPicture ? TRUE : FALSE);
             line->SetFrame(c.annotationFrame);
             line->SetLineColor(0x00FF00);
-            line->SetPoint(0, CDoublePoint{2, 20}, FALSE, FALSE);
-            line->SetPoint(1, CDoublePoint{300, 20}, FALSE, FALSE);
+            const double y = c.inPicture ? CSampleRecording::kHeight / 2 : 20;
+            const double x0 = c.inPicture ? CSampleRecording::kWidth / 4 : 2;
+            const double x1 = c.inPicture ? CSampleRecording::kWidth * 3 / 4 : 300;
+            line->SetPoint(0, CDoublePoint{x0, y}, FALSE, FALSE);
+            line->SetPoint(1, CDoublePoint{x1, y}, FALSE, FALSE);
             wnd.GetAnnotateDoc()->GetObjectList()->push_back(line);
         }
         wnd.ShowReticle(TRUE);
