@@ -464,10 +464,12 @@ void CDrawObject::DrawPointHandle(CDC* dc, int index, int width, const CZoomTran
         return;
     const int side = std::max(1, TruncToInt(half));
     const COLORREF color = m_marks[static_cast<size_t>(index)] ? kMarkedColor : kHandleColor;
-    const int saved = dc->SaveDC();
+    // The fill leaves its colour as the background colour and changes nothing else: keeping
+    // that one is cheaper than saving the whole state for every handle.
+    const COLORREF background = dc->GetBkColor();
     dc->FillSolidRect(TruncToInt(p.x - half / 2.0), TruncToInt(p.y - half / 2.0), side, side,
                       color);
-    dc->RestoreDC(saved);
+    dc->SetBkColor(background);
 }
 
 void CDrawObject::DrawPointMarker(CDC* dc, int index, int width, const CZoomTransform* t) {
