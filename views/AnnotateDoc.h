@@ -11,16 +11,13 @@
 
 #include "platform/framework/Document.h"
 #include "platform/wintypes/WinTypes.h"
+#include "views/DrawObjectList.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 class CArchive;
 class CDrawObject;
-
-using CDrawObjectList = std::vector<CDrawObject*>;
 
 class CAnnotateDoc : public CDocument {
     DECLARE_DYNCREATE(CAnnotateDoc)

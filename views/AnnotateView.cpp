@@ -328,42 +328,44 @@ CDrawObject* CAnnotateView::CreateObjectOfType(int tool, int frame) {
     return made;
 }
 
+const CAnnotationIndex& CAnnotateView::Index() const {
+    m_index.Refresh(m_list);
+    return m_index;
+}
+
 void CAnnotateView::ApplyCalibration() {
-    auto* source = dynamic_cast<CDrawLengthCalibration*>(FindOfType(kCalibrationType));
+    const CAnnotationIndex& index = Index();
+    auto* source = dynamic_cast<CDrawLengthCalibration*>(index.FirstCalibration());
     if (!source)
         return;
     CCalibrationData calibration;
     source->GetCalibration(&calibration);
-    for (CDrawObject* object : *m_list) {
-        if (auto* caliper = dynamic_cast<CDrawCalipersB*>(object))
-            caliper->SetCalibration(&calibration);
-        else if (auto* info = dynamic_cast<CDrawInfo*>(object))
-            info->SetCalibration(&calibration);
-    }
+    for (CDrawCalipersB* caliper : index.Calipers())
+        caliper->SetCalibration(&calibration);
+    for (CDrawInfo* info : index.Infos())
+        info->SetCalibration(&calibration);
 }
 
 void CAnnotateView::SyncInfoPoints() {
-    std::vector<CDrawObject*> points;
-    GetMeasurePoints(&points);
+    const CAnnotationIndex& index = Index();
+    const std::vector<CDrawObject*>& points = index.MeasurePoints();
     const auto pointOf = [&points](size_t i) {
         return i < points.size() ? points[i]->GetPoint(0, FALSE) : CDoublePoint(0.0, 0.0);
     };
     const auto frameOf = [&points](size_t i) {
         return i < points.size() ? points[i]->GetFrame() : -1;
     };
-    for (CDrawObject* object : *m_list) {
-        if (auto* info = dynamic_cast<CDrawInfo*>(object)) {
-            info->SetMeasurePoint1(pointOf(0), frameOf(0));
-            info->SetMeasurePoint2(pointOf(1), frameOf(1));
-        }
+    for (CDrawInfo* info : index.Infos()) {
+        info->SetMeasurePoint1(pointOf(0), frameOf(0));
+        info->SetMeasurePoint2(pointOf(1), frameOf(1));
     }
 }
 
 void CAnnotateView::SyncCaliperEnds() {
-    std::vector<CDrawObject*> points;
-    GetMeasurePoints(&points);
-    for (CDrawObject* object : *m_list) {
-        auto* caliper = dynamic_cast<CDrawCalipers*>(object);
+    const CAnnotationIndex& index = Index();
+    const std::vector<CDrawObject*>& points = index.MeasurePoints();
+    for (CDrawCalipersB* form : index.Calipers()) {
+        auto* caliper = dynamic_cast<CDrawCalipers*>(form);
         if (!caliper)
             continue;
         for (int end = 0; end < 2; ++end) {
@@ -411,10 +413,8 @@ void CAnnotateView::SetReticlePoint(int x, int y) {
     CPoint reticle;
     if (!m_list || !GetReticlePoint(&reticle))
         return;
-    for (CDrawObject* object : *m_list) {
-        if (auto* info = dynamic_cast<CDrawInfo*>(object))
-            info->SetReticlePosition(reticle.x, reticle.y);
-    }
+    for (CDrawInfo* info : Index().Infos())
+        info->SetReticlePosition(reticle.x, reticle.y);
 }
 
 void CAnnotateView::DrawObjects(CDC* dc, int frame, const CZoomTransform* transform) {
@@ -424,15 +424,39 @@ void CAnnotateView::DrawObjects(CDC* dc, int frame, const CZoomTransform* transf
     ApplyCalibration();
     SyncInfoPoints();
     SyncCaliperEnds();
-    for (CDrawObject* object : *m_list) {
-        if (!object->ShowsOnFrame(frame) && !object->IsAlwaysDrawn())
-            continue;
+    for (CDrawObject* object : ObjectsDrawnOn(frame)) {
         object->SetDrawState(0);
         object->SetDrawState2(0);
         object->SetDrawStatePair(0, 2);
         object->SetCurrentFrame(frame);
         object->Draw(dc, transform, 0);
     }
+}
+
+std::vector<CDrawObject*> CAnnotateView::ObjectsDrawnOn(int frame) const {
+    std::vector<CDrawObject*> shown;
+    Index().CollectShown(frame, &shown);
+    return shown;
+}
+
+bool CAnnotateView::BlendsOn(int frame) const {
+    if (!m_list || !m_annotationsShown)
+        return false;
+    const std::vector<CDrawObject*> shown = ObjectsDrawnOn(frame);
+    return std::any_of(shown.begin(), shown.end(),
+                       [](const CDrawObject* o) { return o->BlendsWithTarget(); });
+}
+
+bool CAnnotateView::DrawsOutside(int frame, const CZoomTransform* t, const CRect& area) const {
+    if (!m_list || !m_annotationsShown)
+        return false;
+    const std::vector<CDrawObject*> shown = ObjectsDrawnOn(frame);
+    return std::any_of(shown.begin(), shown.end(), [t, &area](const CDrawObject* o) {
+        CRect bounds;
+        return !o->GetDrawnBounds(t, &bounds) ||
+               !(bounds.left >= area.left && bounds.top >= area.top && bounds.right <= area.right &&
+                 bounds.bottom <= area.bottom);
+    });
 }
 
 void CAnnotateView::ResetMouse() {
@@ -444,7 +468,7 @@ void CAnnotateView::SetTool(int tool) {
     m_tool = tool;
     ResetMouse();
     if (tool == kLengthCalibration) {
-        if (CDrawObject* calibration = FindOfType(kCalibrationType)) {
+        if (CDrawObject* calibration = Index().FirstCalibration()) {
             m_annotateDoc->SelectAll(FALSE);
             calibration->SetSelected(TRUE);
             calibration->SetFrame(m_currentFrame);
@@ -454,16 +478,6 @@ void CAnnotateView::SetTool(int tool) {
     }
 }
 
-CDrawObject* CAnnotateView::FindOfType(int type) const {
-    if (!m_list)
-        return nullptr;
-    for (CDrawObject* object : *m_list) {
-        if (object->GetType() == type)
-            return object;
-    }
-    return nullptr;
-}
-
 CDrawObject* CAnnotateView::FirstSelected(int* position) const {
     return m_annotateDoc ? m_annotateDoc->GetFirstSelected(position) : nullptr;
 }
@@ -471,13 +485,7 @@ CDrawObject* CAnnotateView::FirstSelected(int* position) const {
 void CAnnotateView::GetMeasurePoints(std::vector<CDrawObject*>* points) const {
     if (!points)
         return;
-    points->clear();
-    if (!m_list)
-        return;
-    for (CDrawObject* object : *m_list) {
-        if (object->GetType() == kMeasurePointType)
-            points->push_back(object);
-    }
+    *points = Index().MeasurePoints();
 }
 
 CDoublePoint CAnnotateView::ToImage(CPoint window) const {
@@ -496,11 +504,11 @@ CDrawObject* CAnnotateView::HitVisible(CDoublePoint window, CDoublePoint image, 
     // What is drawn on every frame answers on every frame (a jump note, a measure point's
     // buttons, a slider), but the objects of the frame on screen come first: a tracked point
     // dragged on its frame is not to be taken for its neighbour of the next frame.
+    const std::vector<CDrawObject*> shown = ObjectsDrawnOn(m_currentFrame);
     for (const bool ownFrame : {true, false}) {
-        for (auto it = m_list->rbegin(); it != m_list->rend(); ++it) {
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
             CDrawObject* object = *it;
-            if (object->ShowsOnFrame(m_currentFrame) != ownFrame ||
-                (!ownFrame && !object->IsAlwaysDrawn()))
+            if (object->ShowsOnFrame(m_currentFrame) != ownFrame)
                 continue;
             if (object->HitTestEx(image, window, part, dblClick, select, 0))
                 return object;
@@ -531,7 +539,7 @@ void CAnnotateView::BeginCreate(CDoublePoint window, CDoublePoint image,
                                 const CDrawCalipers::LinkPair* link, int endFrame) {
     switch (m_tool) {
         case kLengthCalibration:
-            if (CDrawObject* calibration = FindOfType(kCalibrationType)) {
+            if (CDrawObject* calibration = Index().FirstCalibration()) {
                 // There is at most one length calibration.
                 m_annotateDoc->SelectAll(FALSE);
                 calibration->SetSelected(TRUE);
@@ -725,10 +733,11 @@ void CAnnotateView::OnLButtonUp(UINT nFlags, CPoint point) {
 void CAnnotateView::EndTrackCaliper(CDoublePoint window, CDoublePoint image) {
     // The last measure point in list order whose marker is under the release.
     CMeasurePointNote* target = nullptr;
-    for (CDrawObject* object : *m_list) {
+    std::vector<CDrawObject*> points;
+    GetMeasurePoints(&points);
+    for (CDrawObject* object : points) {
         int part = CDrawObject::kHitNone;
-        if (object->GetType() == kMeasurePointType &&
-            object->HitTestEx(image, window, &part, FALSE, FALSE, 0) &&
+        if (object->HitTestEx(image, window, &part, FALSE, FALSE, 0) &&
             part == CMeasurePointNote::kMarker)
             target = static_cast<CMeasurePointNote*>(object);
     }

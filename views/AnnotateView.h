@@ -12,6 +12,7 @@
 
 #include "platform/wintypes/ColorRef.h"
 #include "views/AnnotateDoc.h"
+#include "views/AnnotationIndex.h"
 #include "views/DoublePoint.h"
 #include "views/DrawCalipers.h"
 #include "views/PZView.h"
@@ -134,6 +135,15 @@ public:
     // Draws the objects shown on `frame` (and those always drawn), head to tail. Nothing
     // without a list, while annotations are hidden, or without a device context.
     void DrawObjects(CDC* dc, int frame, const CZoomTransform* transform);
+    // What DrawObjects draws on `frame`, in drawing order (whether or not annotations are
+    // shown); empty without a list.
+    std::vector<CDrawObject*> ObjectsDrawnOn(int frame) const;
+    // Whether anything DrawObjects draws on `frame` now blends with the pixels under it, so
+    // that it must draw on a target that can be read.
+    bool BlendsOn(int frame) const;
+    // Whether anything DrawObjects draws on `frame` through t may touch pixels outside `area`
+    // (window pixels), or may for all it can tell.
+    bool DrawsOutside(int frame, const CZoomTransform* t, const CRect& area) const;
 
     // Chooses a tool and ends what the mouse was doing. The length calibration tool with a
     // calibration present selects that one instead and returns to the select tool.
@@ -231,13 +241,13 @@ private:
     void EndTrackCaliper(CDoublePoint window, CDoublePoint image);
     CDoublePoint ToImage(CPoint window) const;
     void ResetMouse();
-    // The first object of `type` in list order.
-    CDrawObject* FindOfType(int type) const;
     CDrawObject* FirstSelected(int* position) const;
     // The object under the point from tail to head, among those shown on the current frame.
     CDrawObject* HitVisible(CDoublePoint window, CDoublePoint image, int* part, BOOL dblClick,
                             BOOL select);
     void SetOwnerOfAll();
+    // The index, brought up to the list's present state.
+    const CAnnotationIndex& Index() const;
     // Calibrates, owns and shows the objects from position first on, just read from a file.
     void ShowLoaded(size_t first);
     // The length calibrations from index `first` on were read from a file: they take the
@@ -251,6 +261,8 @@ private:
 
     CAnnotateDoc* m_annotateDoc = nullptr;
     CDrawObjectList* m_list = nullptr;
+    // Worked out again on first use after any change of the list or of an object's frame.
+    mutable CAnnotationIndex m_index;
     CDrawObject* m_current = nullptr;
     // Where the drag was last seen, in image and window pixels: a whole-object drag moves by
     // the difference.

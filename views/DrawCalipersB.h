@@ -35,6 +35,7 @@ public:
     void MovePoint(int index, CDoublePoint p, BOOL snap) override;
     BOOL HitTest(CDoublePoint p, int* hitPart) override;
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    BOOL BlendsWithTarget() const override { return TRUE; }
 
     void SetSeparateFrames(BOOL separate) { m_separateFrames = separate; }
     BOOL GetSeparateFrames() const { return m_separateFrames; }

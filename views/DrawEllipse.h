@@ -21,4 +21,8 @@ public:
     // The halo first when selected, then outline and fill blended at kAlpha, then the handles
     // and the centre mark.
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    BOOL GetDrawnBounds(const CZoomTransform* t, CRect* bounds) const override {
+        return PointDrawnBounds(t, bounds);
+    }
+    BOOL BlendsWithTarget() const override { return TRUE; }
 };

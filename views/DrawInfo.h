@@ -22,6 +22,8 @@ public:
     CDrawInfo();
 
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    // Drawn with text and parts of its own, not within its rectangle's points.
+    BOOL GetDrawnBounds(const CZoomTransform*, CRect*) const override { return FALSE; }
 
     void SetReticlePosition(int x, int y);
     // A null pointer is ignored.

@@ -19,6 +19,7 @@ public:
 
     BOOL HitTest(CDoublePoint p, int* hitPart) override;
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    BOOL BlendsWithTarget() const override { return TRUE; }
 
     void GetOffFrameOpacity(double* fraction) const {
         if (fraction)

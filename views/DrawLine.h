@@ -19,6 +19,9 @@ public:
     BOOL HitTest(CDoublePoint p, int* hitPart) override;
     // The halo first when selected, then the line with its arrows, then the end handles.
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    BOOL GetDrawnBounds(const CZoomTransform* t, CRect* bounds) const override {
+        return PointDrawnBounds(t, bounds);
+    }
 
     // A line from start to end with open arrows (two barbs) at the ends asked for. Arrows grow
     // with `size` (at least 2/3); a zero-length line gets none.

@@ -10,6 +10,7 @@
 #include "views/ZoomTransform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr double kHandleHitDistanceSq = 16.0;
 constexpr UINT kNoSchema = 0xFFFFFFFF;
 constexpr UINT kLastIntegerPointSchema = 2;
+
+std::atomic<uint64_t> g_placementRevision{0};
 
 void RequireIndex(int index) {
     if (index < 0)
@@ -44,6 +47,14 @@ double CDrawObject::StoredCoordinate(double v) {
 
 int CDrawObject::StoredExtent(int v) {
     return std::clamp(v, -kMaxStoredExtent, kMaxStoredExtent);
+}
+
+uint64_t CDrawObject::PlacementRevision() {
+    return g_placementRevision.load(std::memory_order_relaxed);
+}
+
+void CDrawObject::NotePlacementChange() {
+    g_placementRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CDrawObject::ShowsOnFrame(int frame) const {
@@ -81,6 +92,7 @@ void CDrawObject::Serialize(CArchive& ar) {
     }
 
     DWORD line = 0, fill = 0, text = 0;
+    NotePlacementChange();
     ar >> m_frame >> line >> fill >> text >> m_lineThickness >> m_lineStyle >> m_filled;
     m_lineColor = line;
     m_fillColor = fill;
@@ -107,6 +119,7 @@ void CDrawObject::Serialize(CArchive& ar) {
 
 void CDrawObject::SetFrame(int frame) {
     m_frame = frame;
+    NotePlacementChange();
     SetModified(TRUE);
 }
 
@@ -324,6 +337,7 @@ BOOL CDrawObject::SetDisplayFlag(BOOL display) {
 void CDrawObject::CopyFrom(const CDrawObject& other) {
     m_type = other.m_type;
     m_frame = other.m_frame;
+    NotePlacementChange();
     m_lineColor = other.m_lineColor;
     m_fillColor = other.m_fillColor;
     m_textColor = other.m_textColor;
@@ -416,6 +430,31 @@ double CDrawObject::HandleScale(const CZoomTransform* t) const {
     return m_unitScale ? 1.0 : DrawScale(t);
 }
 
+BOOL CDrawObject::PointDrawnBounds(const CZoomTransform* t, CRect* bounds) const {
+    if (m_points.empty() || !bounds)
+        return FALSE;
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    for (int i = 0; i < GetPointCount(); ++i) {
+        const CDoublePoint p = GetDisplayPoint(i, t, FALSE);
+        if (std::isnan(p.x) || std::isnan(p.y))
+            return FALSE;
+        left = i == 0 ? p.x : std::min(left, p.x);
+        top = i == 0 ? p.y : std::min(top, p.y);
+        right = i == 0 ? p.x : std::max(right, p.x);
+        bottom = i == 0 ? p.y : std::max(bottom, p.y);
+    }
+    // Generous: a handle (half of 2.5 x the thickness) or the halo's pen whole (half its width
+    // and its end), arrow barbs (1.5 x 6 per zoom) and the centre mark (8 and its pen), and
+    // rounding. DrawTranslucent's margin changes no pixel.
+    const double scale = std::max(DrawScale(t), 1.0);
+    const double width = std::abs(static_cast<double>(m_lineThickness)) * scale;
+    const double pad = 1.25 * width + kHaloExtraWidth + 9.0 * scale + 10.0;
+    const auto edge = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    *bounds = CRect(edge(std::floor(left - pad)), edge(std::floor(top - pad)),
+                    edge(std::ceil(right + pad)), edge(std::ceil(bottom + pad)));
+    return TRUE;
+}
+
 void CDrawObject::DrawPointHandle(CDC* dc, int index, int width, const CZoomTransform* t) {
     if (!dc || index < 0 || static_cast<size_t>(index) >= m_points.size())
         return;
@@ -425,10 +464,12 @@ void CDrawObject::DrawPointHandle(CDC* dc, int index, int width, const CZoomTran
         return;
     const int side = std::max(1, TruncToInt(half));
     const COLORREF color = m_marks[static_cast<size_t>(index)] ? kMarkedColor : kHandleColor;
-    const int saved = dc->SaveDC();
+    // The fill leaves its colour as the background colour and changes nothing else: keeping
+    // that one is cheaper than saving the whole state for every handle.
+    const COLORREF background = dc->GetBkColor();
     dc->FillSolidRect(TruncToInt(p.x - half / 2.0), TruncToInt(p.y - half / 2.0), side, side,
                       color);
-    dc->RestoreDC(saved);
+    dc->SetBkColor(background);
 }
 
 void CDrawObject::DrawPointMarker(CDC* dc, int index, int width, const CZoomTransform* t) {

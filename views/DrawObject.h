@@ -14,6 +14,7 @@
 #include "views/DoublePoint.h"
 #include "views/DrawPropertiesHandler.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     // Clears the modified flag either way. A record newer than kSchema is refused: the user
     // is told, then CArchiveException badSchema is thrown.
     void Serialize(CArchive& ar) override;
+
+    // A number that moves on whenever any object's frame rule or kind changes or any list of
+    // objects changes (CDrawObjectList): what was worked out from a list and its objects' frames
+    // still holds while the number is the same. Any thread may read it.
+    static uint64_t PlacementRevision();
+    static void NotePlacementChange();
 
     virtual int GetType() const { return m_type; }
     virtual void SetFrame(int frame);
@@ -117,6 +124,12 @@ public:
     // Paints the shape on dc; t maps image points to the window (null maps nothing). The
     // third argument is the view's, unused by the shapes here.
     virtual void Draw(CDC* dc, const CZoomTransform* t, int viewState) = 0;
+    // Whether Draw reads back the pixels under the shape to blend with them (DrawTranslucent):
+    // such a shape needs a target that can be read, which a window being painted is not.
+    virtual BOOL BlendsWithTarget() const { return FALSE; }
+    // A window rectangle holding every pixel Draw may touch through t; FALSE when the shape
+    // cannot tell (text, icons, labels): it may touch any.
+    virtual BOOL GetDrawnBounds(const CZoomTransform*, CRect*) const { return FALSE; }
 
     virtual void SetPointInSpace(int index, CDoublePoint imagePoint, CDoublePoint windowPoint,
                                  BOOL markModified, BOOL snap);
@@ -202,6 +215,9 @@ protected:
     // The zoom that handle sizes (and the sizes of objects that keep their size on the screen)
     // follow: DrawScale, but 1.0 with the unit-scale flag.
     double HandleScale(const CZoomTransform* t) const;
+    // GetDrawnBounds of a shape drawn within its display points: their bounds widened by what
+    // its line, halo, arrow heads, handles, centre mark and blending margin may add around them.
+    BOOL PointDrawnBounds(const CZoomTransform* t, CRect* bounds) const;
 
     // The last point, searching from the end, within 4 units of p: its index goes to *hitPart
     // and its mark is set. Searches `points` when given, else the stored points.
@@ -223,7 +239,10 @@ protected:
     // Called by a hit test whose click acted on a part of the object (a button, a handle):
     // this double-click opens no properties.
     void SetClickHandled() { m_propertiesSuppressed = 1; }
-    void SetAlwaysDrawn(BOOL always) { m_alwaysDrawn = always; }
+    void SetAlwaysDrawn(BOOL always) {
+        m_alwaysDrawn = always;
+        NotePlacementChange();
+    }
 
     // Sets a drawing attribute, marks the object modified when the value is new, and returns
     // the old value.

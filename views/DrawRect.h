@@ -17,4 +17,7 @@ public:
     BOOL HitTest(CDoublePoint p, int* hitPart) override;
     // The halo first when selected, then the rectangle, its handles and its centre mark.
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    BOOL GetDrawnBounds(const CZoomTransform* t, CRect* bounds) const override {
+        return PointDrawnBounds(t, bounds);
+    }
 };

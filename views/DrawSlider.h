@@ -19,6 +19,9 @@ public:
     // Corner squares hit the whole object; a press on the track seeks (reporting no hit).
     BOOL HitTest(CDoublePoint p, int* hitPart) override;
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    // Drawn with text and parts of its own, not within its rectangle's points.
+    BOOL GetDrawnBounds(const CZoomTransform*, CRect*) const override { return FALSE; }
+    BOOL BlendsWithTarget() const override { return TRUE; }
 
     // The marker's x for the frame; the track's left end when the movie has under two frames.
     int MarkerX(const CRect& r, int frame, int count) const;

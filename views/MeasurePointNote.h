@@ -30,6 +30,8 @@ public:
     // the lower index) and acts on a button's single click.
     BOOL HitTest(CDoublePoint p, int* hitPart) override;
     void Draw(CDC* dc, const CZoomTransform* t, int viewState) override;
+    // Drawn with markers and buttons only, unlike the note it derives from.
+    BOOL BlendsWithTarget() const override { return FALSE; }
     // True while a point is being dragged.
     BOOL HasMarkedPoint() const override;
     // While dragging, ends the drag (the view calls it when the action ends); otherwise clears

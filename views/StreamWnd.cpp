@@ -107,6 +107,10 @@ CStreamWnd::LayerState CStreamWnd::CurrentLayerState(const CRect& client,
     state.selection = m_selection;
     state.rulersShown = m_rulersShown;
     state.unread = m_unread;
+    CRect inside;
+    inside.IntersectRect(client, picture);
+    state.annotationsBeside =
+        !m_source.IsEmpty() && m_annotateView->DrawsOutside(m_currentFrame, &m_transform, inside);
     return state;
 }
 
@@ -139,16 +143,19 @@ void CStreamWnd::NotePainted(CDC* pDC, const CRect& client) {
 bool CStreamWnd::RedrawPictureOnly() {
     // The fill around the picture and the overlays are what they were unless their state, the
     // window or the picture's place changed. The information box and the annotations follow
-    // the frame, and so may an owner's drawing that does not say otherwise.
+    // the frame, and so may an owner's drawing that does not say otherwise. So may annotations
+    // beside the picture: those of the frame painted last are in its state, those of this
+    // frame in the state now.
     if (!m_painted || !GetSafeHwnd() || !IsWindowVisible() || m_infoCorner != kHidden ||
-        !m_annotateDoc->GetObjectList()->empty() ||
         (m_paintCallback && (!m_stillCheck || !m_paintContext || !m_stillCheck(m_paintContext))))
         return false;
     CRect client;
     GetClientRect(&client);
     const CRect shown = UpdateDisplayRect(client);
+    UpdateTransform();
     CRect picture;
-    if (!picture.IntersectRect(client, shown) || !(CurrentLayerState(client, shown) == *m_painted))
+    const LayerState state = CurrentLayerState(client, shown);
+    if (!picture.IntersectRect(client, shown) || state.annotationsBeside || !(state == *m_painted))
         return false;
     RedrawWindow(&picture, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     return true;
@@ -380,10 +387,10 @@ void CStreamWnd::Paint(CDC* pDC, const CRect* pRect) {
 
     // A window is painted on directly: its backing store already keeps the picture from
     // flickering, and a memory bitmap would be one more copy of every pixel. Annotations that
-    // blend with what lies under them read their target back, which a window cannot be; they
-    // and other targets go through the memory bitmap.
+    // blend with what lies under them read their target back, which a window cannot be; a
+    // frame that draws them and other targets go through the memory bitmap.
     if (!pDC->GetImage() && rect.TopLeft() == CPoint(0, 0) &&
-        m_annotateDoc->GetObjectList()->empty()) {
+        !m_annotateView->BlendsOn(m_currentFrame)) {
         PaintLayers(pDC, rect);
         NotePainted(pDC, rect);
         return;

@@ -164,6 +164,8 @@ private:
         CRect selection;
         BOOL rulersShown = FALSE;
         bool unread = false;
+        // Whether annotation objects were drawn (or may have been) beside the picture.
+        bool annotationsBeside = false;
         bool operator==(const LayerState&) const = default;
     };
     LayerState CurrentLayerState(const CRect& client, const CRect& picture) const;

@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -978,6 +979,180 @@ TEST_F(AnnotateViewTest, DoubleClickOpensTheKindsPropertiesDialog) {
         EXPECT_TRUE(*shownClass == c.dialog) << shownClass->name();
     }
     CResourceChain::RemoveModule(&templates);
+}
+
+// The objects drawn and clicked on a frame come from an index of the list; after every kind of
+// change the list can undergo, they must be exactly those a walk over the whole list finds, in
+// list order.
+class AnnotationIndexTest : public AnnotateViewTest {
+protected:
+    void SetUp() override {
+        AnnotateViewTest::SetUp();
+        m_transform.SetImageSize(300.0, 300.0);
+        m_view->SetTransform(&m_transform);
+    }
+
+    // Short horizontal lines in cells of a grid, apart from each other and from a copy moved by
+    // (10, 10), so that a click on one's middle can hit no other.
+    CDoublePoint NextCell() {
+        const int cell = m_cells++;
+        return {10.0 + 60.0 * (cell % 4), 10.0 + 20.0 * (cell / 4)};
+    }
+    CDrawObject* LineInCell(CAnnotateDoc& doc, int frame) {
+        const CDoublePoint at = NextCell();
+        auto* line = new CDrawLine;
+        line->SetPoint(0, at, TRUE, FALSE);
+        line->SetPoint(1, {at.x + 30.0, at.y}, TRUE, FALSE);
+        line->SetFrame(frame);
+        doc.GetObjectList()->push_back(line);
+        return line;
+    }
+    CDrawObject* LineOf(int frame) {
+        for (CDrawObject* o : List())
+            if (o->GetType() == CDrawLine::kType && o->GetFrame() == frame)
+                return o;
+        return nullptr;
+    }
+    void SelectOnly(CDrawObject* o) {
+        m_doc.SelectAll(FALSE);
+        o->SetSelected(TRUE);
+    }
+
+    std::vector<CDrawObject*> WalkedOn(int frame) {
+        std::vector<CDrawObject*> shown;
+        for (CDrawObject* o : List())
+            if (o->ShowsOnFrame(frame) || o->IsAlwaysDrawn())
+                shown.push_back(o);
+        return shown;
+    }
+
+    void ExpectAsTheWalk() {
+        for (int frame = -1; frame <= 12; ++frame)
+            EXPECT_EQ(m_view->ObjectsDrawnOn(frame), WalkedOn(frame)) << "frame " << frame;
+        std::vector<CDrawObject*> points;
+        for (CDrawObject* o : List())
+            if (o->GetType() == CMeasurePointNote::kType)
+                points.push_back(o);
+        std::vector<CDrawObject*> indexed;
+        m_view->GetMeasurePoints(&indexed);
+        EXPECT_EQ(indexed, points);
+        // A click on a line's middle takes it exactly on the frames it is drawn on.
+        const std::vector<CDrawObject*> objects(List().begin(), List().end());
+        for (int frame = 0; frame <= 10; ++frame) {
+            m_view->SetCurrentFrame(frame);
+            const std::vector<CDrawObject*> shown = WalkedOn(frame);
+            for (CDrawObject* o : objects) {
+                if (o->GetType() != CDrawLine::kType)
+                    continue;
+                const CDoublePoint a = o->GetPoint(0, FALSE);
+                const CPoint middle(TruncToInt(a.x) + 15, TruncToInt(a.y));
+                Press(middle.x, middle.y);
+                const bool drawn = std::find(shown.begin(), shown.end(), o) != shown.end();
+                EXPECT_EQ(m_view->GetCurrentObject(), drawn ? o : nullptr)
+                    << "frame " << frame << ", line of frame " << o->GetFrame();
+                Release(middle.x, middle.y);
+            }
+        }
+        m_doc.SelectAll(FALSE);
+    }
+
+    int m_cells = 0;
+};
+
+TEST_F(AnnotationIndexTest, FramesObjectsAreThoseOfTheWholeListAfterEveryChange) {
+    for (const int frame : {2, 5, -1, -5, 5, 7})  // -5: from frame 3 on.
+        LineInCell(m_doc, frame);
+    // Always drawn, whatever their frames.
+    CDrawObject* note = m_view->CreateObjectOfType(V::kJumpNote, 9);
+    ASSERT_NE(note, nullptr);
+    note->SetPointInSpace(0, {20, 280}, {20, 280}, TRUE, FALSE);
+    m_view->AddMeasurePoint(4, {200, 280}, 1);
+
+    const QString file = WorkPath("more.ant");
+    {
+        CAnnotateDoc other;
+        for (const int frame : {1, 5, -4})
+            LineInCell(other, frame);
+        ASSERT_EQ(other.SaveAnnotations(file, TRUE), 1);
+    }
+    m_doc.SetName(WorkPath("run.avi"));
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a line drawn with the line tool",
+         [&] {
+             m_view->SetCurrentFrame(6);
+             m_view->SetTool(V::kLine);
+             const CDoublePoint at = NextCell();
+             Drag(at.ToPoint(), {TruncToInt(at.x) + 30, TruncToInt(at.y)});
+         }},
+        {"a measure point added by tracking",
+         [&] {
+             m_view->AddMeasurePoint(8, {250, 280}, 2);
+         }},
+        {"a line made for this frame only",
+         [&] {
+             SelectOnly(LineOf(2));
+             m_view->SetCurrentFrame(8);
+             Command(21);
+         }},
+        {"a line made for this frame on",
+         [&] {
+             SelectOnly(LineOf(7));
+             m_view->SetCurrentFrame(4);
+             Command(22);
+         }},
+        {"a line made for every frame",
+         [&] {
+             SelectOnly(LineOf(6));
+             Command(23);
+         }},
+        {"a line's frame changed by the object itself", [&] { LineOf(8)->SetFrame(1); }},
+        {"a line brought to the front",
+         [&] {
+             SelectOnly(List().front());
+             Command(18);
+         }},
+        {"a line sent to the back",
+         [&] {
+             SelectOnly(LineOf(1));
+             Command(20);
+         }},
+        {"a line duplicated",
+         [&] {
+             SelectOnly(LineOf(5));
+             Command(13);
+         }},
+        {"a line deleted with the Delete key",
+         [&] {
+             SelectOnly(LineOf(1));
+             Prompter().ExpectMessageBox("Delete selected annotation?", IDYES);
+             m_view->OnKeyDown(VK_DELETE, 1, 0);
+         }},
+        {"the current frame's annotations deleted",
+         [&] {
+             m_view->SetCurrentFrame(5);
+             Prompter().ExpectMessageBox("Delete annotations in the current frame?", IDYES);
+             Command(26);
+         }},
+        {"annotations loaded from a file", [&] { m_doc.LoadAnnotations(file, TRUE); }},
+        {"annotations saved beside the recording and all deleted",
+         [&] {
+             ASSERT_EQ(m_doc.SaveAnnotations(WorkPath("run.ant"), TRUE), 1);
+             Prompter().ExpectMessageBox("Delete all annotations?", IDYES);
+             Command(27);
+         }},
+        {"the recording's annotations loaded with it", [&] { m_view->LoadDefaultAnnotations(); }},
+    };
+    ExpectAsTheWalk();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        ExpectAsTheWalk();
+    }
+    EXPECT_FALSE(List().empty());
 }
 
 }  // namespace

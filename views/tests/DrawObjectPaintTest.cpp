@@ -12,7 +12,10 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -262,6 +265,70 @@ TEST(DrawTextPaintTest, DrawOnlyFontIsReusedWhileHeightAndTurnStay) {
     // Stored again with a font in place: the object counts as modified.
     text.SetFont(QStringLiteral("Arial"), 20, 0, FALSE, FALSE, FALSE, FALSE);
     EXPECT_TRUE(text.IsModified());
+}
+
+// What a shape that tells its drawn bounds paints stays inside them, selected, thick, with arrow
+// heads, handles and its centre mark, at any zoom; the kinds drawn with text and parts of their
+// own do not tell.
+TEST(DrawObjectPaintTest, DrawnBoundsHoldEverythingTheShapePaints) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CDrawObject>()> make;
+        int thickness;
+        double zoom;
+    };
+    const auto line = [] {
+        auto l = std::make_unique<CDrawLine>();
+        l->SetArrowHead(TRUE);
+        l->SetArrowTail(TRUE);
+        return std::unique_ptr<CDrawObject>(std::move(l));
+    };
+    const auto rect = [] { return std::unique_ptr<CDrawObject>(std::make_unique<CDrawRect>()); };
+    const auto ellipse = [] {
+        return std::unique_ptr<CDrawObject>(std::make_unique<CDrawEllipse>());
+    };
+    const Case cases[] = {
+        {"line with arrows", line, 3, 1.0},
+        {"thick line, zoomed", line, 12, 2.5},
+        {"rectangle", rect, 3, 1.0},
+        {"thick rectangle, zoomed", rect, 9, 3.0},
+        {"ellipse", ellipse, 3, 1.0},
+        {"ellipse, reduced", ellipse, 6, 0.5},
+        {"a point's line, zoomed", line, 20, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CDrawObject> o = c.make();
+        o->SetLineThickness(c.thickness);
+        o->SetFilled(TRUE);
+        o->SetSelected(TRUE);
+        const double side = std::string(c.name).find("point") != std::string::npos ? 0.0 : 16.0;
+        SetPoints(*o, {{80, 80}, {80 + side, 80 + side / 2}});
+        CZoomTransform t;
+        t.SetOffset(0, 0);
+        t.SetScale(c.zoom);
+        CRect bounds;
+        ASSERT_TRUE(o->GetDrawnBounds(&t, &bounds));
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            CDC dc(&image);
+            o->Draw(&dc, &t, 0);
+        }
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == qRgb(0, 0, 0))
+                    continue;
+                ++painted;
+                ASSERT_TRUE(bounds.PtInRect(CPoint(x, y))) << x << "," << y;
+            }
+        }
+        EXPECT_GT(painted, 0);
+    }
+    CDrawText text;
+    CRect bounds;
+    EXPECT_FALSE(text.GetDrawnBounds(nullptr, &bounds));
 }
 
 }  // namespace

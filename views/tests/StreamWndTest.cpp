@@ -11,6 +11,7 @@
 #include "views/AnnotateDoc.h"
 #include "views/AnnotateView.h"
 #include "views/DrawCalipersB.h"
+#include "views/DrawEllipse.h"
 #include "views/DrawInfo.h"
 #include "views/DrawJumpNote.h"
 #include "views/DrawLine.h"
@@ -565,12 +566,14 @@ TEST_F(StreamWndTest, PaintsOnScreenThePictureItPaintsIntoAnImage) {
         const char* name;
         CRect place;     // In the host.
         bool covered;    // A sibling lies over part of the window.
-        bool annotated;  // An annotation: the picture is composed off screen first.
+        bool annotated;  // A line over the picture.
+        bool blended;    // An ellipse blended with it: the picture is composed off screen first.
     } cases[] = {
-        {"whole host, enlarged", CRect(0, 0, kClientWidth, kClientHeight), false, false},
-        {"reduced, past the host's top left", CRect(-3, -2, 94, 71), false, false},
-        {"partly covered", CRect(10, 8, 610, 458), true, false},
-        {"annotated and partly covered", CRect(10, 8, 610, 458), true, true},
+        {"whole host, enlarged", CRect(0, 0, kClientWidth, kClientHeight), false, false, false},
+        {"reduced, past the host's top left", CRect(-3, -2, 94, 71), false, false, false},
+        {"partly covered", CRect(10, 8, 610, 458), true, false, false},
+        {"annotated and partly covered", CRect(10, 8, 610, 458), true, true, false},
+        {"blended annotation, partly covered", CRect(10, 8, 610, 458), true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -586,12 +589,14 @@ TEST_F(StreamWndTest, PaintsOnScreenThePictureItPaintsIntoAnImage) {
             sibling.raise();
         }
         if (c.annotated) {
-            auto* line = new CDrawLine;
-            line->SetFrame(-1);
-            line->SetLineColor(0x00FF00);
-            line->SetPoint(0, CDoublePoint{5, 5}, FALSE, FALSE);
-            line->SetPoint(1, CDoublePoint{120, 90}, FALSE, FALSE);
-            wnd.GetAnnotateDoc()->GetObjectList()->push_back(line);
+            CDrawObject* shape = c.blended ? static_cast<CDrawObject*>(new CDrawEllipse)
+                                           : static_cast<CDrawObject*>(new CDrawLine);
+            shape->SetFrame(-1);
+            shape->SetLineColor(0x00FF00);
+            shape->SetFillColor(0x0000FF);
+            shape->SetPoint(0, CDoublePoint{5, 5}, FALSE, FALSE);
+            shape->SetPoint(1, CDoublePoint{120, 90}, FALSE, FALSE);
+            wnd.GetAnnotateDoc()->GetObjectList()->push_back(shape);
         }
         wnd.ShowReticle(TRUE);
         wnd.SetReticlePosition(30, 40);
@@ -996,9 +1001,13 @@ struct StepOwner {
 
 }  // namespace
 
+constexpr int kNoAnnotation = 1000;
+
 // A frame step repaints only the picture when nothing around or over it can have changed, and
 // the window then shows exactly what a whole repaint would; an owner whose drawing follows the
-// frame, the information box, or a change to the overlays not yet painted repaints it all.
+// frame, the information box, a change to the overlays not yet painted, or annotations drawn on
+// the frame left or the frame shown that may lie beside the picture repaint it all. Annotations
+// of other frames, or wholly inside the picture, change nothing.
 TEST_F(StreamWndTest, AFrameStepRepaintsOnlyThePictureWhenNothingElseChanges) {
     const struct {
         const char* name;
@@ -1006,13 +1015,22 @@ TEST_F(StreamWndTest, AFrameStepRepaintsOnlyThePictureWhenNothingElseChanges) {
         bool withCheck;
         bool infoBox;
         bool rulersBeforeStep;
-        int wholeSteps;  // Steps that repaint the whole window before the picture alone.
+        int annotationFrame;  // The frame value of a line, or kNoAnnotation.
+        bool inPicture;       // The line lies in the middle of the picture, else across the margin.
+        int wholeSteps;       // Steps that repaint the whole window before the picture alone.
     } cases[] = {
-        {"owner keeps still", true, true, false, false, 0},
-        {"owner's mark follows the frame", false, true, false, false, 2},
-        {"owner says nothing", true, false, false, false, 2},
-        {"information box shown", true, true, true, false, 2},
-        {"rulers turned on since the last paint", true, true, false, true, 1},
+        {"owner keeps still", true, true, false, false, kNoAnnotation, false, 0},
+        {"owner's mark follows the frame", false, true, false, false, kNoAnnotation, false, 2},
+        {"owner says nothing", true, false, false, false, kNoAnnotation, false, 2},
+        {"information box shown", true, true, true, false, kNoAnnotation, false, 2},
+        {"rulers turned on since the last paint", true, true, false, true, kNoAnnotation, false, 1},
+        {"annotation beside the picture on the frame left", true, true, false, false, 4, false, 1},
+        {"annotation beside the picture from the frame shown on", true, true, false, false, -2 - 5,
+         false, 2},
+        {"annotation inside the picture from the frame shown on", true, true, false, false, -2 - 5,
+         true, 0},
+        {"annotation inside the picture on the frame left", true, true, false, false, 4, true, 0},
+        {"annotations of other frames only", true, true, false, false, 9, false, 0},
     };
     // Wider than the frame's shape, so that grey margins lie beside the picture.
     const CRect place(0, 0, kClientWidth, kClientHeight / 2);
@@ -1024,6 +1042,20 @@ TEST_F(StreamWndTest, AFrameStepRepaintsOnlyThePictureWhenNothingElseChanges) {
         StepOwner::markFrame = 4;
         wnd.SetPaintCallback(&StepOwner::Paint, &m_host, c.withCheck ? &StepOwner::Still : nullptr);
         wnd.SetInfoCorner(c.infoBox ? CPanZoomView::kLowerRight : CPanZoomView::kHidden);
+        if (c.annotationFrame != kNoAnnotation) {
+            // In window pixels from the left margin across the picture, or in image pixels
+            // along the middle half of the frame's middle row.
+            auto* line = new CDrawLine;
+            line->SetImageSpace(c.inPicture ? TRUE : FALSE);
+            line->SetFrame(c.annotationFrame);
+            line->SetLineColor(0x00FF00);
+            const double y = c.inPicture ? CSampleRecording::kHeight / 2 : 20;
+            const double x0 = c.inPicture ? CSampleRecording::kWidth / 4 : 2;
+            const double x1 = c.inPicture ? CSampleRecording::kWidth * 3 / 4 : 300;
+            line->SetPoint(0, CDoublePoint{x0, y}, FALSE, FALSE);
+            line->SetPoint(1, CDoublePoint{x1, y}, FALSE, FALSE);
+            wnd.GetAnnotateDoc()->GetObjectList()->push_back(line);
+        }
         wnd.ShowReticle(TRUE);
         wnd.SetReticlePosition(30, 40);
         wnd.SetFrameSource(OpenSource());
