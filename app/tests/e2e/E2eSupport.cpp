@@ -374,6 +374,21 @@ bool WaitForTwoMemberGroup(CMeasurementView** group, CPlayControlTab** page) {
     return open;
 }
 
+int PageFrame(CPlayControlTab* page) {
+    return page->GetDlgItemText(CPlayControlTab::kFrameField).toInt();
+}
+
+int SettledFrame(CPlayControlTab* page) {
+    int last = PageFrame(page);
+    WaitFor([&] {
+        const int now = PageFrame(page);
+        const bool still = now == last;
+        last = now;
+        return still;
+    });
+    return PageFrame(page);
+}
+
 void SetFeatureAt(CVidView* video, double x, double y) {
     CStreamWnd* stream = video->GetStreamWnd();
     bool reticle = false;

@@ -143,6 +143,11 @@ void SetFeatureAt(CVidView* video, double x, double y);
 // left null, when it does not within the usual bound.
 bool WaitForTwoMemberGroup(CMeasurementView** group, CPlayControlTab** page);
 
+// The frame the play-control page's Frame field shows.
+int PageFrame(CPlayControlTab* page);
+// Waits for the page's frame to stop moving and gives it.
+int SettledFrame(CPlayControlTab* page);
+
 // Picks the entry of that text from the drop-down list id of page with the mouse, as a user
 // does: a click on the box's arrow opens the list, a click on the entry picks it.
 void ChooseFromDropDown(CWnd* page, int id, const QString& text);

@@ -88,26 +88,10 @@ private:
     std::set<int> m_passes;
 };
 
-int PageFrame(CPlayControlTab* page) {
-    return page->GetDlgItemText(CPlayControlTab::kFrameField).toInt();
-}
-
 void ClickPageButton(CPlayControlTab* page, int id) {
     CWnd* button = page->GetDlgItem(id);
     ASSERT_TRUE(button && button->GetQWidget());
     QTest::mouseClick(button->GetQWidget(), Qt::LeftButton);
-}
-
-// Waits for the shown frame to stop moving and gives it.
-int SettledFrame(CPlayControlTab* page) {
-    int last = PageFrame(page);
-    WaitFor([&] {
-        const int now = PageFrame(page);
-        const bool still = now == last;
-        last = now;
-        return still;
-    });
-    return PageFrame(page);
 }
 
 class GroupStepPaintFlow : public ProgramTest {};

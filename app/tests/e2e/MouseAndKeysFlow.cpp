@@ -56,10 +56,6 @@ int SynchronisedFrame(int frame, double referenceRate, double memberRate) {
     return static_cast<int>(std::trunc(memberRate * (frame - zero) / referenceRate)) + zero;
 }
 
-int PageFrame(CPlayControlTab* page) {
-    return page->GetDlgItemText(CPlayControlTab::kFrameField).toInt();
-}
-
 QWidget* PageItem(CPlayControlTab* page, int id) {
     CWnd* item = page->GetDlgItem(id);
     return item ? item->GetQWidget() : nullptr;

@@ -38,10 +38,6 @@ QWidget* PageItem(CPlayControlTab* page, int id) {
     return item ? item->GetQWidget() : nullptr;
 }
 
-int PageFrame(CPlayControlTab* page) {
-    return page->GetDlgItemText(CPlayControlTab::kFrameField).toInt();
-}
-
 QString RatioText(CPlayControlTab* page) {
     return page->GetDlgItemText(CPlayControlTab::kRatioField);
 }
@@ -64,18 +60,6 @@ void TypeRatio(QWidget* window, CPlayControlTab* page, const char* ratio) {
         QTest::keyClick(window->windowHandle(), *c);
     PressKey(window, Qt::Key_Tab);
     ASSERT_FALSE(field->hasFocus());
-}
-
-// Waits for the shown frame to stop moving and gives it.
-int SettledFrame(CPlayControlTab* page) {
-    int last = PageFrame(page);
-    WaitFor([&] {
-        const int now = PageFrame(page);
-        const bool still = now == last;
-        last = now;
-        return still;
-    });
-    return PageFrame(page);
 }
 
 // Step moves by the ratio, Play goes on by it, and the field keeps showing it throughout.
