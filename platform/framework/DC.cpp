@@ -428,11 +428,34 @@ void CDC::StrokeThin(const std::vector<QPoint>& vertices, bool closed) {
     const std::vector<int> pattern = ThinPattern(pen.GetStyle() & PS_STYLE_MASK);
     const QRect visible = DeviceRect();
     QPolygon on, off;
+    // A solid level or upright segment sets the pixels from its start up to its end: a
+    // rectangle to fill, where stepping it would give every pixel on its own.
+    std::vector<QRect> runs;
     long long step = 0;
+    const auto segment = [&](const QPoint& a, const QPoint& b) {
+        if (pattern.empty() && (a.x() == b.x()) != (a.y() == b.y())) {
+            const QRect reach = visible.adjusted(-1, -1, 1, 1);
+            const auto span = [](long long from, long long to, int low, int high) {
+                // The pixels from..to, without to, kept within low..high.
+                const long long first = from < to ? from : to + 1;
+                const long long last = from < to ? to - 1 : from;
+                return std::pair{static_cast<int>(std::max<long long>(first, low)),
+                                 static_cast<int>(std::min<long long>(last, high))};
+            };
+            const auto [x0, x1] =
+                span(a.x(), a.x() == b.x() ? a.x() + 1LL : b.x(), reach.left(), reach.right());
+            const auto [y0, y1] =
+                span(a.y(), a.y() == b.y() ? a.y() + 1LL : b.y(), reach.top(), reach.bottom());
+            if (x0 <= x1 && y0 <= y1)
+                runs.emplace_back(QPoint(x0, y0), QPoint(x1, y1));
+            return;
+        }
+        StepLine(a, b, visible, pattern, step, on, off);
+    };
     for (size_t i = 0; i + 1 < vertices.size(); ++i)
-        StepLine(vertices[i], vertices[i + 1], visible, pattern, step, on, off);
+        segment(vertices[i], vertices[i + 1]);
     if (closed)
-        StepLine(vertices.back(), vertices.front(), visible, pattern, step, on, off);
+        segment(vertices.back(), vertices.front());
     // Qt sets points in runs along rows and starts a new run for each point that goes back up
     // or left; in row order an outline's points make few runs instead of one per point.
     const auto rowOrder = [](const QPoint& a, const QPoint& b) {
@@ -444,6 +467,8 @@ void CDC::StrokeThin(const std::vector<QPoint>& vertices, bool closed) {
     const bool gaps = m_state.bkMode == OPAQUE && !off.isEmpty();
     const QColor gapColor = ToQColor(m_state.bkColor);
     Render(BoundsOf(vertices, 1), [&](QPainter& p) {
+        for (const QRect& run : runs)
+            p.fillRect(run, color);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(color, 1));
         p.drawPoints(on);

@@ -105,6 +105,19 @@ TEST_F(DCTest, LinesReachingFarOutsideDrawTheirVisiblePart) {
     EXPECT_LT(CountPixels(image, kBlack), 40);
 }
 
+TEST_F(DCTest, SolidLinesFromTheEdgesOfTheCoordinatesFillTheirVisibleRowAndColumn) {
+    QImage image = Blank(20, 20);
+    CDC dc(&image);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&pen);
+    dc.MoveTo(INT_MIN, 10);
+    dc.LineTo(INT_MAX, 10);
+    dc.MoveTo(5, INT_MAX);
+    dc.LineTo(5, INT_MIN);
+    EXPECT_EQ(PaintedBounds(image), QRect(0, 0, 20, 20));
+    EXPECT_EQ(CountPixels(image, kBlack), 20 + 20 - 1);
+}
+
 TEST_F(DCTest, CentreMarkArmsAreExactlyTheirLength) {
     // (cx - s, cy) to (cx + s + 1, cy) paints 2s + 1 pixels: the end pixel is left out.
     QImage image = Blank(20, 20);
