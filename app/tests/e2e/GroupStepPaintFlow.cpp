@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QMainWindow>
@@ -65,6 +64,11 @@ public:
     // Every member has painted at the size it has: the window's opening has settled.
     bool Settled() const {
         return std::none_of(m_resized.begin(), m_resized.end(), [](bool r) { return r; });
+    }
+
+    // Every member has painted at least count times since the paints were last taken.
+    bool EachPainted(int count) const {
+        return std::all_of(m_paints.begin(), m_paints.end(), [&](int n) { return n >= count; });
     }
 
     // The paints of each member since the last call, and the passes they came in.
@@ -155,10 +159,8 @@ TEST_F(GroupStepPaintFlow, EachStepPaintsEveryMemberOnceAndAllOfThemTogether) {
     for (int step = 1; step <= kSteps; ++step) {
         SCOPED_TRACE(step);
         ASSERT_NO_FATAL_FAILURE(ClickPageButton(page, kStepButton));
-        ASSERT_TRUE(WaitFor([&] { return PageFrame(page) == start + step; }));
-        // Whatever the step left waiting is painted before it is counted.
-        QApplication::processEvents();
-        QApplication::processEvents();
+        ASSERT_TRUE(
+            WaitFor([&] { return PageFrame(page) == start + step && paints.EachPainted(1); }));
         EXPECT_EQ(paints.TakePaints(), once) << "paints of each member";
         EXPECT_EQ(paints.TakePasses(), 1) << "paints of the window that showed members";
     }
@@ -169,7 +171,7 @@ TEST_F(GroupStepPaintFlow, EachStepPaintsEveryMemberOnceAndAllOfThemTogether) {
     ASSERT_TRUE(WaitFor([&] { return PageFrame(page) >= from + 30; }));
     ASSERT_NO_FATAL_FAILURE(ClickPageButton(page, kStopButton));
     const int shown = SettledFrame(page) - from;
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitFor([&] { return paints.EachPainted(shown); })) << "frames shown " << shown;
     EXPECT_EQ(paints.TakePaints(), std::vector<int>(kMembers, shown)) << "frames shown " << shown;
     EXPECT_EQ(paints.TakePasses(), shown);
 
