@@ -1,6 +1,7 @@
 #include "platform/framework/DC.h"
 
 #include "platform/framework/PaintClip.h"
+#include "platform/framework/ShapedText.h"
 #include "platform/framework/SysColor.h"
 
 #include <QFontMetricsF>
@@ -810,16 +811,35 @@ const CDC::MeasuredFont& CDC::SelectedFont() const {
 }
 
 int CDC::TextWidth(const QString& text) const {
-    return static_cast<int>(std::lround(SelectedFont().metrics->horizontalAdvance(text)));
+    const MeasuredFont& measured = SelectedFont();
+    const std::optional<CShapedText::Shape> shape =
+        CShapedText::Of(measured.font, text, m_painter.layoutDirection());
+    return static_cast<int>(
+        std::lround(shape ? shape->advance : measured.metrics->horizontalAdvance(text)));
 }
 
 void CDC::DrawTextRun(QPointF origin, const QString& text, int underlineIndex) {
     const MeasuredFont& measured = SelectedFont();
     const TEXTMETRIC& tm = measured.textMetrics;
+    const double angle = -m_state.font.GetLogFontRef().lfEscapement / 10.0;
+    // A level label in the painter's own mode is drawn from its glyphs, with no state of its
+    // own but its colour.
+    if (angle == 0.0 && m_state.bkMode != OPAQUE && underlineIndex < 0 &&
+        m_painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        if (const auto shape = CShapedText::Of(measured.font, text, m_painter.layoutDirection())) {
+            const QPen pen = m_painter.pen();
+            m_painter.setPen(ToQColor(m_state.textColor));
+            const QPointF topLeft = origin + QPointF(0, tm.tmAscent - shape->ascent);
+            for (const QGlyphRun& run : shape->runs)
+                m_painter.drawGlyphRun(topLeft, run);
+            m_painter.setPen(pen);
+            return;
+        }
+    }
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter.translate(origin);
-    m_painter.rotate(-m_state.font.GetLogFontRef().lfEscapement / 10.0);
+    m_painter.rotate(angle);
     if (m_state.bkMode == OPAQUE)
         m_painter.fillRect(QRectF(0, 0, TextWidth(text), tm.tmHeight), ToQColor(m_state.bkColor));
     m_painter.setFont(measured.font);
@@ -865,13 +885,16 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const CRect* rect, const QStrin
         dy = -tm.tmHeight;
     const QPointF origin = reference + along * dx + down * dy;
 
-    m_painter.save();
     if (rect != nullptr && (options & ETO_OPAQUE) != 0)
         m_painter.fillRect(ToQRect(*rect), ToQColor(m_state.bkColor));
-    if (rect != nullptr && (options & ETO_CLIPPED) != 0)
+    const bool clipped = rect != nullptr && (options & ETO_CLIPPED) != 0;
+    if (clipped) {
+        m_painter.save();
         m_painter.setClipRect(ToQRect(*rect), Qt::IntersectClip);
+    }
     DrawTextRun(origin, text, -1);
-    m_painter.restore();
+    if (clipped)
+        m_painter.restore();
 
     if (updateCp) {
         double advance = 0.0;

@@ -5,7 +5,9 @@
 #include "testsupport/IsolatedTest.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -991,6 +993,62 @@ TEST_F(DCTest, ExtTextOutOptionsFillAndClipTheRectangle) {
     EXPECT_EQ(PaintedBounds(image), QRect(5, 5, 15, 25));
     EXPECT_EQ(image.pixel(5, 5), qRgb(0, 255, 0));
     EXPECT_FALSE(InkBounds(image).isEmpty());
+}
+
+// Labels are shaped once and drawn from their glyphs after: the pixels and widths are those of
+// Qt shaping the text again, in every script, style and direction, the first time and after.
+TEST_F(DCTest, TextDrawnAgainIsThePixelsOfShapingItAgain) {
+    struct Style {
+        int escapement;
+        int weight;
+        BYTE italic;
+        BYTE underline;
+        BYTE strikeOut;
+    };
+    const Style styles[] = {{0, FW_NORMAL, 0, 0, 0},
+                            {0, FW_BOLD, 1, 0, 0},
+                            {0, FW_NORMAL, 0, 1, 1},
+                            {900, FW_NORMAL, 0, 1, 0},
+                            {1800, FW_BOLD, 0, 0, 0}};
+    const QString texts[] = {"20.03 px",
+                             QString::fromUtf8("12.5\u00B0 \u00DCn\u00EFc\u00F6de"),
+                             QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 42"),
+                             QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD abc"),
+                             QString::fromUtf8("\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8"),
+                             "tab\there",
+                             "spaces  ",
+                             ""};
+    for (const Style& style : styles) {
+        CFont font;
+        font.CreateFont(-15, 0, style.escapement, 0, style.weight, style.italic, style.underline,
+                        style.strikeOut, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+        for (const QString& text : texts) {
+            SCOPED_TRACE((QString::number(style.escapement) + " " + text).toStdString());
+            const CPoint at(style.escapement == 900 ? 60 : style.escapement ? 190 : 10, 90);
+            QImage reference = Blank(200, 180);
+            {
+                TEXTMETRIC tm;
+                font.GetTextMetrics(&tm);
+                QPainter p(&reference);
+                p.translate(at.x, at.y);
+                p.rotate(-style.escapement / 10.0);
+                p.setFont(font.GetQFont());
+                p.setPen(QColor(Rgb(RGB(20, 40, 200))));
+                p.drawText(QPointF(0, tm.tmAscent), text);
+            }
+            for (int time = 0; time < 2; ++time) {
+                QImage image = Blank(200, 180);
+                CDC dc(&image);
+                dc.SelectObject(&font);
+                dc.SetBkMode(TRANSPARENT);
+                dc.SetTextColor(RGB(20, 40, 200));
+                ASSERT_TRUE(dc.TextOut(at.x, at.y, text));
+                EXPECT_EQ(image, reference) << "drawn the " << (time + 1) << ". time";
+                EXPECT_EQ(dc.GetTextExtent(text).cx,
+                          std::lround(QFontMetricsF(font.GetQFont()).horizontalAdvance(text)));
+            }
+        }
+    }
 }
 
 TEST_F(DCTest, UpdateCpAdvancesAlongTheEscapement) {

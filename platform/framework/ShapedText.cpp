@@ -1,0 +1,103 @@
+#include "platform/framework/ShapedText.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+#include <QThread>
+
+#include <tuple>
+
+namespace {
+
+// Enough for every label of a busy overlay; an overlay whose labels change at every paint
+// fills it and starts it again.
+constexpr qsizetype kMostShapes = 2048;
+
+struct ShapeKey {
+    QFont font;
+    QString text;
+    Qt::LayoutDirection direction;
+    bool operator==(const ShapeKey& other) const {
+        return std::tie(font, text, direction) == std::tie(other.font, other.text, other.direction);
+    }
+};
+
+size_t qHash(const ShapeKey& key, size_t seed) {
+    return qHashMulti(seed, key.font, key.text, static_cast<int>(key.direction));
+}
+
+using ShapeCache = QHash<ShapeKey, CShapedText::Shape>;
+
+ShapeCache& Cache() {
+    static ShapeCache cache;
+    return cache;
+}
+
+// Glyphs hold font engines, which go with the application's fonts: the application empties
+// the cache before its fonts go.
+bool s_emptiedAtExit = false;
+
+void EmptyCache() {
+    Cache().clear();
+    s_emptiedAtExit = false;
+}
+
+// Text drawn left to right alone: drawText places right-to-left runs and control characters in
+// ways of its own.
+bool Plain(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+            case QChar::DirL:
+            case QChar::DirEN:
+            case QChar::DirES:
+            case QChar::DirET:
+            case QChar::DirCS:
+            case QChar::DirNSM:
+            case QChar::DirWS:
+            case QChar::DirON:
+                break;
+            default:
+                return false;
+        }
+        if (QChar::category(c) == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+CShapedText::Shape Shaped(const QFont& font, const QString& text, Qt::LayoutDirection direction) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return {layout.glyphRuns(), line.ascent(), QFontMetricsF(font).horizontalAdvance(text)};
+}
+
+}  // namespace
+
+std::optional<CShapedText::Shape> CShapedText::Of(const QFont& font, const QString& text,
+                                                  Qt::LayoutDirection direction) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return std::nullopt;
+    ShapeCache& cache = Cache();
+    ShapeKey key{font, text, direction};
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    if (!Plain(text))
+        return std::nullopt;
+    if (cache.size() >= kMostShapes)
+        cache.clear();
+    if (!s_emptiedAtExit) {
+        qAddPostRoutine(EmptyCache);
+        s_emptiedAtExit = true;
+    }
+    return *cache.insert(std::move(key), Shaped(font, text, direction));
+}
