@@ -2,6 +2,7 @@
 
 #include "platform/framework/PaintClip.h"
 #include "platform/framework/ShapedText.h"
+#include "platform/framework/StrokeRuns.h"
 #include "platform/framework/SysColor.h"
 
 #include <QFontMetricsF>
@@ -488,9 +489,20 @@ void CDC::StrokePath(const std::vector<QPoint>& vertices, bool closed) {
         StrokeThin(vertices, closed);
         return;
     }
-    const QPolygon polygon(QList<QPoint>(vertices.begin(), vertices.end()));
     const QPen qpen = QtPen(pen);
+    const std::vector<QRect>* runs =
+        CStrokeRuns::Of(pen.GetStyle(), pen.GetWidth(), qpen, vertices, closed);
     Render(BoundsOf(vertices, pen.GetWidth() + 2), [&](QPainter& p) {
+        const QTransform& moved = p.transform();
+        if (runs && moved.type() <= QTransform::TxTranslate &&
+            moved.dx() == std::floor(moved.dx()) && moved.dy() == std::floor(moved.dy())) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(qpen.color());
+            p.translate(vertices.front());
+            p.drawRects(runs->data(), static_cast<int>(runs->size()));
+            return;
+        }
+        const QPolygon polygon(QList<QPoint>(vertices.begin(), vertices.end()));
         p.setBrush(Qt::NoBrush);
         p.setPen(qpen);
         if (closed)

@@ -353,6 +353,68 @@ TEST_F(DCTest, WidePenIsCentredOnTheLine) {
     EXPECT_EQ(image.pixel(20, 10), kBlack);  // Round caps reach past the end point.
 }
 
+// A small wide stroke drawn again is filled from the pixels its first stroking covered: the
+// same pixels wherever it lands, for every cap, join and width, under XOR too.
+TEST_F(DCTest, WideStrokeDrawnAgainCoversThePixelsOfItsFirstStroking) {
+    struct Case {
+        int style;
+        int width;
+        std::vector<CPoint> offsets;
+    };
+    const Case cases[] = {
+        {PS_SOLID, 2, {{0, 0}, {13, 7}}},
+        {PS_SOLID, 3, {{0, 0}, {-9, 9}}},
+        {PS_SOLID, 3, {{0, 0}, {11, 0}, {11, 5}, {2, 9}}},
+        {PS_SOLID, 5, {{0, 0}, {6, -17}}},
+        {PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 4, {{0, 0}, {15, 3}, {1, 12}}},
+        {PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL,
+         6,
+         {{0, 0}, {-14, 2}, {-3, 13}}},
+    };
+    const CPoint places[] = {{30, 30}, {77, 41}, {52, 88}};
+    for (const int rop : {R2_COPYPEN, R2_XORPEN}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "style " << c.style << " width " << c.width << " rop " << rop);
+            QImage image = rop == R2_XORPEN ? Gradient(130, 130) : Blank(130, 130);
+            const QImage background = image;
+            CDC dc(&image);
+            dc.SetROP2(rop);
+            LOGBRUSH brush{BS_SOLID, RGB(200, 30, 60), 0};
+            CPen pen;
+            if (c.style & PS_GEOMETRIC)
+                pen.CreatePen(c.style, c.width, &brush);
+            else
+                pen.CreatePen(c.style, c.width, RGB(200, 30, 60));
+            dc.SelectObject(&pen);
+            for (const CPoint& at : places) {
+                std::vector<CPoint> points;
+                for (const CPoint& o : c.offsets)
+                    points.emplace_back(at.x + o.x, at.y + o.y);
+                // A shape of its own per operation, so that each meets its first stroking.
+                points.back().x += rop == R2_XORPEN ? 1 : 0;
+                dc.Polyline(points.data(), static_cast<int>(points.size()));
+            }
+            // Each drawing, as its change to the picture, is the first one's moved.
+            const auto changed = [&](const CPoint& at) {
+                const QRect box(at.x - 22, at.y - 22, 44, 44);
+                QImage mask(box.size(), QImage::Format_RGB32);
+                for (int y = 0; y < box.height(); ++y)
+                    for (int x = 0; x < box.width(); ++x)
+                        mask.setPixel(x, y,
+                                      image.pixel(box.x() + x, box.y() + y) ^
+                                          background.pixel(box.x() + x, box.y() + y));
+                return mask;
+            };
+            const QImage first = changed(places[0]);
+            EXPECT_GT(CountPixels(first, qRgb(0, 0, 0)), 0);
+            EXPECT_NE(CountPixels(first, qRgb(0, 0, 0)), first.width() * first.height());
+            for (const CPoint& at : {places[1], places[2]})
+                EXPECT_EQ(changed(at), first) << "at " << at.x << "," << at.y;
+        }
+    }
+}
+
 TEST_F(DCTest, HatchBrushGapsFollowBackgroundMode) {
     for (const int mode : {OPAQUE, TRANSPARENT}) {
         QImage image = Blank(16, 16, qRgb(0, 255, 0));
