@@ -15,6 +15,7 @@
 #include "views/ZoomTransform.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -23,6 +24,15 @@ namespace {
 
 // The size the arrows of a line are drawn at, as an unzoomed drawn line's.
 constexpr double kArrowSize = 6.0;
+
+// A line's reading to four significant digits, as "%.4g" writes it; formatted at every paint.
+QString FourDigits(double value) {
+    if (!std::isfinite(value))
+        return QString::number(value, 'g', 4);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 4);
+    return QString::fromLatin1(text, end.ptr - text);
+}
 
 struct MarkerLook {
     int shape = 0;
@@ -698,7 +708,7 @@ void CTrackOverlay::DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int
             double degrees = std::fabs(a1 - a2) * 180.0 / std::numbers::pi;
             if (degrees > 180.0)
                 degrees = 360.0 - degrees;
-            label = QString::number(degrees, 'g', 4) + QChar(0xB0);
+            label = FourDigits(degrees) + QChar(0xB0);
         } else if (length) {
             Segments(dc, {points.front(), points.back()});
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -714,7 +724,7 @@ void CTrackOverlay::DrawLinesAt(CDC* dc, const CZoomTransform& t, int frame, int
                 units = -1;
             QString unitsName;
             m_calibration->GetUnitsName(units, &unitsName, false);
-            label = QString::number(value, 'g', 4) + QLatin1Char(' ') + unitsName;
+            label = FourDigits(value) + QLatin1Char(' ') + unitsName;
         } else {
             // A polyline: the arrow head at its first member, the tail at its last.
             LONG head = 0, tail = 0;

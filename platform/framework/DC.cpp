@@ -423,6 +423,11 @@ void CDC::Render(const QRect& bounds, const std::function<void(QPainter&)>& draw
     m_painter.restore();
 }
 
+bool CDC::DrawsDirectly() const {
+    return HasTarget() && m_state.rop2 != R2_XORPEN &&
+           m_painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
 void CDC::StrokeThin(const std::vector<QPoint>& vertices, bool closed) {
     const CPen& pen = m_state.pen;
     if (IsNullPen(pen) || vertices.size() < 2)
@@ -468,6 +473,11 @@ void CDC::StrokeThin(const std::vector<QPoint>& vertices, bool closed) {
     const QColor color = ToQColor(pen.GetColor());
     const bool gaps = m_state.bkMode == OPAQUE && !off.isEmpty();
     const QColor gapColor = ToQColor(m_state.bkColor);
+    if (on.isEmpty() && !gaps && DrawsDirectly()) {
+        for (const QRect& run : runs)
+            m_painter.fillRect(run, color);
+        return;
+    }
     Render(BoundsOf(vertices, 1), [&](QPainter& p) {
         for (const QRect& run : runs)
             p.fillRect(run, color);
@@ -492,14 +502,24 @@ void CDC::StrokePath(const std::vector<QPoint>& vertices, bool closed) {
     const QPen qpen = QtPen(pen);
     const std::vector<QRect>* runs =
         CStrokeRuns::Of(pen.GetStyle(), pen.GetWidth(), qpen, vertices, closed);
-    Render(BoundsOf(vertices, pen.GetWidth() + 2), [&](QPainter& p) {
+    // The runs land on whole pixels only while the painter moves by whole pixels.
+    const auto fillsRuns = [&](const QPainter& p) {
         const QTransform& moved = p.transform();
-        if (runs && moved.type() <= QTransform::TxTranslate &&
-            moved.dx() == std::floor(moved.dx()) && moved.dy() == std::floor(moved.dy())) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(qpen.color());
-            p.translate(vertices.front());
-            p.drawRects(runs->data(), static_cast<int>(runs->size()));
+        return runs && moved.type() <= QTransform::TxTranslate &&
+               moved.dx() == std::floor(moved.dx()) && moved.dy() == std::floor(moved.dy());
+    };
+    const auto fillRuns = [&](QPainter& p) {
+        const QColor colour = qpen.color();
+        for (const QRect& run : *runs)
+            p.fillRect(run.translated(vertices.front()), colour);
+    };
+    if (DrawsDirectly() && fillsRuns(m_painter)) {
+        fillRuns(m_painter);
+        return;
+    }
+    Render(BoundsOf(vertices, pen.GetWidth() + 2), [&](QPainter& p) {
+        if (fillsRuns(p)) {
+            fillRuns(p);
             return;
         }
         const QPolygon polygon(QList<QPoint>(vertices.begin(), vertices.end()));

@@ -243,6 +243,9 @@ private:
         TEXTMETRIC textMetrics{};
     };
     const MeasuredFont& SelectedFont() const;
+    // Whether a fill that changes none of the painter's state may go straight to the painter,
+    // as Render would draw it.
+    bool DrawsDirectly() const;
     // Draws pixels of an image with the composition; the image is already cut and scaled.
     void Blit(const QPoint& at, const QImage& piece, QPainter::CompositionMode mode);
     QImage SourcePiece(CDC* src, int xSrc, int ySrc, int width, int height, int dstWidth,

@@ -1,5 +1,7 @@
 #include "platform/framework/Font.h"
 
+#include "platform/framework/GuiThreadCache.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
@@ -101,13 +103,20 @@ size_t qHash(const MeasureKey& key, size_t seed = 0) {
                       key.strikeOut, key.quality);
 }
 
+MeasureKey KeyOf(const LOGFONT& lf) {
+    return {lf.lfFaceName,  lf.lfHeight,    lf.lfWeight, lf.lfItalic,
+            lf.lfUnderline, lf.lfStrikeOut, lf.lfQuality};
+}
+
+// The fonts a program's windows use.
+constexpr qsizetype kMostFonts = 256;
+
 // Every label drawn asks for its font's measures, and asking Qt for them costs more than
 // drawing a short label: each font is measured once.
 Measured MeasuredOf(const LOGFONT& lf) {
     static QMutex mutex;
     static QHash<MeasureKey, Measured> cache;
-    const MeasureKey key{lf.lfFaceName,  lf.lfHeight,    lf.lfWeight, lf.lfItalic,
-                         lf.lfUnderline, lf.lfStrikeOut, lf.lfQuality};
+    const MeasureKey key = KeyOf(lf);
     {
         const QMutexLocker lock(&mutex);
         auto it = cache.constFind(key);
@@ -170,8 +179,17 @@ int CFont::GetLogFont(LOGFONT* logFont) const {
 }
 
 QFont CFont::GetQFont() const {
+    // Windows make their fonts again at every paint, and making a QFont costs more than
+    // drawing a short label with it.
+    auto* fonts = CGuiThreadCache<MeasureKey, QFont, kMostFonts>::Get();
+    const MeasureKey key = KeyOf(m_logFont);
+    if (fonts)
+        if (auto it = fonts->constFind(key); it != fonts->constEnd())
+            return *it;
     QFont font = BaseFont(m_logFont);
     font.setPixelSize(HeightsOf(m_logFont).em);
+    if (fonts)
+        fonts->insert(key, font);
     return font;
 }
 

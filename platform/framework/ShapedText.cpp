@@ -1,17 +1,15 @@
 #include "platform/framework/ShapedText.h"
 
-#include <QCoreApplication>
+#include "platform/framework/GuiThreadCache.h"
+
 #include <QFontMetricsF>
-#include <QHash>
 #include <QTextLayout>
-#include <QThread>
 
 #include <tuple>
 
 namespace {
 
-// Enough for every label of a busy overlay; an overlay whose labels change at every paint
-// fills it and starts it again.
+// Enough for every label of a busy overlay.
 constexpr qsizetype kMostShapes = 2048;
 
 struct ShapeKey {
@@ -25,22 +23,6 @@ struct ShapeKey {
 
 size_t qHash(const ShapeKey& key, size_t seed) {
     return qHashMulti(seed, key.font, key.text, static_cast<int>(key.direction));
-}
-
-using ShapeCache = QHash<ShapeKey, CShapedText::Shape>;
-
-ShapeCache& Cache() {
-    static ShapeCache cache;
-    return cache;
-}
-
-// Glyphs hold font engines, which go with the application's fonts: the application empties
-// the cache before its fonts go.
-bool s_emptiedAtExit = false;
-
-void EmptyCache() {
-    Cache().clear();
-    s_emptiedAtExit = false;
 }
 
 // Text drawn left to right alone: drawText places right-to-left runs and control characters in
@@ -84,20 +66,13 @@ CShapedText::Shape Shaped(const QFont& font, const QString& text, Qt::LayoutDire
 
 std::optional<CShapedText::Shape> CShapedText::Of(const QFont& font, const QString& text,
                                                   Qt::LayoutDirection direction) {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
+    auto* cache = CGuiThreadCache<ShapeKey, Shape, kMostShapes>::Get();
+    if (!cache)
         return std::nullopt;
-    ShapeCache& cache = Cache();
     ShapeKey key{font, text, direction};
-    if (auto it = cache.constFind(key); it != cache.constEnd())
+    if (auto it = cache->constFind(key); it != cache->constEnd())
         return *it;
     if (!Plain(text))
         return std::nullopt;
-    if (cache.size() >= kMostShapes)
-        cache.clear();
-    if (!s_emptiedAtExit) {
-        qAddPostRoutine(EmptyCache);
-        s_emptiedAtExit = true;
-    }
-    return *cache.insert(std::move(key), Shaped(font, text, direction));
+    return *cache->insert(std::move(key), Shaped(font, text, direction));
 }
