@@ -845,7 +845,7 @@ const CDC::MeasuredFont& CDC::SelectedFont() const {
 int CDC::TextWidth(const QString& text) const {
     const MeasuredFont& measured = SelectedFont();
     const std::optional<CShapedText::Shape> shape =
-        CShapedText::Of(measured.font, text, m_painter.layoutDirection());
+        CShapedText::Kept(measured.font, text, m_painter.layoutDirection());
     return static_cast<int>(
         std::lround(shape ? shape->advance : measured.metrics->horizontalAdvance(text)));
 }

@@ -64,15 +64,22 @@ CShapedText::Shape Shaped(const QFont& font, const QString& text, Qt::LayoutDire
 
 }  // namespace
 
-std::optional<CShapedText::Shape> CShapedText::Of(const QFont& font, const QString& text,
-                                                  Qt::LayoutDirection direction) {
-    auto* cache = CGuiThreadCache<ShapeKey, Shape, kMostShapes>::Get();
+std::optional<CShapedText::Shape> CShapedText::Kept(const QFont& font, const QString& text,
+                                                    Qt::LayoutDirection direction) {
+    const auto* cache = CGuiThreadCache<ShapeKey, Shape, kMostShapes>::Get();
     if (!cache)
         return std::nullopt;
-    ShapeKey key{font, text, direction};
-    if (auto it = cache->constFind(key); it != cache->constEnd())
+    if (auto it = cache->constFind(ShapeKey{font, text, direction}); it != cache->constEnd())
         return *it;
-    if (!Plain(text))
+    return std::nullopt;
+}
+
+std::optional<CShapedText::Shape> CShapedText::Of(const QFont& font, const QString& text,
+                                                  Qt::LayoutDirection direction) {
+    if (auto kept = Kept(font, text, direction))
+        return kept;
+    auto* cache = CGuiThreadCache<ShapeKey, Shape, kMostShapes>::Get();
+    if (!cache || !Plain(text))
         return std::nullopt;
-    return *cache->insert(std::move(key), Shaped(font, text, direction));
+    return *cache->insert(ShapeKey{font, text, direction}, Shaped(font, text, direction));
 }

@@ -22,4 +22,8 @@ public:
     };
     static std::optional<Shape> Of(const QFont& font, const QString& text,
                                    Qt::LayoutDirection direction);
+    // The shape when the text was drawn before; measuring alone shapes nothing to keep (word
+    // wrapping measures every prefix of a paragraph).
+    static std::optional<Shape> Kept(const QFont& font, const QString& text,
+                                     Qt::LayoutDirection direction);
 };

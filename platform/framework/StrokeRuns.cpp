@@ -35,12 +35,6 @@ size_t qHash(const StrokeKey& key, size_t seed) {
     return seed;
 }
 
-// A stroke is kept from its second drawing on: one that changes at every paint (a line between
-// moving points) costs a look-up, not a picture of its own.
-struct Strokes {
-    QHash<StrokeKey, std::optional<std::vector<QRect>>> known;
-};
-
 std::vector<QRect> RunsOf(const QPen& pen, const std::vector<QPoint>& vertices, bool closed,
                           const QRect& box) {
     QImage mask(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -101,8 +95,10 @@ const std::vector<QRect>* CStrokeRuns::Of(int style, int width, const QPen& pen,
         vertices.begin(), vertices.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
     const auto [top, bottom] = std::minmax_element(
         vertices.begin(), vertices.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    if (width > kMostSide)
+        return nullptr;
     const int margin = width + 2;
-    if (width > kMostSide || int64_t{right->x()} - left->x() + 2 * margin > kMostSide ||
+    if (int64_t{right->x()} - left->x() + 2 * margin > kMostSide ||
         int64_t{bottom->y()} - top->y() + 2 * margin > kMostSide)
         return nullptr;
     const QRect box = QRect(QPoint(left->x(), top->y()), QPoint(right->x(), bottom->y()))
@@ -110,12 +106,14 @@ const std::vector<QRect>* CStrokeRuns::Of(int style, int width, const QPen& pen,
     StrokeKey key{style, width, closed, static_cast<int>(vertices.size()), {}};
     for (size_t i = 0; i < vertices.size(); ++i)
         key.offsets[i] = vertices[i] - vertices.front();
-    thread_local Strokes strokes;
-    auto it = strokes.known.find(key);
-    if (it == strokes.known.end()) {
-        if (strokes.known.size() >= kMostStrokes)
-            strokes.known.clear();
-        strokes.known.insert(key, std::nullopt);
+    // A stroke is kept from its second drawing on: one that changes at every paint (a line
+    // between moving points) costs a look-up, not a picture of its own.
+    thread_local QHash<StrokeKey, std::optional<std::vector<QRect>>> known;
+    auto it = known.find(key);
+    if (it == known.end()) {
+        if (known.size() >= kMostStrokes)
+            known.clear();
+        known.insert(key, std::nullopt);
         return nullptr;
     }
     if (!it->has_value())
